@@ -1,0 +1,31 @@
+// Windows-1251, the code page of the game's files and of the program's own files.
+// The model keeps bytes; the editor converts at its edge through these functions.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Every byte maps to one character, so any byte string converts and reads back unchanged.
+QString Cp1251ToUnicode(std::string_view bytes);
+
+// The Windows-1251 bytes of `text`; nullopt when some character has no
+// Windows-1251 byte (the caller refuses such input rather than write "?").
+std::optional<std::string> UnicodeToCp1251(const QString& text);
+
+// As above, with "?" for each character that has no byte. For captions and
+// log texts only, never for anything written into a game file.
+std::string UnicodeToCp1251Lossy(const QString& text);
+
+// The characters of `text` that have no Windows-1251 byte ("" when none).
+QString Cp1251Unmappable(const QString& text);
+
+// Upper and lower case of one Windows-1251 byte: Latin and Cyrillic letters.
+char Cp1251Upper(char c);
+char Cp1251Lower(char c);
+std::string Cp1251UpperCase(std::string_view s);
+std::string Cp1251LowerCase(std::string_view s);
+// Equal ignoring the letter case of Latin and Cyrillic letters.
+bool Cp1251SameText(std::string_view a, std::string_view b);

@@ -1,0 +1,117 @@
+#include "platform/winPath.h"
+
+#include "platform/cp1251.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+struct TWinPathResolver::Listing {
+    std::unordered_map<std::string, std::string> byLower;  // lower-case name -> real name
+    std::unordered_map<std::string, bool> exact;            // real names
+};
+
+TWinPathResolver::TWinPathResolver() = default;
+TWinPathResolver::~TWinPathResolver() = default;
+
+void TWinPathResolver::ClearCache()
+{
+    m_listings.clear();
+}
+
+const TWinPathResolver::Listing& TWinPathResolver::ListingOf(const std::string& folder)
+{
+    auto it = m_listings.find(folder);
+    if (it != m_listings.end())
+        return *it->second;
+    auto listing = std::make_unique<Listing>();
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(std::move(n));
+        }
+        ::closedir(d);
+    }
+    // Sorted so that, of two names differing only in case, the same one wins every time.
+    std::sort(names.begin(), names.end());
+    for (auto& n : names) {
+        listing->byLower.emplace(Cp1251LowerCase(n), n);
+        listing->exact.emplace(n, true);
+    }
+    auto& ref = *listing;
+    m_listings.emplace(folder, std::move(listing));
+    return ref;
+}
+
+std::string TWinPathResolver::Resolve(std::string_view path)
+{
+    std::string p = SlashPath(path);
+    std::string out;
+    size_t pos = 0;
+    if (!p.empty() && p[0] == '/') {
+        out = "/";
+        pos = 1;
+    }
+    bool matching = true;
+    while (pos <= p.size()) {
+        size_t next = p.find('/', pos);
+        if (next == std::string::npos)
+            next = p.size();
+        std::string comp = p.substr(pos, next - pos);
+        bool last = next >= p.size();
+        if (!comp.empty()) {
+            if (matching && comp != "." && comp != "..") {
+                const Listing& l = ListingOf(out);
+                if (!l.exact.count(comp)) {
+                    auto it = l.byLower.find(Cp1251LowerCase(comp));
+                    if (it != l.byLower.end())
+                        comp = it->second;
+                    else
+                        matching = false;
+                }
+            }
+            out += comp;
+            if (!last)
+                out += '/';
+        } else if (!last && !out.empty() && out.back() != '/') {
+            out += '/';
+        }
+        pos = next + 1;
+    }
+    return out;
+}
+
+std::string SlashPath(std::string_view path)
+{
+    std::string s(path);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+std::string_view FolderOfPath(std::string_view path)
+{
+    size_t p = path.find_last_of("/\\:");
+    return p == std::string_view::npos ? std::string_view() : path.substr(0, p + 1);
+}
+
+std::string_view NameOfPath(std::string_view path)
+{
+    size_t p = path.find_last_of("/\\:");
+    return p == std::string_view::npos ? path : path.substr(p + 1);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

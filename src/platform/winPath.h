@@ -1,0 +1,38 @@
+// Game files name each other with "\" and in any letter case; on a
+// case-sensitive file system each path goes through this resolver.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class TWinPathResolver {
+public:
+    TWinPathResolver();
+    ~TWinPathResolver();
+
+    // The real path of a game path: "\" read as "/", each component matched
+    // first exactly, then ignoring letter case against its folder's listing.
+    // From the first component that matches nothing on, the rest is kept as
+    // written (with "/"), so the result then names no existing file.
+    std::string Resolve(std::string_view path);
+
+    // Folder listings are cached until this is called (once per load).
+    void ClearCache();
+
+private:
+    struct Listing;
+    const Listing& ListingOf(const std::string& folder);
+    std::unordered_map<std::string, std::unique_ptr<Listing>> m_listings;
+};
+
+// "\" as "/".
+std::string SlashPath(std::string_view path);
+// A path's folder: up to and including its last "/", "\" or ":" ("" when none).
+std::string_view FolderOfPath(std::string_view path);
+// The last component of a path.
+std::string_view NameOfPath(std::string_view path);
+// True for an existing regular file (a folder, device or pipe is not one).
+bool IsRegularFile(const std::string& path);
+bool IsFolder(const std::string& path);
