@@ -1,0 +1,186 @@
+#include "model/const_vrnkEditor.h"
+
+#include "support/FileNames.h"
+#include "support/tokenizer.h"
+
+#include <array>
+
+std::string TrimQuotes(std::string_view s)
+{
+    std::string_view t = TrimBlanks(s);
+    if (!t.empty() && t.front() == '"')
+        t.remove_prefix(1);
+    if (t.empty())
+        return std::string();
+    if (t.back() == '"')
+        t.remove_suffix(1);
+    return std::string(TrimBlanks(t));
+}
+
+void SplitComment(std::string_view line, std::string& comment, std::string& code)
+{
+    size_t marker = line.find(';');
+    size_t markerLen = 1;
+    if (marker == std::string_view::npos) {
+        marker = line.find("///");
+        markerLen = 3;
+    }
+    if (marker == std::string_view::npos) {
+        comment.clear();
+        code.assign(line);
+        return;
+    }
+    comment.assign(TrimBlanks(line.substr(marker + markerLen)));
+    code.assign(TrimBlanks(line.substr(0, marker)));
+}
+
+bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value)
+{
+    std::string code;
+    SplitComment(line, comment, code);
+    size_t eq = code.find('=');
+    if (eq == std::string::npos) {
+        key.assign(TrimBlanks(code));
+        value.clear();
+        return false;
+    }
+    key.assign(TrimBlanks(std::string_view(code).substr(0, eq)));
+    value.assign(TrimBlanks(std::string_view(code).substr(eq + 1)));
+    return true;
+}
+
+void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after)
+{
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        before = " ";
+        after = " ";
+        return;
+    }
+    auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+    size_t b = eq;
+    while (b > 0 && isSpace(line[b - 1]))
+        --b;
+    before.assign(line.substr(b, eq - b));
+    size_t a = eq + 1;
+    while (a < line.size() && isSpace(line[a]))
+        ++a;
+    after.assign(line.substr(eq + 1, a - eq - 1));
+}
+
+bool IsValidSectionName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name) {
+        bool ok = c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                  (c >= 'a' && c <= 'z');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitSectionList(std::string_view value)
+{
+    std::vector<std::string> items = DelimitedTextStrict(value, ',');
+    for (auto& item : items) {
+        size_t open = item.find('{');
+        if (open == std::string::npos)
+            continue;
+        size_t close = item.find('}', open);
+        if (close == std::string::npos)
+            continue;
+        item.erase(open, close - open + 1);
+        item = Trim(item);
+    }
+    return items;
+}
+
+const char* const KindClassPrefixes[KindCount] = {
+    "",
+    "WP_",
+    "WP_SCOPE;W_;WP_SILEN;WP_GLAUN",
+    "AMMO",
+    "E_VRNK",
+    "DAMAGE",
+    "G_;A_;II_EXPLO",
+    "ARTEFACT",
+    "II_FOOD;II_BOTTL;II_MEDKI;II_ANTIR",
+    "II_ATTCH;II_BOLT;S_PDA;D_PDA",
+    "Z",
+    "SM_;AI_FLE_G;AI_CROW;AI_RAT_G",
+    "AI_",
+    "O_ACTOR",
+    "D_;DET_",
+    "WEATHER",
+    "TRADE",
+    "@DIALOGSQ@",
+    "@DIALOGSG@",
+    "@DIALOG@",
+};
+
+const char* const KindCaptions[KindCount] = {
+    "\xCF\xF0\xEE\xF7\xE8\xE5",                                                  // Прочие
+    "\xCE\xF0\xF3\xE6\xE8\xE5",                                                  // Оружие
+    "\xC0\xE4\xE4\xEE\xED\xFB \xE4\xEB\xFF \xEE\xF0\xF3\xE6\xE8\xFF",            // Аддоны для оружия
+    "\xCF\xE0\xF2\xF0\xEE\xED\xFB",                                              // Патроны
+    "\xCA\xEE\xF1\xF2\xFE\xEC\xFB",                                              // Костюмы
+    "\xC1\xF0\xEE\xED\xE5\xE7\xE0\xF9\xE8\xF2\xE0",                              // Бронезащита
+    "\xC3\xF0\xE0\xED\xE0\xF2\xFB/\xC2\xE7\xF0\xFB\xE2\xF7\xE0\xF2\xEA\xE0",     // Гранаты/Взрывчатка
+    "\xC0\xF0\xF2\xE5\xF4\xE0\xEA\xF2\xFB",                                      // Артефакты
+    "\xC8\xF1\xEF\xEE\xEB\xFC\xE7\xF3\xE5\xEC\xFB\xE5 \xE2\xE5\xF9\xE8",         // Используемые вещи
+    "\xC2\xE5\xF9\xE8",                                                          // Вещи
+    "\xC0\xED\xEE\xEC\xE0\xEB\xE8\xE8",                                          // Аномалии
+    "\xCC\xEE\xED\xF1\xF2\xF0\xFB",                                              // Монстры
+    "\xC2\xE0\xF0\xED\xEE\xEA\xE8",                                              // Варноки
+    "Actor (\xC3\xC3)",                                                          // Actor (ГГ)
+    "\xC4\xE5\xF2\xE5\xEA\xF2\xEE\xF0\xFB",                                      // Детекторы
+    "\xCF\xEE\xE3\xEE\xE4\xE0",                                                  // Погода
+    "\xD2\xEE\xF0\xE3\xEE\xE2\xEB\xFF",                                          // Торговля
+    "\xC4\xE8\xE0\xEB\xEE\xE3\xE8 \xCA\xE2\xE5\xF1\xF2\xEE\xE2\xFB\xE5",         // Диалоги Квестовые
+    "\xC4\xE8\xE0\xEB\xEE\xE3\xE8 \xCE\xE1\xF9\xE8\xE5",                         // Диалоги Общие
+    "\xC4\xE8\xE0\xEB\xEE\xE3",                                                  // Диалог
+};
+
+std::string UpperCaseLatin(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return out;
+}
+
+namespace {
+// The prefix lists split once; a kind's text without ";" after its first
+// character is one prefix.
+const std::array<std::vector<std::string>, KindCount>& PrefixTable()
+{
+    static const auto table = [] {
+        std::array<std::vector<std::string>, KindCount> t;
+        for (int k = 1; k < KindCount; ++k) {
+            std::string_view text = KindClassPrefixes[k];
+            if (text.size() > 1 && text.find(';', 1) != std::string_view::npos)
+                t[k] = DelimitedTextStrict(text, ';');
+            else
+                t[k] = {std::string(text)};
+        }
+        return t;
+    }();
+    return table;
+}
+}  // namespace
+
+std::uint8_t ClassToKind(std::string_view sectionClass)
+{
+    std::string cls = UpperCaseLatin(sectionClass);
+    if (cls == "WP_SCOPE" || cls == "WP_SILEN" || cls == "WP_GLAUN")
+        return kindAddon;
+    const auto& table = PrefixTable();
+    for (int k = 1; k < KindCount; ++k)
+        for (const auto& prefix : table[k])
+            if (!prefix.empty() && cls.compare(0, prefix.size(), prefix) == 0)
+                return static_cast<std::uint8_t>(k);
+    return kindOther;
+}

@@ -1,0 +1,71 @@
+// The shared vocabulary of the ".ltx" format: the line helpers every reader and
+// writer of these files uses, and the object kinds with their class prefixes.
+// Texts are Windows-1251 bytes, as everywhere in the model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// --- line helpers -----------------------------------------------------------
+
+// Trimmed, then at most one double quote removed at each end, trimmed again.
+std::string TrimQuotes(std::string_view s);
+
+// Splits a line at its comment marker: the first ";" or, when there is none,
+// the first "///". With a marker both parts come back trimmed; without one,
+// Comment is empty and Code is the line unchanged.
+void SplitComment(std::string_view line, std::string& comment, std::string& code);
+
+// "key = value ; comment". True when the code part holds "=".
+bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value);
+
+// The exact blanks and tabs around the first "=" (one blank each when the line
+// has no "=" or begins with it), so a rewritten line keeps its own spacing.
+void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after);
+
+// Non-empty and only ".", "_", digits and Latin letters.
+bool IsValidSectionName(std::string_view name);
+
+// The comma-separated items of a value that lists sections, each with a
+// "{...}" condition removed and trimmed.
+std::vector<std::string> SplitSectionList(std::string_view value);
+
+// --- object kinds -----------------------------------------------------------
+
+constexpr int KindCount = 20;
+
+enum TVrnkKind : std::uint8_t {
+    kindOther = 0,
+    kindWeapon = 1,
+    kindAddon = 2,
+    kindAmmo = 3,
+    kindOutfit = 4,
+    kindDamages = 5,
+    kindGrenade = 6,
+    kindArtefact = 7,
+    kindUsable = 8,
+    kindThing = 9,
+    kindAnomaly = 10,
+    kindMonster = 11,
+    kindVarnock = 12,
+    kindActor = 13,
+    kindDetector = 14,
+    kindWeather = 15,
+    kindTrade = 16,
+    kindDialogsQuest = 17,
+    kindDialogsGeneral = 18,
+    kindDialog = 19,
+};
+
+// Per kind, the upper-case class prefixes separated by ";".
+extern const char* const KindClassPrefixes[KindCount];
+// Per kind, the caption the object tree shows (Windows-1251).
+extern const char* const KindCaptions[KindCount];
+
+// The kind of a "class" value: prefixes tried kind by kind, 0 when none matches.
+std::uint8_t ClassToKind(std::string_view sectionClass);
+
+// Latin letters only, as class values are compared.
+std::string UpperCaseLatin(std::string_view s);

@@ -1,0 +1,137 @@
+#include "model/typ_vrnkContainer.h"
+
+#include "platform/cp1251.h"
+#include "support/tokenizer.h"
+
+#include <algorithm>
+
+TVrnkContainer::TVrnkContainer() = default;
+
+TVrnkContainer::~TVrnkContainer()
+{
+    // Sections point at each other as parents; drop those links before freeing.
+    for (auto& e : m_items)
+        e.item->ClearParents();
+}
+
+std::string TVrnkContainer::NameKey(std::string_view name)
+{
+    return Cp1251LowerCase(name);
+}
+
+void TVrnkContainer::LoadFile(const std::string& fileName)
+{
+    m_resolver.ClearCache();
+    UnlinkAll();
+    ParseFile(fileName);
+    LinkParents();
+}
+
+void TVrnkContainer::UnlinkAll()
+{
+    for (auto& e : m_items) {
+        e.item->ClearParents();
+        e.item->HasHeirs = false;
+    }
+}
+
+void TVrnkContainer::LinkParents()
+{
+    if (OnLoadFile)
+        OnLoadFile(this, "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2");  // Связывание объектов
+    SortIfNeeded();
+    std::vector<std::string> names;
+    for (auto& e : m_items) {
+        TVRNKItemBase* item = e.item.get();
+        if (item->ParentsText.empty())
+            continue;
+        DelimitedTextStrict(names, item->ParentsText, ',');
+        for (const auto& name : names) {
+            TVRNKItemBase* parent = FindItem(name);
+            if (parent && parent != item)
+                item->AddParent(parent);
+        }
+    }
+}
+
+void TVrnkContainer::ReloadItem(TVRNKItemBase* item)
+{
+    if (!item)
+        return;
+    struct Reset {
+        TVrnkContainer* c;
+        ~Reset() { c->m_reloadTarget = nullptr; }
+    } reset{this};
+    m_reloadTarget = item;
+    // The file name is copied: the target stays, but nothing may alias its field meanwhile.
+    std::string fileName = item->FileName;
+    LoadFile(fileName);
+}
+
+TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
+{
+    TVRNKItemBase* raw = item.get();
+    m_byName[NameKey(raw->Name)].push_back(raw);
+    m_items.push_back({std::move(item), ++m_serial});
+    m_sorted = false;
+    return raw;
+}
+
+TVRNKItemBase* TVrnkContainer::FindItem(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;
+    auto it = m_byName.find(NameKey(name));
+    return it == m_byName.end() || it->second.empty() ? nullptr : it->second.back();
+}
+
+void TVrnkContainer::SortIfNeeded() const
+{
+    if (m_sorted)
+        return;
+    // Keys computed once: a big folder holds tens of thousands of sections.
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        keys.emplace_back(NameKey(m_items[i].item->Name), i);
+    std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return m_items[a.second].serial > m_items[b.second].serial;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(m_items.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(m_items[k.second]));
+    m_items = std::move(sorted);
+    m_sorted = true;
+}
+
+TVRNKItemBase* TVrnkContainer::GetItem(int index) const
+{
+    SortIfNeeded();
+    return m_items.at(static_cast<size_t>(index)).item.get();
+}
+
+void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
+{
+    auto it = std::find_if(m_items.begin(), m_items.end(), [item](const Entry& e) { return e.item.get() == item; });
+    if (it == m_items.end())
+        return;
+    auto byName = m_byName.find(NameKey(item->Name));
+    if (byName != m_byName.end()) {
+        auto& list = byName->second;
+        list.erase(std::remove(list.begin(), list.end(), item), list.end());
+        if (list.empty())
+            m_byName.erase(byName);
+    }
+    // No section may keep pointing at a freed one.
+    for (auto& e : m_items)
+        e.item->RemoveParent(item);
+    m_items.erase(it);
+}
+
+bool TVrnkContainer::IsModified() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const Entry& e) { return e.item->IsModified(); });
+}

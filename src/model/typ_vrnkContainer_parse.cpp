@@ -1,0 +1,114 @@
+// Reading ".ltx" files: sections of "key = value ; comment" lines with parent
+// lists in their headers and "#include" lines naming further files.
+#include "model/typ_vrnkContainer.h"
+
+#include "model/const_vrnkEditor.h"
+#include "platform/cp1251.h"
+#include "support/FileNames.h"
+
+#include <algorithm>
+
+void TVrnkContainer::ParseFile(const std::string& fileName)
+{
+    std::string path = m_resolver.Resolve(fileName);
+    // A folder, device or pipe named by an include is skipped like a missing file.
+    if (!IsRegularFile(path))
+        return;
+    // A file that includes itself, directly or further down, is read once per chain.
+    if (std::find(m_openFiles.begin(), m_openFiles.end(), path) != m_openFiles.end())
+        return;
+    if (OnLoadFile)
+        OnLoadFile(this, path);
+    TStringFile file(path, TStringFile::fmOpenRead);
+    m_openFiles.push_back(path);
+    struct PopChain {
+        std::vector<std::string>& chain;
+        ~PopChain() { chain.pop_back(); }
+    } pop{m_openFiles};
+    ParseLines(file);
+}
+
+void TVrnkContainer::ParseLines(TStringFile& file)
+{
+    std::string lowerName = Cp1251LowerCase(file.FileName());
+    std::replace(lowerName.begin(), lowerName.end(), '/', '\\');
+    const bool damages = lowerName.find("\\creatures\\damages.ltx") != std::string::npos;
+    const bool weathers = lowerName.find("\\weathers\\environment.ltx") != std::string::npos;
+
+    std::unique_ptr<TVRNKItemBase> open;
+
+    auto finishSection = [&] {
+        if (!open)
+            return;
+        std::unique_ptr<TVRNKItemBase> section = std::move(open);
+        if (damages) {
+            section->Kind = kindDamages;
+        } else if (section->Kind == 0) {
+            if ((weathers && Cp1251SameText(section->Name, "weathers")) ||
+                Cp1251SameText(section->Name, "weather_effects"))
+                section->Kind = kindWeather;
+        }
+        if (m_reloadTarget) {
+            if (m_reloadTarget->GetKind() == section->Kind && Cp1251SameText(m_reloadTarget->Name, section->Name))
+                m_reloadTarget->CopyValues(*section);
+            return;
+        }
+        section->FileName = file.FileName();
+        // A section defined twice in one file keeps its second definition only.
+        TVRNKItemBase* older = FindItem(section->Name);
+        if (older && older->FileName == section->FileName)
+            RemoveItem(older);
+        AddItem(std::move(section));
+    };
+
+    std::string line, key, comment, value, code;
+    while (!file.Eof()) {
+        file.ReadTrimmedLine(line);
+        if (line.empty() || line[0] == '-' || line[0] == ';')
+            continue;
+
+        if (line.compare(0, 8, "#include") == 0) {
+            // A comment after the name is not part of it.
+            SplitComment(std::string_view(line).substr(8), comment, code);
+            std::string name = TrimQuotes(code);
+            ParseFile(std::string(FolderOfPath(file.FileName())) + name);
+            continue;
+        }
+
+        if (line[0] == '[') {
+            finishSection();
+            size_t close = line.find(']');
+            if (close == std::string::npos)
+                continue;
+            open = std::make_unique<TVRNKItemBase>(this);
+            open->HeaderLine = file.LineNo();
+            open->Name = Trim(std::string_view(line).substr(1, close - 1));
+            // The character right after "]" is a separator, whatever it is.
+            std::string_view rest = close + 2 <= line.size() ? std::string_view(line).substr(close + 2) : "";
+            SplitComment(TrimBlanks(rest), comment, code);
+            open->ParentsText = Trim(code);
+            continue;
+        }
+
+        if (!open)
+            continue;
+        bool hasEquals = ParseKeyValue(line, key, comment, value);
+        if (key == "class") {
+            open->SectionClass = UpperCaseLatin(value);
+            open->Kind = ClassToKind(value);
+            continue;
+        }
+        if (key.empty())
+            continue;
+        // The section is still unlinked and has no deleted keys, so the loaded
+        // state can be set directly: a repeated key keeps its last line.
+        TValueData* data = open->GetOwnValueData(key);
+        data->OriginalValue = value;
+        data->Value = value;
+        data->LineNo = file.LineNo();
+        data->Comment = comment;
+        data->Modified = false;
+        data->HasEquals = hasEquals;
+    }
+    finishSection();
+}

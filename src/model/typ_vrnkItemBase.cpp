@@ -1,0 +1,514 @@
+#include "model/typ_vrnkItemBase.h"
+
+#include "platform/numText.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace {
+
+// Sections already entered by one search through the parents. Most searches
+// see a handful of ancestors, so a short list is enough until it grows.
+class VisitedSet {
+public:
+    bool insert(const TVRNKItemBase* s)
+    {
+        if (!m_set.empty())
+            return m_set.insert(s).second;
+        if (std::find(m_list.begin(), m_list.end(), s) != m_list.end())
+            return false;
+        m_list.push_back(s);
+        if (m_list.size() > 32) {
+            m_set.insert(m_list.begin(), m_list.end());
+            m_list.clear();
+        }
+        return true;
+    }
+
+private:
+    std::vector<const TVRNKItemBase*> m_list;
+    std::unordered_set<const TVRNKItemBase*> m_set;
+};
+
+const std::string kEmpty;
+
+}  // namespace
+
+void TValueData::Assign(const TValueData* source)
+{
+    if (!source)
+        return;
+    OriginalValue = source->OriginalValue;
+    Value = source->Value;
+    LineNo = source->LineNo;
+    Modified = source->Modified;
+    Comment = source->Comment;
+}
+
+TVRNKItemBase::TVRNKItemBase(TVrnkContainer* owner) : Owner(owner) {}
+
+TVRNKItemBase::~TVRNKItemBase() = default;
+
+// Depth-first through the parents, first parent first. `step` answers for one
+// ancestor: 1 the search ends there, 0 go on into its parents, -1 skip its
+// parents. Every section is entered once per search: the files may make a
+// parent cycle, and diamond-shaped inheritance stays linear. The search is
+// iterative so that a long chain of parents cannot exhaust the stack.
+template <class Step>
+const TVRNKItemBase* TVRNKItemBase::SearchParents(Step&& step) const
+{
+    if (m_parents.empty())
+        return nullptr;
+    VisitedSet visited;
+    visited.insert(this);
+    struct Frame {
+        const TVRNKItemBase* section;
+        size_t next;
+    };
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.section->m_parents.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TVRNKItemBase* p = top.section->m_parents[top.next++];
+        if (!visited.insert(p))
+            continue;
+        int r = step(*p);
+        if (r > 0)
+            return p;
+        if (r == 0 && !p->m_parents.empty())
+            stack.push_back({p, 0});
+    }
+    return nullptr;
+}
+
+// --- life and copies --------------------------------------------------------
+
+void TVRNKItemBase::Assign(const TVRNKItemBase& source)
+{
+    if (&source == this)
+        return;
+    CopyValues(source);
+    Name = source.Name;
+    FileName = source.FileName;
+    m_parents = source.m_parents;
+    Kind = source.Kind;
+    ParentsText = source.ParentsText;
+    HasHeirs = source.HasHeirs;
+    Checked = source.Checked;
+    SectionClass = source.SectionClass;
+    HeaderLine = source.HeaderLine;
+    m_deleted = source.m_deleted;
+}
+
+void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
+{
+    if (&source == this)
+        return;
+    std::vector<ValueEntry> copy;
+    copy.reserve(source.m_values.size());
+    for (const auto& [key, data] : source.m_values) {
+        auto d = std::make_unique<TValueData>();
+        d->Assign(data.get());
+        copy.emplace_back(key, std::move(d));
+    }
+    m_values = std::move(copy);
+}
+
+void TVRNKItemBase::MarkAsNew()
+{
+    Name.clear();
+    Checked = false;
+    HeaderLine = 0;
+    m_deleted.clear();
+    for (auto& entry : m_values) {
+        entry.second->LineNo = 0;
+        entry.second->Modified = true;
+    }
+}
+
+std::unique_ptr<TVRNKItemBase> TVRNKItemBase::Clone() const
+{
+    auto copy = std::make_unique<TVRNKItemBase>(Owner);
+    copy->Assign(*this);
+    copy->MarkAsNew();
+    return copy;
+}
+
+void TVRNKItemBase::ClearValues()
+{
+    m_values.clear();
+}
+
+// --- values -----------------------------------------------------------------
+
+std::vector<TVRNKItemBase::ValueEntry>::const_iterator TVRNKItemBase::LowerBound(std::string_view key) const
+{
+    return std::lower_bound(m_values.begin(), m_values.end(), key,
+                            [](const ValueEntry& e, std::string_view k) { return e.first < k; });
+}
+
+TValueData* TVRNKItemBase::FindOwnValueData(std::string_view key) const
+{
+    auto it = LowerBound(key);
+    return it != m_values.end() && it->first == key ? it->second.get() : nullptr;
+}
+
+TValueData* TVRNKItemBase::AddOwnValue(std::string_view key, std::unique_ptr<TValueData> data)
+{
+    auto pos = m_values.begin() + (LowerBound(key) - m_values.cbegin());
+    return m_values.emplace(pos, std::string(key), std::move(data))->second.get();
+}
+
+bool TVRNKItemBase::HasOwnValue(std::string_view key) const
+{
+    return FindOwnValueData(key) != nullptr;
+}
+
+TValueData* TVRNKItemBase::FindValueData(std::string_view key) const
+{
+    if (TValueData* own = FindOwnValueData(key))
+        return own;
+    const TVRNKItemBase* s =
+        SearchParents([&](const TVRNKItemBase& p) { return p.FindOwnValueData(key) ? 1 : 0; });
+    return s ? s->FindOwnValueData(key) : nullptr;
+}
+
+bool TVRNKItemBase::HasValue(std::string_view key) const
+{
+    return FindValueData(key) != nullptr;
+}
+
+std::string TVRNKItemBase::GetValue(std::string_view key) const
+{
+    if (const TValueData* own = FindOwnValueData(key))
+        return own->Value;
+    return GetInheritedValue(key);
+}
+
+std::string TVRNKItemBase::GetInheritedValue(std::string_view key) const
+{
+    const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
+        const TValueData* d = p.FindOwnValueData(key);
+        return !d ? 0 : (d->Value.empty() ? -1 : 1);
+    });
+    return s ? s->FindOwnValueData(key)->Value : std::string();
+}
+
+std::string TVRNKItemBase::GetOriginalValue(std::string_view key) const
+{
+    if (const TValueData* own = FindOwnValueData(key))
+        return own->OriginalValue;
+    const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
+        const TValueData* d = p.FindOwnValueData(key);
+        return !d ? 0 : (d->OriginalValue.empty() ? -1 : 1);
+    });
+    return s ? s->FindOwnValueData(key)->OriginalValue : std::string();
+}
+
+std::string TVRNKItemBase::GetComment(std::string_view key) const
+{
+    if (const TValueData* own = FindOwnValueData(key))
+        return own->Comment;
+    const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
+        const TValueData* d = p.FindOwnValueData(key);
+        return !d ? 0 : (d->Comment.empty() ? -1 : 1);
+    });
+    return s ? s->FindOwnValueData(key)->Comment : std::string();
+}
+
+TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
+{
+    if (TValueData* own = FindOwnValueData(key))
+        return own;
+    auto data = std::make_unique<TValueData>();
+    for (const TVRNKItemBase* p : m_parents) {
+        if (const TValueData* inherited = p->FindValueData(key)) {
+            data->Assign(inherited);
+            data->LineNo = 0;
+            break;
+        }
+    }
+    // Deleting a key and adding it again rewrites the line it had.
+    int del = DeletedIndexOf(key);
+    if (del >= 0) {
+        data->LineNo = m_deleted[static_cast<size_t>(del)].second;
+        m_deleted.erase(m_deleted.begin() + del);
+    }
+    return AddOwnValue(key, std::move(data));
+}
+
+void TVRNKItemBase::SetValue(std::string_view key, std::string_view value)
+{
+    bool present = HasValue(key);
+    if (present && GetValue(key) == value)
+        return;
+    TValueData* own = GetOwnValueData(key);
+    own->Value.assign(value);
+    own->Modified = present ? value != GetOriginalValue(key) : true;
+}
+
+void TVRNKItemBase::SetOriginalValue(std::string_view key, std::string_view value)
+{
+    if (GetOriginalValue(key) != value)
+        GetOwnValueData(key)->OriginalValue.assign(value);
+}
+
+void TVRNKItemBase::RevertValue(std::string_view key)
+{
+    SetValue(key, GetOriginalValue(key));
+}
+
+void TVRNKItemBase::SetComment(std::string_view key, std::string_view comment)
+{
+    if (GetComment(key) != comment) {
+        TValueData* own = GetOwnValueData(key);
+        own->Comment.assign(comment);
+        own->Modified = true;
+    }
+}
+
+void TVRNKItemBase::DeleteValue(std::string_view key)
+{
+    if (key.empty())
+        return;
+    auto it = LowerBound(key);
+    if (it == m_values.end() || it->first != key)
+        return;
+    if (it->second->LineNo > 0) {
+        auto pos = std::upper_bound(m_deleted.begin(), m_deleted.end(), key,
+                                    [](std::string_view k, const auto& e) { return k < e.first; });
+        m_deleted.emplace(pos, std::string(key), it->second->LineNo);
+    }
+    m_values.erase(it);
+}
+
+void TVRNKItemBase::SetValueLine(std::string_view key, int line)
+{
+    if (TValueData* d = FindOwnValueData(key))
+        d->LineNo = line;
+}
+
+int TVRNKItemBase::GetValueLine(std::string_view key) const
+{
+    const TValueData* d = FindOwnValueData(key);
+    return d ? d->LineNo : 0;
+}
+
+void TVRNKItemBase::SetValueModified(std::string_view key, bool flag)
+{
+    if (TValueData* d = FindOwnValueData(key))
+        d->Modified = flag;
+}
+
+bool TVRNKItemBase::IsValueModified(std::string_view key) const
+{
+    const TValueData* d = FindOwnValueData(key);
+    return d && d->Modified;
+}
+
+void TVRNKItemBase::SetHasEquals(std::string_view key, bool flag)
+{
+    if (TValueData* d = FindOwnValueData(key))
+        d->HasEquals = flag;
+}
+
+bool TVRNKItemBase::HasEquals(std::string_view key) const
+{
+    const TValueData* d = FindOwnValueData(key);
+    return d && d->HasEquals;
+}
+
+const std::string& TVRNKItemBase::GetValueName(int index) const
+{
+    return m_values.at(static_cast<size_t>(index)).first;
+}
+
+TValueData& TVRNKItemBase::ValueDataAt(int index) const
+{
+    return *m_values.at(static_cast<size_t>(index)).second;
+}
+
+bool TVRNKItemBase::IsValueModifiedAt(int index) const
+{
+    return ValueDataAt(index).Modified;
+}
+
+void TVRNKItemBase::SetValueModifiedAt(int index, bool flag)
+{
+    ValueDataAt(index).Modified = flag;
+}
+
+int TVRNKItemBase::GetValueLineAt(int index) const
+{
+    return ValueDataAt(index).LineNo;
+}
+
+void TVRNKItemBase::SetValueLineAt(int index, int line)
+{
+    ValueDataAt(index).LineNo = line;
+}
+
+bool TVRNKItemBase::IsUserValueAt(int index) const
+{
+    return ValueDataAt(index).IsUser;
+}
+
+void TVRNKItemBase::SetUserValueAt(int index, bool flag)
+{
+    ValueDataAt(index).IsUser = flag;
+}
+
+void TVRNKItemBase::GetAllValueNames(std::vector<std::string>& names) const
+{
+    for (const auto& entry : m_values)
+        names.push_back(entry.first);
+    SearchParents([&](const TVRNKItemBase& p) {
+        for (const auto& entry : p.m_values)
+            names.push_back(entry.first);
+        return 0;
+    });
+}
+
+bool TVRNKItemBase::HasIconPosition() const
+{
+    return HasValue("inv_grid_x") && HasValue("inv_grid_y") && HasValue("inv_grid_width") &&
+           HasValue("inv_grid_height");
+}
+
+// --- deleted keys -----------------------------------------------------------
+
+int TVRNKItemBase::DeletedIndexOf(std::string_view key) const
+{
+    auto it = std::lower_bound(m_deleted.begin(), m_deleted.end(), key,
+                               [](const auto& e, std::string_view k) { return e.first < k; });
+    return it != m_deleted.end() && it->first == key ? static_cast<int>(it - m_deleted.begin()) : -1;
+}
+
+const std::string& TVRNKItemBase::GetDeletedKeyAt(int index) const
+{
+    return m_deleted.at(static_cast<size_t>(index)).first;
+}
+
+int TVRNKItemBase::GetDeletedLineAt(int index) const
+{
+    return m_deleted.at(static_cast<size_t>(index)).second;
+}
+
+void TVRNKItemBase::SetDeletedLineAt(int index, int line)
+{
+    m_deleted.at(static_cast<size_t>(index)).second = line;
+}
+
+void TVRNKItemBase::ClearDeleted()
+{
+    m_deleted.clear();
+}
+
+// --- parents, kind, class ---------------------------------------------------
+
+TVRNKItemBase* TVRNKItemBase::GetParent(int index) const
+{
+    if (index < 0 || index >= ParentCount())
+        return nullptr;
+    return m_parents[static_cast<size_t>(index)];
+}
+
+void TVRNKItemBase::AddParent(TVRNKItemBase* parent)
+{
+    if (!parent || parent == this || HasParent(parent))
+        return;
+    m_parents.push_back(parent);
+    parent->HasHeirs = true;
+}
+
+void TVRNKItemBase::ReplaceParent(TVRNKItemBase* oldParent, TVRNKItemBase* newParent)
+{
+    auto it = std::find(m_parents.begin(), m_parents.end(), oldParent);
+    if (it != m_parents.end())
+        *it = newParent;
+}
+
+void TVRNKItemBase::RemoveParent(const TVRNKItemBase* parent)
+{
+    m_parents.erase(std::remove(m_parents.begin(), m_parents.end(), parent), m_parents.end());
+}
+
+void TVRNKItemBase::ClearParents()
+{
+    m_parents.clear();
+}
+
+bool TVRNKItemBase::HasParent(const TVRNKItemBase* section) const
+{
+    return std::find(m_parents.begin(), m_parents.end(), section) != m_parents.end();
+}
+
+std::uint8_t TVRNKItemBase::GetKind() const
+{
+    if (Kind != 0)
+        return Kind;
+    const TVRNKItemBase* s = SearchParents([](const TVRNKItemBase& p) { return p.Kind != 0 ? 1 : 0; });
+    return s ? s->Kind : 0;
+}
+
+std::string TVRNKItemBase::GetSectionClass() const
+{
+    if (!SectionClass.empty())
+        return SectionClass;
+    const TVRNKItemBase* s =
+        SearchParents([](const TVRNKItemBase& p) { return p.SectionClass.empty() ? 0 : 1; });
+    return s ? s->SectionClass : std::string();
+}
+
+bool TVRNKItemBase::IsInventoryItem() const
+{
+    switch (GetKind()) {
+    case 1: case 3: case 4: case 6: case 7: case 8: case 9: case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TVRNKItemBase::IsModified() const
+{
+    if (!m_deleted.empty() || HeaderLine <= 0)
+        return true;
+    return std::any_of(m_values.begin(), m_values.end(), [](const ValueEntry& e) { return e.second->Modified; });
+}
+
+// --- derived values ---------------------------------------------------------
+
+double TVRNKItemBase::GetDerivedValue(int index) const
+{
+    const char* key = index == -1 ? "inv_weight" : index == -2 ? "cost" : nullptr;
+    if (!key)
+        return -1.0;
+    auto v = TextToFloat(GetValue(key), '.');
+    return v ? *v : -1.0;
+}
+
+std::string TVRNKItemBase::GetDerivedCaption(int index) const
+{
+    if (index == -1 && HasValue("inv_weight"))
+        return "\xC2\xE5\xF1 \xE2 \xF0\xFE\xEA\xE7\xE0\xEA\xE5";  // Вес в рюкзаке
+    if (index == -2 && HasValue("cost"))
+        return "\xD1\xF2\xEE\xE8\xEC\xEE\xF1\xF2\xFC";  // Стоимость
+    return std::string();
+}
+
+// --- tree node data ---------------------------------------------------------
+
+TItemData::TItemData(TModelObject* object, std::uint8_t kind, std::string name, std::string linkKey)
+    : Object(object), Kind(kind), Name(std::move(name)), LinkKey(std::move(linkKey))
+{
+}
+
+TItemData::~TItemData()
+{
+    delete dynamic_cast<TNodeBase*>(Object);
+}

@@ -1,0 +1,156 @@
+// One configuration section with its parameters and its parents, and the two
+// small objects the object tree hangs on its nodes. Values are looked up in the
+// section first, then through its parents, depth-first, first parent first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TVrnkContainer;
+
+// Anything a tree node can point at (sections, group nodes, dialogs).
+class TModelObject {
+public:
+    virtual ~TModelObject() = default;
+};
+
+// One parameter of a section.
+class TValueData {
+public:
+    std::string OriginalValue;  // as loaded, or as last saved
+    std::string Value;          // current
+    int LineNo = 0;             // 1-based line of the key in the section's file; 0 = none yet
+    bool Modified = true;       // to be written at the next save
+    std::string Comment;
+    bool IsUser = false;        // shown by the parameter grid; cleared by a save
+    bool HasEquals = false;     // the key line had "="
+
+    // Copies values, line, modified flag and comment (not IsUser, HasEquals).
+    void Assign(const TValueData* source);
+};
+
+class TVRNKItemBase : public TModelObject {
+public:
+    explicit TVRNKItemBase(TVrnkContainer* owner);
+    ~TVRNKItemBase() override;
+    TVRNKItemBase(const TVRNKItemBase&) = delete;
+    TVRNKItemBase& operator=(const TVRNKItemBase&) = delete;
+
+    std::string Name;
+    std::string FileName;       // the real path of the file that defines the section
+    std::uint8_t Kind = 0;      // own kind
+    std::string ParentsText;    // the header's parent list as text
+    bool HasHeirs = false;
+    bool Checked = false;
+    std::string SectionClass;   // own class, upper case
+    int HeaderLine = 0;         // 0 for a section never written
+    TVrnkContainer* Owner = nullptr;
+    int DerivedCount = 0;
+
+    // --- life and copies ---
+    void Assign(const TVRNKItemBase& source);
+    void CopyValues(const TVRNKItemBase& source);
+    void MarkAsNew();
+    // A new section of this section's class, assigned from it and marked new.
+    virtual std::unique_ptr<TVRNKItemBase> Clone() const;
+    void ClearValues();
+
+    // --- values (keys compared case-sensitively) ---
+    std::string GetValue(std::string_view key) const;
+    std::string GetOriginalValue(std::string_view key) const;
+    std::string GetComment(std::string_view key) const;
+    std::string GetInheritedValue(std::string_view key) const;
+    bool HasOwnValue(std::string_view key) const;
+    bool HasValue(std::string_view key) const;
+    TValueData* FindOwnValueData(std::string_view key) const;
+    TValueData* FindValueData(std::string_view key) const;
+    TValueData* GetOwnValueData(std::string_view key);
+    void SetValue(std::string_view key, std::string_view value);
+    void SetOriginalValue(std::string_view key, std::string_view value);
+    void RevertValue(std::string_view key);
+    void SetComment(std::string_view key, std::string_view comment);
+    void DeleteValue(std::string_view key);
+    void SetValueLine(std::string_view key, int line);
+    int GetValueLine(std::string_view key) const;
+    void SetValueModified(std::string_view key, bool flag);
+    bool IsValueModified(std::string_view key) const;
+    void SetHasEquals(std::string_view key, bool flag);
+    bool HasEquals(std::string_view key) const;
+    int ValueCount() const { return static_cast<int>(m_values.size()); }
+    const std::string& GetValueName(int index) const;
+    TValueData& ValueDataAt(int index) const;
+    bool IsValueModifiedAt(int index) const;
+    void SetValueModifiedAt(int index, bool flag);
+    int GetValueLineAt(int index) const;
+    void SetValueLineAt(int index, int line);
+    bool IsUserValueAt(int index) const;
+    void SetUserValueAt(int index, bool flag);
+    // Own keys, then each parent's, recursively (duplicates kept).
+    void GetAllValueNames(std::vector<std::string>& names) const;
+    bool HasIconPosition() const;
+
+    // --- keys deleted since the last save, with the lines they had ---
+    int DeletedCount() const { return static_cast<int>(m_deleted.size()); }
+    const std::string& GetDeletedKeyAt(int index) const;
+    int GetDeletedLineAt(int index) const;
+    void SetDeletedLineAt(int index, int line);
+    void ClearDeleted();
+
+    // --- parents, kind, class ---
+    int ParentCount() const { return static_cast<int>(m_parents.size()); }
+    TVRNKItemBase* GetParent(int index) const;
+    void AddParent(TVRNKItemBase* parent);
+    void ReplaceParent(TVRNKItemBase* oldParent, TVRNKItemBase* newParent);
+    void ClearParents();
+    void RemoveParent(const TVRNKItemBase* parent);
+    bool HasParent(const TVRNKItemBase* section) const;
+    std::uint8_t GetKind() const;
+    std::string GetSectionClass() const;
+    bool IsInventoryItem() const;
+
+    bool IsModified() const;
+
+    // --- derived values: -1 "inv_weight", -2 "cost"; -1.0 means none ---
+    virtual double GetDerivedValue(int index) const;
+    virtual std::string GetDerivedCaption(int index) const;
+    double DerivedValue(int index) const { return GetDerivedValue(index); }
+
+private:
+    using ValueEntry = std::pair<std::string, std::unique_ptr<TValueData>>;
+    std::vector<ValueEntry>::const_iterator LowerBound(std::string_view key) const;
+    TValueData* AddOwnValue(std::string_view key, std::unique_ptr<TValueData> data);
+    int DeletedIndexOf(std::string_view key) const;
+    // First ancestor (not this section) for which `step` answers 1; see the .cpp.
+    template <class Step>
+    const TVRNKItemBase* SearchParents(Step&& step) const;
+
+    std::vector<TVRNKItemBase*> m_parents;           // not owned
+    std::vector<ValueEntry> m_values;                // sorted by key
+    std::vector<std::pair<std::string, int>> m_deleted;  // sorted by key, duplicates kept
+};
+
+// A named group node of the object tree.
+class TNodeBase : public TModelObject {
+public:
+    explicit TNodeBase(std::string name) : Name(std::move(name)) {}
+    std::string Name;
+};
+
+// The data of one node of the object tree. It owns its object only when that
+// is a group node.
+class TItemData {
+public:
+    TItemData(TModelObject* object, std::uint8_t kind, std::string name, std::string linkKey);
+    ~TItemData();
+    TItemData(const TItemData&) = delete;
+    TItemData& operator=(const TItemData&) = delete;
+
+    TModelObject* Object = nullptr;
+    std::uint8_t Kind = 0;
+    std::string Name;     // a group key
+    std::string LinkKey;
+};

@@ -1,0 +1,239 @@
+#include "model/typ_vrnkItemBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A loaded value, as the reader leaves it.
+void Load(TVRNKItemBase& s, const std::string& key, const std::string& value, int line, const std::string& comment = "")
+{
+    TValueData* d = s.GetOwnValueData(key);
+    d->OriginalValue = d->Value = value;
+    d->LineNo = line;
+    d->Comment = comment;
+    d->Modified = false;
+}
+
+struct Chain : ::testing::Test {
+    TVRNKItemBase a{nullptr}, b{nullptr}, c{nullptr};
+    void SetUp() override
+    {
+        a.Name = "a";
+        b.Name = "b";
+        c.Name = "c";
+        a.HeaderLine = b.HeaderLine = c.HeaderLine = 1;
+        b.AddParent(&a);
+        c.AddParent(&b);
+        Load(a, "x", "1", 3, "from a");
+    }
+};
+
+TEST_F(Chain, ValueComesThroughParents)
+{
+    EXPECT_EQ(c.GetValue("x"), "1");
+    EXPECT_EQ(c.GetComment("x"), "from a");
+    EXPECT_TRUE(c.HasValue("x"));
+    EXPECT_FALSE(c.HasOwnValue("x"));
+    EXPECT_EQ(c.FindValueData("x"), a.FindOwnValueData("x"));
+    EXPECT_TRUE(a.HasHeirs);
+    EXPECT_FALSE(c.HasHeirs);
+
+    c.SetValue("x", "1");  // same as inherited: nothing happens
+    EXPECT_FALSE(c.HasOwnValue("x"));
+    EXPECT_FALSE(c.IsModified());
+
+    c.SetValue("x", "2");
+    ASSERT_TRUE(c.HasOwnValue("x"));
+    EXPECT_EQ(c.GetValueLine("x"), 0);
+    EXPECT_TRUE(c.IsValueModified("x"));
+    EXPECT_EQ(c.GetInheritedValue("x"), "1");
+    EXPECT_EQ(c.GetValue("x"), "2");
+}
+
+TEST_F(Chain, OwnEmptyValueWinsButEmptyParentValueDoesNot)
+{
+    Load(c, "x", "", 4);
+    EXPECT_EQ(c.GetValue("x"), "");
+
+    // Through parents an empty value counts as not found.
+    TVRNKItemBase d{nullptr}, p1{nullptr}, p2{nullptr};
+    Load(p1, "x", "", 2);
+    Load(p2, "x", "5", 2);
+    d.AddParent(&p1);
+    d.AddParent(&p2);
+    EXPECT_EQ(d.GetValue("x"), "5");
+    EXPECT_EQ(d.GetInheritedValue("x"), "5");
+}
+
+TEST(ItemBase, FirstParentAndItsAncestorsComeFirst)
+{
+    TVRNKItemBase d{nullptr}, p1{nullptr}, p2{nullptr}, g{nullptr};
+    p1.AddParent(&g);
+    d.AddParent(&p1);
+    d.AddParent(&p2);
+    Load(g, "x", "from grandparent", 1);
+    Load(p2, "x", "from p2", 1);
+    EXPECT_EQ(d.GetValue("x"), "from grandparent");
+    Load(p1, "x", "from p1", 1);
+    EXPECT_EQ(d.GetValue("x"), "from p1");
+
+    g.Kind = 3;
+    p2.Kind = 5;
+    p2.SectionClass = "AMMO";
+    EXPECT_EQ(d.GetKind(), 3);
+    EXPECT_EQ(d.GetSectionClass(), "AMMO");
+}
+
+TEST_F(Chain, DeleteAndAddAgainRewritesTheSameLine)
+{
+    Load(c, "y", "7", 12);
+    c.DeleteValue("y");
+    EXPECT_EQ(c.DeletedCount(), 1);
+    EXPECT_EQ(c.GetDeletedLineAt(0), 12);
+    EXPECT_TRUE(c.IsModified());
+    c.SetValue("y", "8");
+    EXPECT_EQ(c.GetValueLine("y"), 12);
+    EXPECT_EQ(c.DeletedCount(), 0);
+
+    // A key added in the editor leaves nothing to remember when deleted.
+    c.SetValue("z", "1");
+    c.DeleteValue("z");
+    EXPECT_EQ(c.DeletedCount(), 0);
+
+    // Deleting an own value lets the inherited one show through again.
+    Load(c, "x", "9", 5);
+    c.DeleteValue("x");
+    EXPECT_EQ(c.GetValue("x"), "1");
+}
+
+TEST_F(Chain, SettingTheLoadedValueAgainClearsModified)
+{
+    Load(c, "x", "4", 6);
+    c.SetValue("x", "5");
+    EXPECT_TRUE(c.IsModified());
+    c.SetValue("x", "4");
+    EXPECT_FALSE(c.IsValueModified("x"));
+    EXPECT_FALSE(c.IsModified());
+    c.SetValue("x", "6");
+    c.RevertValue("x");
+    EXPECT_EQ(c.GetValue("x"), "4");
+    EXPECT_FALSE(c.IsModified());
+}
+
+TEST(ItemBase, NewSectionIsModifiedAndCloneIsNew)
+{
+    TVRNKItemBase s{nullptr};
+    EXPECT_TRUE(s.IsModified());  // never written
+
+    TVRNKItemBase parent{nullptr};
+    s.Name = "wpn";
+    s.HeaderLine = 3;
+    s.Checked = true;
+    s.AddParent(&parent);
+    Load(s, "cost", "100", 4);
+    EXPECT_FALSE(s.IsModified());
+    auto clone = s.Clone();
+    EXPECT_EQ(clone->Name, "");
+    EXPECT_FALSE(clone->Checked);
+    EXPECT_EQ(clone->HeaderLine, 0);
+    EXPECT_EQ(clone->GetParent(0), &parent);
+    EXPECT_EQ(clone->GetValueLine("cost"), 0);
+    EXPECT_TRUE(clone->IsValueModified("cost"));
+    EXPECT_EQ(clone->GetValue("cost"), "100");
+}
+
+TEST(ItemBase, DerivedWeightAndCost)
+{
+    TVRNKItemBase s{nullptr};
+    EXPECT_EQ(s.GetDerivedValue(-1), -1.0);
+    EXPECT_EQ(s.GetDerivedCaption(-1), "");
+    Load(s, "inv_weight", "3.5", 1);
+    Load(s, "cost", "12x", 2);
+    EXPECT_EQ(s.GetDerivedValue(-1), 3.5);
+    EXPECT_EQ(s.GetDerivedValue(-2), -1.0);  // not a number
+    EXPECT_EQ(s.GetDerivedValue(0), -1.0);
+    EXPECT_EQ(s.GetDerivedCaption(-2), "\xD1\xF2\xEE\xE8\xEC\xEE\xF1\xF2\xFC");
+}
+
+TEST(ItemBase, ParentListRules)
+{
+    TVRNKItemBase s{nullptr}, p{nullptr}, q{nullptr};
+    s.AddParent(&s);
+    s.AddParent(&p);
+    s.AddParent(&p);
+    EXPECT_EQ(s.ParentCount(), 1);
+    EXPECT_FALSE(s.HasHeirs);
+    EXPECT_EQ(s.GetParent(-1), nullptr);
+    EXPECT_EQ(s.GetParent(1), nullptr);
+    s.ReplaceParent(&p, &q);
+    EXPECT_EQ(s.GetParent(0), &q);
+    s.ReplaceParent(&p, &s);  // not a parent: nothing
+    EXPECT_EQ(s.GetParent(0), &q);
+}
+
+TEST(ItemBase, ValuesAreKeptInKeyOrderCaseSensitively)
+{
+    TVRNKItemBase s{nullptr};
+    Load(s, "b", "1", 1);
+    Load(s, "a", "2", 2);
+    Load(s, "B", "3", 3);
+    ASSERT_EQ(s.ValueCount(), 3);
+    EXPECT_EQ(s.GetValueName(0), "B");
+    EXPECT_EQ(s.GetValueName(1), "a");
+    EXPECT_EQ(s.GetValueName(2), "b");
+    EXPECT_EQ(s.GetValue("A"), "");
+}
+
+// Sections in the files may name each other as parents in a circle; every
+// walk up the parents must stop.
+TEST(ItemBase, ParentCycleEndsEveryWalk)
+{
+    TVRNKItemBase a{nullptr}, b{nullptr}, c{nullptr};
+    a.AddParent(&b);
+    b.AddParent(&c);
+    c.AddParent(&a);
+    Load(c, "x", "1", 1, "note");
+    c.SectionClass = "WP_X";
+
+    EXPECT_EQ(a.GetValue("missing"), "");
+    EXPECT_FALSE(a.HasValue("missing"));
+    EXPECT_EQ(a.GetOriginalValue("missing"), "");
+    EXPECT_EQ(a.GetComment("missing"), "");
+    EXPECT_EQ(a.GetInheritedValue("missing"), "");
+    EXPECT_EQ(a.FindValueData("missing"), nullptr);
+    EXPECT_EQ(a.GetKind(), 0);
+    EXPECT_EQ(a.GetValue("x"), "1");
+    EXPECT_EQ(a.GetComment("x"), "note");
+    EXPECT_EQ(a.GetSectionClass(), "WP_X");
+    std::vector<std::string> names;
+    a.GetAllValueNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"x"});
+    EXPECT_EQ(a.GetOwnValueData("x")->Value, "1");
+    EXPECT_FALSE(a.IsInventoryItem());
+}
+
+TEST(ItemBase, LongParentChainDoesNotExhaustTheStack)
+{
+    std::vector<std::unique_ptr<TVRNKItemBase>> chain;
+    for (int i = 0; i < 200000; ++i) {
+        chain.push_back(std::make_unique<TVRNKItemBase>(nullptr));
+        if (i > 0)
+            chain[i]->AddParent(chain[i - 1].get());
+    }
+    chain.front()->Kind = 7;
+    EXPECT_EQ(chain.back()->GetKind(), 7);
+    EXPECT_EQ(chain.back()->GetValue("x"), "");
+}
+
+TEST(ItemBase, TreeNodeDataOwnsOnlyGroupNodes)
+{
+    TVRNKItemBase section{nullptr};
+    { TItemData onSection(&section, 1, "k", ""); }  // must not free the section
+    EXPECT_EQ(section.ParentCount(), 0);
+    TItemData onGroup(new TNodeBase("group"), 0, "g", "");  // freed with the data (checked by the leak checker)
+    EXPECT_EQ(static_cast<TNodeBase*>(onGroup.Object)->Name, "group");
+}
+
+}  // namespace
