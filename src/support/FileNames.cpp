@@ -1,11 +1,23 @@
 #include "support/FileNames.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/RegNameG.h"
+
 namespace {
+// Registered for a translator only; nothing shows these texts.
+constexpr std::array<TLangTextRecord, 4> kFileNamesTexts{{
+    {1, "There is not enough space to run your project on: \r%s\r\r"},
+    {2, "Free space size: %.0f bytes.\r"},
+    {3, "File size: %d bytes."},
+    {4, "File \"%s\" does not exist."},
+}};
+[[maybe_unused]] const bool kRegistered = (RegisterLangTexts("filenames", kFileNamesTexts), true);
+
 bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
@@ -22,11 +34,9 @@ TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
     m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
     if (!m_file)
         throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    if (!m_writing) {
-        struct stat st{};
-        if (::fstat(::fileno(m_file), &st) == 0 && st.st_size == 0)
-            m_eof = true;
-    }
+    struct stat st{};
+    if (m_writing || (::fstat(::fileno(m_file), &st) == 0 && st.st_size == 0))
+        m_eof = true;
 }
 
 TStringFile::~TStringFile()

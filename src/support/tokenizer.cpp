@@ -12,6 +12,8 @@ void DelimitedTextStrict(std::vector<std::string>& strings, std::string_view tex
                          char quote)
 {
     strings.clear();
+    // A NUL byte ends the text, as it ends a C string.
+    text = text.substr(0, text.find('\0'));
     size_t p = 0;
     const size_t n = text.size();
     auto skip = [&] {

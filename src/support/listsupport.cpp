@@ -1,0 +1,2 @@
+// The list helpers are templates in listsupport.h.
+#include "support/listsupport.h"

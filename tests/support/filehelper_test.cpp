@@ -1,0 +1,140 @@
+// Deleting and renaming over files that may be read-only.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/filehelper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileHelperTest : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const
+    {
+        return m_dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static bool Exists(const std::string& path)
+    {
+        return fs::exists(fs::symlink_status(path));
+    }
+    static void MakeReadOnly(const std::string& path) { ::chmod(path.c_str(), 0444); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FileHelperTest, DeleteFileForce)
+{
+    EXPECT_TRUE(DeleteFileForce(PathOf("missing")));
+    const std::string file = Write("file", "x");
+    EXPECT_TRUE(DeleteFileForce(file + "/below"));  // a file is no folder: nothing there
+
+    const std::string readOnly = Write("read-only", "x");
+    MakeReadOnly(readOnly);
+    EXPECT_TRUE(DeleteFileForce(readOnly));
+    EXPECT_FALSE(Exists(readOnly));
+
+    const std::string link = PathOf("dangling");
+    fs::create_symlink(PathOf("nowhere"), link);
+    EXPECT_TRUE(DeleteFileForce(link));
+    EXPECT_FALSE(Exists(link));
+
+    const std::string folder = PathOf("folder");
+    fs::create_directory(folder);
+    EXPECT_FALSE(DeleteFileForce(folder));
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(FileHelperTest, RenameFileForceReplacesAReadOnlyTarget)
+{
+    const std::string from = Write("system.ltx", "new");
+    const std::string to = Write("system.ltx.bak", "old");
+    MakeReadOnly(to);
+    EXPECT_TRUE(RenameFileForce(from, to));
+    EXPECT_FALSE(Exists(from));
+    EXPECT_EQ(Read(to), "new");
+}
+
+TEST_F(FileHelperTest, RenameFileForceOntoAFreeName)
+{
+    const std::string from = Write("a.prs.tmp", "sets");
+    EXPECT_TRUE(RenameFileOver(from, PathOf("a.prs")));
+    EXPECT_FALSE(Exists(from));
+    EXPECT_EQ(Read(PathOf("a.prs")), "sets");
+}
+
+TEST_F(FileHelperTest, RenameFileForceOntoItselfDoesNothing)
+{
+    const std::string file = Write("Data.ltx", "keep");
+    EXPECT_TRUE(RenameFileForce(file, file));
+    EXPECT_EQ(Read(file), "keep");
+
+    // A second name differing only in case that reaches the same file, as on a
+    // case-insensitive file system.
+    const std::string alias = PathOf("DATA.ltx");
+    fs::create_symlink(file, alias);
+    EXPECT_TRUE(RenameFileForce(file, alias));
+    EXPECT_EQ(Read(file), "keep");
+    EXPECT_TRUE(fs::is_symlink(alias));
+}
+
+TEST_F(FileHelperTest, NamesDifferingInCaseAreDifferentFilesHere)
+{
+    const std::string upper = Write("Data.ltx", "upper");
+    const std::string lower = Write("data.ltx", "lower");
+    EXPECT_TRUE(RenameFileForce(upper, lower));
+    EXPECT_FALSE(Exists(upper));
+    EXPECT_EQ(Read(lower), "upper");
+}
+
+TEST_F(FileHelperTest, RenameFileForceFailures)
+{
+    // A missing source leaves the target as it was.
+    const std::string target = Write("target", "kept");
+    EXPECT_FALSE(RenameFileForce(PathOf("missing"), target));
+    EXPECT_EQ(Read(target), "kept");
+
+    const std::string from = Write("file", "x");
+    const std::string folder = PathOf("folder");
+    fs::create_directory(folder);
+    fs::create_directory(folder + "/inside");
+    EXPECT_FALSE(RenameFileForce(from, folder));
+    EXPECT_EQ(Read(from), "x");
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+}
+
+TEST_F(FileHelperTest, IsFileWritable)
+{
+    const std::string file = Write("file", "x");
+    EXPECT_TRUE(IsFileWritable(file));
+    EXPECT_EQ(Read(file), "x");  // opening changes nothing
+    EXPECT_FALSE(IsFileWritable(PathOf("missing")));
+    EXPECT_FALSE(IsFileWritable(m_dir.path().toStdString()));
+
+    const std::string readOnly = Write("read-only", "x");
+    MakeReadOnly(readOnly);
+    if (::geteuid() != 0) {  // the superuser may write any file
+        EXPECT_FALSE(IsFileWritable(readOnly));
+    }
+}
+
+}  // namespace
