@@ -3,6 +3,10 @@
 #include "support/FileNames.h"
 #include "support/tokenizer.h"
 
+#include "platform/cp1251.h"
+#include "platform/numText.h"
+
+#include <algorithm>
 #include <array>
 
 std::string TrimQuotes(std::string_view s)
@@ -183,4 +187,87 @@ std::uint8_t ClassToKind(std::string_view sectionClass)
             if (!prefix.empty() && cls.compare(0, prefix.size(), prefix) == 0)
                 return static_cast<std::uint8_t>(k);
     return kindOther;
+}
+
+const char* const BoneNames[BoneCount] = {
+    "bip01_pelvis",     "bip01_spine",      "bip01_spine1",    "bip01_spine2",     "bip01_l_clavicle",
+    "bip01_r_clavicle", "bip01_l_thigh",    "bip01_r_thigh",   "bip01_neck",       "bip01_head",
+    "bip01_l_upperarm", "bip01_l_forearm",  "bip01_l_hand",    "bip01_l_calf",     "bip01_l_foot",
+    "bip01_r_upperarm", "bip01_r_forearm",  "bip01_r_hand",    "bip01_r_calf",     "bip01_r_foot",
+    "eyelid_1",         "eye_left",         "eye_right",       "jaw_1",
+};
+
+const char* const MonsterDamageGroups[MonsterDamageGroupCount] = {
+    "default", "bip01_pelvis", "bip01_spine", "bip01_neck", "bip01_head",
+};
+
+std::uint8_t DifficultyLevel = 0;
+bool ConfigsLayout = false;
+char UserDecimalSeparator = '.';
+
+double ValueToFloat(std::string_view value, double defaultValue)
+{
+    if (value.empty())
+        return defaultValue;
+    std::string_view number = value;
+    std::vector<std::string> items;
+    if (value.find(',') != std::string_view::npos) {
+        DelimitedTextStrict(items, value, ',');
+        if (items.size() <= DifficultyLevel)
+            throw EConvertError("'" + std::string(value) + "' has no value for difficulty level " +
+                                std::to_string(DifficultyLevel));
+        number = items[DifficultyLevel];
+    }
+    // Game values always use "."; the process separator may be switched for an export.
+    auto result = TextToFloat(number, '.');
+    if (!result)
+        throw EConvertError("'" + std::string(number) + "' is not a valid floating point value");
+    return *result;
+}
+
+namespace {
+// "*" and "?" wildcards, letter case ignored, as file-name masks match.
+bool MatchesMask(std::string_view mask, std::string_view text)
+{
+    size_t m = 0, t = 0, starM = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (m < mask.size() && (mask[m] == '?' || Cp1251Lower(mask[m]) == Cp1251Lower(text[t]))) {
+            ++m;
+            ++t;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starM = m++;
+            starT = t;
+        } else if (starM != std::string_view::npos) {
+            m = starM + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+}  // namespace
+
+std::string GetParamCaption(std::uint8_t, std::string_view key)
+{
+    for (const auto& e : BuiltInParamCaptions)
+        if (key == e.Key)
+            return TrimQuotes(e.Caption);
+    // Masks in identifier order, the first that fits.
+    static const auto masks = [] {
+        std::vector<const TKeyCaption*> v;
+        for (const auto& e : BuiltInParamCaptions)
+            if (std::string_view(e.Key).find_first_of("*?") != std::string_view::npos)
+                v.push_back(&e);
+        std::stable_sort(v.begin(), v.end(), [](const TKeyCaption* a, const TKeyCaption* b) {
+            return Cp1251LowerCase(a->Key) < Cp1251LowerCase(b->Key);
+        });
+        return v;
+    }();
+    for (const TKeyCaption* e : masks)
+        if (MatchesMask(e->Key, key))
+            return TrimQuotes(e->Caption);
+    return std::string();
 }

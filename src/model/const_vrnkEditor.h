@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,3 +70,58 @@ std::uint8_t ClassToKind(std::string_view sectionClass);
 
 // Latin letters only, as class values are compared.
 std::string UpperCaseLatin(std::string_view s);
+
+// --- key tables ---------------------------------------------------------------
+
+struct TKeyCaption {
+    const char* Key;
+    const char* Caption;  // Windows-1251
+};
+
+// Artefact values: 0..5 from the artefact's own section, 6..14 from its
+// absorption section. A caption beginning with "-" starts a group in sort menus.
+constexpr int ArtefactParamCount = 15;
+extern const TKeyCaption ArtefactParamKeys[ArtefactParamCount];
+
+constexpr int ProtectionCount = 8;
+extern const TKeyCaption ProtectionKeys[ProtectionCount];
+
+// The keys of an armour profile, in this order.
+constexpr int BoneCount = 24;
+extern const char* const BoneNames[BoneCount];
+
+// The keys of a monster's damage section, in this order.
+constexpr int MonsterDamageGroupCount = 5;
+extern const char* const MonsterDamageGroups[MonsterDamageGroupCount];
+
+// The built-in captions of parameter names, in table order. An identifier
+// holding "*" is a mask covering a family of keys.
+constexpr int BuiltInParamCaptionCount = 119;
+extern const TKeyCaption BuiltInParamCaptions[BuiltInParamCaptionCount];
+
+// --- process-wide reading settings -----------------------------------------
+
+// 0 master, 1 veteran, 2 experienced, 3 novice: selects the element of
+// per-level comma lists such as "hit_power".
+constexpr int DifficultyCount = 4;
+extern std::uint8_t DifficultyLevel;
+extern const char* const DifficultyCaptions[DifficultyCount];
+// The open folder keeps its configuration under "configs\" rather than "config\".
+extern bool ConfigsLayout;
+// The user's own decimal separator, kept at start-up; "." is used everywhere else.
+extern char UserDecimalSeparator;
+
+// The built-in caption of a parameter name: an exact or mask match in the
+// built-in table; empty when none fits. The kind is not used.
+std::string GetParamCaption(std::uint8_t kind, std::string_view key);
+
+// A parameter value that is not a number, or a per-level list too short for
+// the difficulty level.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The number in a parameter value: an empty value gives `defaultValue`; a
+// comma list gives its element for the difficulty level. Raises EConvertError.
+double ValueToFloat(std::string_view value, double defaultValue);
