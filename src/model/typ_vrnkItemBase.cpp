@@ -246,9 +246,12 @@ void TVRNKItemBase::SetValue(std::string_view key, std::string_view value)
     bool present = HasValue(key);
     if (present && GetValue(key) == value)
         return;
+    bool created = !HasOwnValue(key);
     TValueData* own = GetOwnValueData(key);
     own->Value.assign(value);
-    own->Modified = present ? value != GetOriginalValue(key) : true;
+    // An entry that is not in the file yet (taken over from a parent, or new)
+    // must be written even when its value equals the loaded one it copied.
+    own->Modified = !present || created || own->LineNo == 0 || value != GetOriginalValue(key);
 }
 
 void TVRNKItemBase::SetOriginalValue(std::string_view key, std::string_view value)

@@ -50,6 +50,19 @@ TEST_F(Chain, ValueComesThroughParents)
     EXPECT_TRUE(c.IsValueModified("x"));
     EXPECT_EQ(c.GetInheritedValue("x"), "1");
     EXPECT_EQ(c.GetValue("x"), "2");
+
+    // Set back to the parent's value, the own entry is still not in the file.
+    c.SetValue("x", "1");
+    EXPECT_TRUE(c.IsValueModified("x"));
+}
+
+TEST_F(Chain, OverrideWithTheParentsLoadedValueIsStillWritten)
+{
+    a.SetValue("x", "3");  // the parent changed, not yet saved
+    c.SetValue("x", "1");  // the child pins the loaded value
+    ASSERT_TRUE(c.HasOwnValue("x"));
+    EXPECT_TRUE(c.IsValueModified("x"));
+    EXPECT_TRUE(c.IsModified());
 }
 
 TEST_F(Chain, OwnEmptyValueWinsButEmptyParentValueDoesNot)
