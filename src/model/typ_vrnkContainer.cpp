@@ -1,11 +1,18 @@
 #include "model/typ_vrnkContainer.h"
 
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 #include "support/tokenizer.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
-TVrnkContainer::TVrnkContainer() = default;
+TVrnkContainer::TVrnkContainer()
+{
+    ParamSets.Load();
+}
 
 TVrnkContainer::~TVrnkContainer()
 {
@@ -25,6 +32,76 @@ void TVrnkContainer::LoadFile(const std::string& fileName)
     UnlinkAll();
     ParseFile(fileName);
     LinkParents();
+    SpecializeItems();
+}
+
+void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
+{
+    std::string root = configRoot;
+    if (!root.empty() && root.back() != '/' && root.back() != '\\')
+        root += '/';
+    LoadFile(root + "system.ltx");
+    LoadFile(root + "creatures\\m_army.ltx");
+    LoadFile(root + "creatures\\m_bandit.ltx");
+    LoadTradeFolder(root + "misc");
+}
+
+namespace {
+// A new, empty object of the item class of a kind; nullptr for kinds without one.
+std::unique_ptr<TVRNKItemBase> NewItemOfKind(std::uint8_t kind, TVrnkContainer* owner)
+{
+    switch (kind) {
+    case kindWeapon: return std::make_unique<TVRNKItemWeapon>(owner);
+    case kindAmmo: return std::make_unique<TVRNKItemAmmo>(owner);
+    case kindOutfit: return std::make_unique<TVRNKItemOutfit>(owner);
+    case kindDamages: return std::make_unique<TVRNKItemDamages>(owner);
+    case kindGrenade: return std::make_unique<TVRNKItemGrenade>(owner);
+    case kindArtefact: return std::make_unique<TVRNKItemArtefact>(owner);
+    case kindMonster: return std::make_unique<TVRNKItemMonster>(owner);
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+void TVrnkContainer::SpecializeItems()
+{
+    std::unordered_map<TVRNKItemBase*, TVRNKItemBase*> replaced;
+    std::vector<std::unique_ptr<TVRNKItemBase>> retired;
+    for (auto& e : m_items) {
+        TVRNKItemBase* item = e.item.get();
+        std::unique_ptr<TVRNKItemBase> fresh = NewItemOfKind(item->GetKind(), this);
+        if (!fresh || typeid(*fresh) == typeid(*item))
+            continue;
+        fresh->Assign(*item);
+        replaced.emplace(item, fresh.get());
+        retired.push_back(std::move(e.item));
+        e.item = std::move(fresh);
+    }
+    if (replaced.empty())
+        return;
+    // One pass re-points every reference the container keeps; the caller
+    // hears of each replacement before the old object goes.
+    auto repoint = [&](TVRNKItemBase* p) {
+        auto it = replaced.find(p);
+        return it == replaced.end() ? p : it->second;
+    };
+    for (auto& e : m_items)
+        for (int i = 0; i < e.item->ParentCount(); ++i) {
+            TVRNKItemBase* p = e.item->GetParent(i);
+            TVRNKItemBase* q = repoint(p);
+            if (q != p)
+                e.item->ReplaceParent(p, q);
+        }
+    for (auto& [key, list] : m_byName)
+        for (auto& p : list)
+            p = repoint(p);
+    if (m_reloadTarget)
+        m_reloadTarget = repoint(m_reloadTarget);
+    if (OnItemReplaced)
+        for (const auto& old : retired)
+            OnItemReplaced(old.get(), repoint(old.get()));
+    for (auto& old : retired)
+        old->ClearParents();
 }
 
 void TVrnkContainer::UnlinkAll()
@@ -63,9 +140,11 @@ void TVrnkContainer::ReloadItem(TVRNKItemBase* item)
         ~Reset() { c->m_reloadTarget = nullptr; }
     } reset{this};
     m_reloadTarget = item;
-    // The file name is copied: the target stays, but nothing may alias its field meanwhile.
     std::string fileName = item->FileName;
-    LoadFile(fileName);
+    if (item->GetKind() == kindTrade || dynamic_cast<TVRNKItemTrade*>(item))
+        LoadTradeFile(fileName);
+    else
+        LoadFile(fileName);
 }
 
 TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
@@ -129,6 +208,35 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
     for (auto& e : m_items)
         e.item->RemoveParent(item);
     m_items.erase(it);
+}
+
+void TVrnkContainer::DeleteItem(TVRNKItemBase* item)
+{
+    if (!item || item->HasHeirs)
+        return;
+    auto owned = std::find_if(m_items.begin(), m_items.end(), [item](const Entry& e) { return e.item.get() == item; });
+    if (owned == m_items.end())
+        return;
+    std::vector<TVRNKItemBase*> parents;
+    for (int i = 0; i < item->ParentCount(); ++i)
+        parents.push_back(item->GetParent(i));
+    RemoveFromTraders(item);
+    RemoveItem(item);
+    for (TVRNKItemBase* parent : parents)
+        parent->HasHeirs = std::any_of(m_items.begin(), m_items.end(),
+                                       [parent](const Entry& e) { return e.item->HasParent(parent); });
+}
+
+void TVrnkContainer::UncheckAll()
+{
+    for (auto& e : m_items)
+        e.item->Checked = false;
+}
+
+void TVrnkContainer::SelectParam(const std::string& name)
+{
+    if (!name.empty() && std::find(SelectedParams.begin(), SelectedParams.end(), name) == SelectedParams.end())
+        SelectedParams.push_back(name);
 }
 
 bool TVrnkContainer::IsModified() const

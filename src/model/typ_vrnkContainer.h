@@ -2,6 +2,7 @@
 // ".ltx" files, linked to its parents. The container owns its sections.
 #pragma once
 
+#include "model/typ_ParamSetStorage.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/winPath.h"
 
@@ -19,12 +20,20 @@ public:
     // Fired before each file is read, and with "Связывание объектов" when linking starts.
     using TLoadFileEvent = std::function<void(TVrnkContainer* sender, const std::string& fileName)>;
 
+    // Creates the parameter-set store and loads it from its file.
     TVrnkContainer();
     ~TVrnkContainer();
     TVrnkContainer(const TVrnkContainer&) = delete;
     TVrnkContainer& operator=(const TVrnkContainer&) = delete;
 
     TLoadFileEvent OnLoadFile;
+    // Fired when loading turns a section into its kind's item class: `oldItem`
+    // is freed right after, so anything pointing at it must move to `newItem`.
+    std::function<void(TVRNKItemBase* oldItem, TVRNKItemBase* newItem)> OnItemReplaced;
+
+    std::string GamePath;                    // the game folder with a trailing "/"
+    std::vector<std::string> SelectedParams; // parameter names chosen for comparison
+    TParamSetStorage ParamSets;
 
     // --- loading ---
     // One top-level file with its includes: unlink, read, link.
@@ -33,6 +42,12 @@ public:
     void ParseFile(const std::string& fileName);
     void UnlinkAll();
     void LinkParents();
+    // Turns every section of a kind with an item class into that class.
+    void SpecializeItems();
+    // "system.ltx" with its includes, "creatures\m_army.ltx",
+    // "creatures\m_bandit.ltx" and the trader files of "misc", from the
+    // configuration root (a folder path).
+    void LoadConfigFolder(const std::string& configRoot);
     // Re-reads the file of one section and merges only into it.
     void ReloadItem(TVRNKItemBase* item);
     TVRNKItemBase* ReloadTarget() const { return m_reloadTarget; }
@@ -46,7 +61,23 @@ public:
     TVRNKItemBase* GetItem(int index) const;
     // Removes and frees a section (nothing for one that is not in the container).
     void RemoveItem(TVRNKItemBase* item);
+    // Removes a section that no other section inherits from, and its name
+    // from the traders' lists. Nothing is removed from the game's files.
+    void DeleteItem(TVRNKItemBase* item);
     bool IsModified() const;
+    void UncheckAll();
+
+    void ClearSelectedParams() { SelectedParams.clear(); }
+    void SelectParam(const std::string& name);
+
+    // --- trader files ---
+    // Every "trade*.ltx" under the folder and its subfolders, in name order.
+    void LoadTradeFolder(const std::string& folder);
+    void LoadTradeFile(const std::string& fileName);
+    // Adds an inventory item's name to every price list of the traders.
+    void AddToTraders(const TVRNKItemBase* item);
+    // Removes an inventory item's name from every list of the traders.
+    void RemoveFromTraders(const TVRNKItemBase* item);
 
     // Resolves game paths ("\" and any letter case) for this container's loads.
     TWinPathResolver& PathResolver() { return m_resolver; }
@@ -57,6 +88,14 @@ private:
         unsigned long long serial;  // order of adding
     };
     void ParseLines(TStringFile& file);
+    void ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
+                        std::unique_ptr<TVRNKItemBase>& open);
+    void FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open);
+    // Reload mode: the target takes the read section's values when the read
+    // section is the same one (name ignoring case, same file). True when it was.
+    bool MergeIntoReloadTarget(const TVRNKItemBase& read);
+    // Adds a finished section; an older one of the same name from the same file goes.
+    void AddReadSection(std::unique_ptr<TVRNKItemBase> section);
     void SortIfNeeded() const;
     static std::string NameKey(std::string_view name);
 

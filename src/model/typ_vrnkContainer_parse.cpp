@@ -48,17 +48,12 @@ void TVrnkContainer::ParseLines(TStringFile& file)
                 Cp1251SameText(section->Name, "weather_effects"))
                 section->Kind = kindWeather;
         }
+        section->FileName = file.FileName();
         if (m_reloadTarget) {
-            if (m_reloadTarget->GetKind() == section->Kind && Cp1251SameText(m_reloadTarget->Name, section->Name))
-                m_reloadTarget->CopyValues(*section);
+            MergeIntoReloadTarget(*section);
             return;
         }
-        section->FileName = file.FileName();
-        // A section defined twice in one file keeps its second definition only.
-        TVRNKItemBase* older = FindItem(section->Name);
-        if (older && older->FileName == section->FileName)
-            RemoveItem(older);
-        AddItem(std::move(section));
+        AddReadSection(std::move(section));
     };
 
     std::string line, key, comment, value, code;
@@ -111,4 +106,25 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         data->HasEquals = hasEquals;
     }
     finishSection();
+}
+
+bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)
+{
+    // Matched by name and file, not by kind: a section that inherits its class
+    // has no kind of its own while it is read.
+    if (!Cp1251SameText(m_reloadTarget->Name, read.Name) || m_reloadTarget->FileName != read.FileName)
+        return false;
+    m_reloadTarget->CopyValues(read);
+    m_reloadTarget->ClearDeleted();
+    m_reloadTarget->HeaderLine = read.HeaderLine;
+    return true;
+}
+
+void TVrnkContainer::AddReadSection(std::unique_ptr<TVRNKItemBase> section)
+{
+    // A section defined twice in one file keeps its second definition only.
+    TVRNKItemBase* older = FindItem(section->Name);
+    if (older && older->FileName == section->FileName)
+        RemoveItem(older);
+    AddItem(std::move(section));
 }

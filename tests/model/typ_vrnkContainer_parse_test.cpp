@@ -280,7 +280,7 @@ TEST(SampleFolder, ReadsEverySectionWithItsKindAndLines)
         {"sim_army", "", 12, 12, 2, "config/creatures/m_army.ltx"},
         {"sim_bandit", "", 12, 12, 2, "config/creatures/m_bandit.ltx"},
     };
-    EXPECT_EQ(c.ItemCount(), static_cast<int>(std::size(expected)));
+    EXPECT_GE(c.ItemCount(), static_cast<int>(std::size(expected)));  // the sample grows; these stay
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
         TVRNKItemBase* s = c.FindItem(e.name);

@@ -1,0 +1,178 @@
+// Trader files: a section "trader" names the sections that list what a trader
+// buys, sells and keeps in stock, one item section name per key.
+#include "model/typ_vrnkContainer.h"
+
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkItemSpecial.h"
+#include "platform/cp1251.h"
+#include "support/FileNames.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace {
+const char* const kPriceKeys[] = {"buy_condition", "sell_condition"};
+const char* const kListKeys[] = {"buy_condition", "sell_condition", "buy_supplies"};
+
+// "trade*.ltx", letter case ignored.
+bool IsTradeFileName(const std::string& name)
+{
+    std::string lower = Cp1251LowerCase(name);
+    return lower.size() >= 9 && lower.compare(0, 5, "trade") == 0 &&
+           lower.compare(lower.size() - 4, 4, ".ltx") == 0;
+}
+}  // namespace
+
+void TVrnkContainer::LoadTradeFolder(const std::string& folder)
+{
+    std::string dir = m_resolver.Resolve(folder);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')  // hidden entries, "." and ".."
+                names.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    // A stable order, the way a Windows folder lists: names ignoring case.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        std::string la = Cp1251LowerCase(a), lb = Cp1251LowerCase(b);
+        return la != lb ? la < lb : a < b;
+    });
+    for (const auto& name : names) {
+        std::string full = dir + name;
+        if (OnLoadFile)
+            OnLoadFile(this, full);
+        struct stat st{};
+        if (::lstat(full.c_str(), &st) != 0)
+            continue;
+        // A link to a folder is not followed: it could lead back up the tree.
+        if (S_ISDIR(st.st_mode))
+            LoadTradeFolder(full);
+        else if (IsTradeFileName(name))
+            LoadTradeFile(full);
+    }
+}
+
+void TVrnkContainer::LoadTradeFile(const std::string& fileName)
+{
+    std::string path = m_resolver.Resolve(fileName);
+    if (!IsRegularFile(path))
+        return;
+    std::unique_ptr<TVRNKItemBase> open;
+    ParseTradeFile(path, std::string(FolderOfPath(path)), open);
+    FinishTradeSection(open);
+}
+
+void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
+                                    std::unique_ptr<TVRNKItemBase>& open)
+{
+    if (std::find(m_openFiles.begin(), m_openFiles.end(), fileName) != m_openFiles.end())
+        return;
+    TStringFile file(fileName, TStringFile::fmOpenRead);
+    m_openFiles.push_back(fileName);
+    struct PopChain {
+        std::vector<std::string>& chain;
+        ~PopChain() { chain.pop_back(); }
+    } pop{m_openFiles};
+
+    std::string line, key, comment, value, code;
+    while (!file.Eof()) {
+        file.ReadTrimmedLine(line);
+        if (line.empty())
+            continue;
+        if (line.compare(0, 8, "#include") == 0) {
+            // Included names are read in the folder of the first file, at any depth.
+            SplitComment(std::string_view(line).substr(8), comment, code);
+            std::string included = m_resolver.Resolve(baseFolder + TrimQuotes(code));
+            if (IsRegularFile(included)) {
+                ParseTradeFile(included, baseFolder, open);
+                FinishTradeSection(open);
+            }
+            continue;
+        }
+        if (line[0] == '[') {
+            FinishTradeSection(open);
+            size_t close = line.find(']');
+            if (close == std::string::npos)
+                continue;
+            std::string name = Trim(std::string_view(line).substr(1, close - 1));
+            if (name == "trader") {
+                open = std::make_unique<TVRNKItemBase>(this);
+                open->Kind = kindTrade;
+            } else {
+                open = std::make_unique<TVRNKItemTrade>(this);
+            }
+            open->Name = std::move(name);
+            open->FileName = fileName;
+            open->HeaderLine = file.LineNo();
+            continue;
+        }
+        if (!open)
+            continue;
+        bool hasEquals = ParseKeyValue(line, key, comment, value);
+        if (key.empty())
+            continue;
+        TValueData* data = open->GetOwnValueData(key);
+        data->OriginalValue = value;
+        data->Value = value;
+        data->LineNo = file.LineNo();
+        data->Comment = comment;
+        data->Modified = false;
+        data->HasEquals = hasEquals;
+    }
+}
+
+void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)
+{
+    if (!open)
+        return;
+    std::unique_ptr<TVRNKItemBase> section = std::move(open);
+    if (m_reloadTarget) {
+        MergeIntoReloadTarget(*section);
+        return;
+    }
+    AddReadSection(std::move(section));
+}
+
+void TVrnkContainer::AddToTraders(const TVRNKItemBase* item)
+{
+    if (!item || !item->IsInventoryItem())
+        return;
+    for (auto& e : m_items) {
+        TVRNKItemBase* trader = e.item.get();
+        if (trader->GetKind() != kindTrade)
+            continue;
+        for (const char* key : kPriceKeys) {
+            std::string lists = trader->GetValue(key);
+            if (lists.empty())
+                continue;
+            for (const auto& listName : SplitSectionList(lists)) {
+                TVRNKItemBase* list = FindItem(listName);
+                if (list && !list->HasValue(item->Name))
+                    list->SetValue(item->Name, "");
+            }
+        }
+    }
+}
+
+void TVrnkContainer::RemoveFromTraders(const TVRNKItemBase* item)
+{
+    if (!item || !item->IsInventoryItem())
+        return;
+    for (auto& e : m_items) {
+        TVRNKItemBase* trader = e.item.get();
+        if (trader->GetKind() != kindTrade)
+            continue;
+        for (const char* key : kListKeys) {
+            for (const auto& listName : SplitSectionList(trader->GetValue(key))) {
+                TVRNKItemBase* list = FindItem(listName);
+                if (list && list->HasOwnValue(item->Name))
+                    list->DeleteValue(item->Name);
+            }
+        }
+    }
+}

@@ -1,0 +1,268 @@
+#include "model/typ_vrnkContainer.h"
+
+#include "common/TempFolder.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkItemSpecial.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+TEST(Container, ParentsLinkAcrossFilesToTheSectionAddedLast)
+{
+    TempFolder dir;
+    dir.WriteLines("one.ltx", "[x]\nv = one\n");
+    dir.WriteLines("two.ltx", "[X]\nv = two\n[kid]:x\n[late]:later_base\n");
+    dir.WriteLines("three.ltx", "[later_base]\nclass = AMMO\nk_hit = 2\n");
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "one.ltx");
+    c.LoadFile(dir.Path() + "two.ltx");
+    EXPECT_EQ(c.FindItem("kid")->GetValue("v"), "two");
+    EXPECT_EQ(c.FindItem("WPN_NONE"), nullptr);
+    EXPECT_EQ(c.FindItem(""), nullptr);
+
+    // A parent from a file loaded later is linked then, and the kind that
+    // comes through it turns the section into its item class.
+    TVRNKItemBase* late = c.FindItem("late");
+    EXPECT_EQ(late->ParentCount(), 0);
+    EXPECT_EQ(dynamic_cast<TVRNKItemAmmo*>(late), nullptr);
+    std::vector<std::pair<TVRNKItemBase*, TVRNKItemBase*>> replaced;
+    c.OnItemReplaced = [&](TVRNKItemBase* o, TVRNKItemBase* n) { replaced.emplace_back(o, n); };
+    c.LoadFile(dir.Path() + "three.ltx");
+    TVRNKItemBase* lateNow = c.FindItem("late");
+    ASSERT_NE(dynamic_cast<TVRNKItemAmmo*>(lateNow), nullptr);
+    EXPECT_EQ(lateNow->GetParent(0), c.FindItem("later_base"));
+    EXPECT_NE(dynamic_cast<TVRNKItemAmmo*>(c.FindItem("later_base")), nullptr);
+    ASSERT_EQ(replaced.size(), 2u);  // "late" and "later_base"
+    for (auto& [o, n] : replaced)
+        EXPECT_EQ(n, c.FindItem(n->Name));
+}
+
+TEST(Container, ReplacedParentsArePointedAtTheNewObjects)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[base]\nclass = WP_BASE\nhit_power = 1\n[mid]:base\n[leaf]:mid\nx = 1\n");
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "a.ltx");
+    TVRNKItemBase* base = c.FindItem("base");
+    TVRNKItemBase* mid = c.FindItem("mid");
+    TVRNKItemBase* leaf = c.FindItem("leaf");
+    EXPECT_NE(dynamic_cast<TVRNKItemWeapon*>(base), nullptr);
+    EXPECT_NE(dynamic_cast<TVRNKItemWeapon*>(leaf), nullptr);
+    EXPECT_EQ(leaf->GetParent(0), mid);
+    EXPECT_EQ(mid->GetParent(0), base);
+    EXPECT_TRUE(base->HasHeirs);
+    EXPECT_EQ(leaf->GetValue("hit_power"), "1");
+    EXPECT_EQ(leaf->GetValueLine("x"), 6);
+    // Loading again keeps the objects that already have their class.
+    c.LoadFile(dir.Path() + "a.ltx");
+    EXPECT_EQ(c.ItemCount(), 3);
+}
+
+TEST(Container, DeleteItemAndSelection)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[base]\nclass = II_FOOD\n[bread]:base\n");
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "a.ltx");
+    TVRNKItemBase* base = c.FindItem("base");
+    c.DeleteItem(base);  // has an heir: refused
+    EXPECT_EQ(c.FindItem("base"), base);
+    c.DeleteItem(c.FindItem("bread"));
+    EXPECT_EQ(c.FindItem("bread"), nullptr);
+    EXPECT_FALSE(base->HasHeirs);
+    EXPECT_EQ(c.ItemCount(), 1);
+
+    c.SelectParam("cost");
+    c.SelectParam("cost");
+    c.SelectParam("Cost");
+    c.SelectParam("");
+    EXPECT_EQ(c.SelectedParams, (std::vector<std::string>{"cost", "Cost"}));
+    c.ClearSelectedParams();
+    EXPECT_TRUE(c.SelectedParams.empty());
+
+    base->Checked = true;
+    c.UncheckAll();
+    EXPECT_FALSE(base->Checked);
+}
+
+TEST(Container, ModifiedStateFollowsTheSections)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[a]\nx = 1\n[b]\ny = 2\n");
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "a.ltx");
+    EXPECT_FALSE(c.IsModified());
+    c.FindItem("a")->SetValue("x", "5");
+    EXPECT_TRUE(c.IsModified());
+    c.FindItem("a")->SetValue("x", "1");
+    EXPECT_FALSE(c.IsModified());
+    c.FindItem("b")->DeleteValue("y");
+    EXPECT_TRUE(c.IsModified());
+
+    TVrnkContainer d;
+    d.LoadFile(dir.Path() + "a.ltx");
+    auto clone = d.FindItem("a")->Clone();
+    clone->Name = "a_copy";
+    d.AddItem(std::move(clone));
+    EXPECT_TRUE(d.IsModified());
+}
+
+TEST(Container, ReloadTakesValuesHeaderAndDeletedKeysFromTheFile)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[base]\nclass = AMMO\n[a]:base\nx = 1\ny = 2\n");
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "a.ltx");
+    TVRNKItemBase* a = c.FindItem("a");
+    ASSERT_NE(dynamic_cast<TVRNKItemAmmo*>(a), nullptr);  // its class comes from its parent
+    a->DeleteValue("y");
+    a->SetValue("x", "7");
+    dir.WriteLines("a.ltx", "; moved down\n[base]\nclass = AMMO\n[a]:base\nx = 3\ny = 4\n");
+    c.ReloadItem(a);
+    EXPECT_EQ(c.FindItem("a"), a);
+    EXPECT_EQ(a->GetValue("x"), "3");
+    EXPECT_EQ(a->GetValue("y"), "4");
+    EXPECT_EQ(a->DeletedCount(), 0);
+    EXPECT_EQ(a->HeaderLine, 4);
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_EQ(c.FindItem("base")->HeaderLine, 1);  // untouched by a reload of "a"
+}
+
+struct Traders : ::testing::Test {
+    TempFolder dir;
+    TVrnkContainer c;
+    void SetUp() override
+    {
+        dir.WriteLines("config/items.ltx",
+                       "[wpn_ak74]\nclass = WP_AK74\n[ammo_9x18]\nclass = AMMO\n"
+                       "[medkit]\nclass = II_MEDKI\n[zone_x]\nclass = ZS_X\n");
+        dir.WriteLines("config/misc/trade_x.ltx",
+                       "[trader]\n"
+                       "buy_condition = trade_x_buy\n"
+                       "sell_condition = trade_x_sell {+info}\n"
+                       "buy_supplies = trade_x_supplies\n"
+                       "[trade_x_buy]\n"
+                       "wpn_ak74 = 1, 0.5\n"
+                       "ammo_9x18\n"
+                       "-- a key like any other\n"
+                       "[trade_x_sell]\n"
+                       "[trade_x_supplies]\n"
+                       "medkit = 5, 1\n");
+        dir.WriteLines("config/misc/sub/Trade_Other.LTX", "[Trader]\n#include \"lists.ltx\"\nlost = 1\n");
+        dir.WriteLines("config/misc/sub/lists.ltx", "[sub_list]\n#include \"deeper.ltx\"\n");
+        dir.WriteLines("config/misc/sub/deeper.ltx", "[deeper_list]\nbread\n");
+        dir.WriteLines("config/misc/.hidden/trade_hidden.ltx", "[hidden]\n");
+        dir.WriteLines("config/misc/notes.ltx", "[not_a_trader_file]\n");
+        c.LoadFile(dir.Path() + "config/items.ltx");
+        c.LoadTradeFolder(dir.Path() + "config/misc");
+    }
+};
+
+TEST_F(Traders, ReadingTraderFiles)
+{
+    // Both files have a trader section; names are compared ignoring case.
+    auto byExactName = [this](const char* name) -> TVRNKItemBase* {
+        for (int i = 0; i < c.ItemCount(); ++i)
+            if (c.GetItem(i)->Name == name)
+                return c.GetItem(i);
+        return nullptr;
+    };
+    TVRNKItemBase* trader = byExactName("trader");
+    ASSERT_NE(trader, nullptr);
+    EXPECT_EQ(trader->Kind, kindTrade);
+    EXPECT_EQ(dynamic_cast<TVRNKItemTrade*>(trader), nullptr);
+
+    auto* buy = dynamic_cast<TVRNKItemTrade*>(c.FindItem("trade_x_buy"));
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->Kind, 0);
+    EXPECT_EQ(buy->GetValue("wpn_ak74"), "1, 0.5");
+    EXPECT_TRUE(buy->HasOwnValue("ammo_9x18"));
+    EXPECT_FALSE(buy->HasEquals("ammo_9x18"));
+    EXPECT_TRUE(buy->HasOwnValue("-- a key like any other"));
+    EXPECT_EQ(buy->GetValueLine("ammo_9x18"), 7);
+
+    // "[Trader]" in another case is a list, not a trader.
+    EXPECT_NE(dynamic_cast<TVRNKItemTrade*>(byExactName("Trader")), nullptr);
+    // Includes at any depth are read in the folder of the first file; keys
+    // after an include line are dropped until the next header.
+    ASSERT_NE(c.FindItem("deeper_list"), nullptr);
+    EXPECT_TRUE(c.FindItem("deeper_list")->HasOwnValue("bread"));
+    EXPECT_FALSE(byExactName("Trader")->HasOwnValue("lost"));
+    EXPECT_EQ(c.FindItem("hidden"), nullptr);
+    EXPECT_EQ(c.FindItem("not_a_trader_file"), nullptr);
+}
+
+TEST_F(Traders, AddAndRemoveItems)
+{
+    TVRNKItemBase* buy = c.FindItem("trade_x_buy");
+    TVRNKItemBase* sell = c.FindItem("trade_x_sell");
+    TVRNKItemBase* supplies = c.FindItem("trade_x_supplies");
+
+    c.AddToTraders(c.FindItem("zone_x"));  // not an inventory item
+    EXPECT_FALSE(c.IsModified());
+
+    c.AddToTraders(c.FindItem("wpn_ak74"));  // already in the buy list
+    EXPECT_FALSE(buy->IsModified());
+    EXPECT_TRUE(sell->HasOwnValue("wpn_ak74"));
+    EXPECT_EQ(sell->GetValue("wpn_ak74"), "");
+    EXPECT_TRUE(sell->IsModified());
+    EXPECT_FALSE(supplies->HasOwnValue("wpn_ak74"));  // stock lists are not price lists
+
+    c.RemoveFromTraders(c.FindItem("medkit"));
+    EXPECT_FALSE(supplies->HasOwnValue("medkit"));
+    EXPECT_EQ(supplies->DeletedCount(), 1);
+
+    // Deleting an item takes it off the lists too.
+    c.DeleteItem(c.FindItem("ammo_9x18"));
+    EXPECT_FALSE(buy->HasOwnValue("ammo_9x18"));
+}
+
+// The bundled sample folder, loaded as the program loads a game folder.
+TEST(SampleFolder, EveryKindHasItsSectionsAndItemClasses)
+{
+    TVrnkContainer c;
+    c.LoadConfigFolder(std::string(VRNK_SOURCE_DIR) + "/samples/gamedata/config");
+
+    std::map<int, int> perKind;
+    for (int i = 0; i < c.ItemCount(); ++i)
+        ++perKind[c.GetItem(i)->GetKind()];
+    for (int kind = 0; kind <= kindTrade; ++kind)
+        EXPECT_GE(perKind[kind], 2) << "kind " << kind;
+
+    struct Expect {
+        const char* name;
+        int kind;
+        bool (*isClass)(const TVRNKItemBase*);
+    } expected[] = {
+        {"wpn_ak74_short", kindWeapon, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemWeapon*>(s) != nullptr; }},
+        {"ammo_9x18_fmj", kindAmmo, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemAmmo*>(s) != nullptr; }},
+        {"varnock_outfit_heavy", kindOutfit, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemOutfit*>(s) != nullptr; }},
+        {"heavy_outfit_damage", kindDamages, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemDamages*>(s) != nullptr; }},
+        {"grenade_rgd5", kindGrenade, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemGrenade*>(s) != nullptr; }},
+        {"af_night_star", kindArtefact, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemArtefact*>(s) != nullptr; }},
+        {"flesh", kindMonster, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemMonster*>(s) != nullptr; }},
+        {"trade_generic_buy", kindOther, [](const TVRNKItemBase* s) { return dynamic_cast<const TVRNKItemTrade*>(s) != nullptr; }},
+        {"wpn_addon_silencer", kindAddon, [](const TVRNKItemBase* s) { return typeid(*s) == typeid(TVRNKItemBase); }},
+        {"sim_bandit", kindVarnock, [](const TVRNKItemBase* s) { return typeid(*s) == typeid(TVRNKItemBase); }},
+        {"actor_multiplayer", kindActor, [](const TVRNKItemBase* s) { return typeid(*s) == typeid(TVRNKItemBase); }},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const TVRNKItemBase* s = c.FindItem(e.name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetKind(), e.kind);
+        EXPECT_TRUE(e.isClass(s));
+    }
+    // The weapons' lists are linked to real sections.
+    for (const char* name : {"ammo_5.45x39_fmj", "ammo_5.45x39_ap"})
+        EXPECT_NE(c.FindItem(name), nullptr);
+    EXPECT_NE(c.FindItem(c.FindItem("varnock_outfit")->GetValue("bones_koeff_protection")), nullptr);
+    EXPECT_NE(c.FindItem("trade_barman_sell"), nullptr);
+    EXPECT_FALSE(c.IsModified());
+}
+
+}  // namespace
