@@ -1,5 +1,7 @@
 #include "model/const_vrnkEditor.h"
 
+#include "model/typ_vrnkDictionary.h"
+
 #include "support/FileNames.h"
 #include "support/tokenizer.h"
 
@@ -225,49 +227,18 @@ double ValueToFloat(std::string_view value, double defaultValue)
     return *result;
 }
 
-namespace {
-// "*" and "?" wildcards, letter case ignored, as file-name masks match.
-bool MatchesMask(std::string_view mask, std::string_view text)
+TVRNKDictionary& ParamCaptions()
 {
-    size_t m = 0, t = 0, starM = std::string_view::npos, starT = 0;
-    while (t < text.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Cp1251Lower(mask[m]) == Cp1251Lower(text[t]))) {
-            ++m;
-            ++t;
-        } else if (m < mask.size() && mask[m] == '*') {
-            starM = m++;
-            starT = t;
-        } else if (starM != std::string_view::npos) {
-            m = starM + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*')
-        ++m;
-    return m == mask.size();
+    static TVRNKDictionary* const captions = [] {
+        auto* d = new TVRNKDictionary;  // lives as long as the process
+        for (const auto& e : BuiltInParamCaptions)
+            d->SetEntry(e.Key, e.Caption, std::string());
+        return d;
+    }();
+    return *captions;
 }
-}  // namespace
 
 std::string GetParamCaption(std::uint8_t, std::string_view key)
 {
-    for (const auto& e : BuiltInParamCaptions)
-        if (key == e.Key)
-            return TrimQuotes(e.Caption);
-    // Masks in identifier order, the first that fits.
-    static const auto masks = [] {
-        std::vector<const TKeyCaption*> v;
-        for (const auto& e : BuiltInParamCaptions)
-            if (std::string_view(e.Key).find_first_of("*?") != std::string_view::npos)
-                v.push_back(&e);
-        std::stable_sort(v.begin(), v.end(), [](const TKeyCaption* a, const TKeyCaption* b) {
-            return Cp1251LowerCase(a->Key) < Cp1251LowerCase(b->Key);
-        });
-        return v;
-    }();
-    for (const TKeyCaption* e : masks)
-        if (MatchesMask(e->Key, key))
-            return TrimQuotes(e->Caption);
-    return std::string();
+    return ParamCaptions().GetTextByMask(key);
 }

@@ -111,6 +111,10 @@ extern bool ConfigsLayout;
 // The user's own decimal separator, kept at start-up; "." is used everywhere else.
 extern char UserDecimalSeparator;
 
+// The built-in captions as a string table, made on first use.
+class TVRNKDictionary;
+TVRNKDictionary& ParamCaptions();
+
 // The built-in caption of a parameter name: an exact or mask match in the
 // built-in table; empty when none fits. The kind is not used.
 std::string GetParamCaption(std::uint8_t kind, std::string_view key);

@@ -1,6 +1,8 @@
 #include "support/filehelper.h"
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,5 +56,87 @@ bool IsFileWritable(const std::string& fileName)
     if (fd < 0)
         return false;
     ::close(fd);
+    return true;
+}
+
+namespace {
+std::string ErrnoText()
+{
+    return std::strerror(errno);
+}
+}  // namespace
+
+bool ReplaceFileWithBackup(const std::string& fileName, const std::string& newFile, std::string& error)
+{
+    struct stat st{};
+    const bool existed = ::stat(fileName.c_str(), &st) == 0;
+    if (existed) {
+        ::chmod(newFile.c_str(), st.st_mode & 07777);  // keep the file's permissions; not worth failing for
+        // The backup is a copy: the file itself stays in place until the new one replaces it.
+        const std::string bak = fileName + ".bak";
+        const std::string bakTmp = bak + ".tmp";
+        std::error_code ec;
+        std::filesystem::copy_file(fileName, bakTmp, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec || !RenameFileForce(bakTmp, bak)) {
+            error = "cannot keep its old content as \"" + bak + "\". " + (ec ? ec.message() : ErrnoText());
+            DeleteFileForce(bakTmp);
+            DeleteFileForce(newFile);
+            return false;
+        }
+    }
+    if (!RenameFileForce(newFile, fileName)) {
+        error = "cannot move \"" + newFile + "\" into its place. " + ErrnoText();
+        DeleteFileForce(newFile);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileWithBackup(const std::string& fileName, std::string_view bytes, std::string& error)
+{
+    const std::string tmp = fileName + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create \"" + tmp + "\". " + ErrnoText();
+        return false;
+    }
+    int failure = 0;
+    for (size_t done = 0; !failure && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n >= 0)
+            done += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            failure = errno;
+    }
+    if (!failure && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && !failure)
+        failure = errno;
+    if (failure) {
+        error = "cannot write \"" + tmp + "\". " + std::strerror(failure);
+        DeleteFileForce(tmp);
+        return false;
+    }
+    return ReplaceFileWithBackup(fileName, tmp, error);
+}
+
+bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string& error)
+{
+    std::FILE* f = std::fopen(fileName.c_str(), "rb");
+    if (!f) {
+        error = "Cannot open file \"" + fileName + "\". " + ErrnoText();
+        return false;
+    }
+    bytes.clear();
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        error = "Cannot read file \"" + fileName + "\".";
+        return false;
+    }
     return true;
 }

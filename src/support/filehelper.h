@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // True when no file has that name; otherwise makes it writable by its owner
 // when it is not, then deletes it. False when either step fails.
@@ -18,3 +19,15 @@ bool RenameFileOver(const std::string& oldName, const std::string& newName);
 
 // True when the file can be opened for reading and writing.
 bool IsFileWritable(const std::string& fileName);
+
+// Replaces a file's content so that its name holds the old content or the new
+// one, whole, at every moment: the bytes go to "<file>.tmp" beside it (synced,
+// with the old file's permissions), the old file is copied to "<file>.bak",
+// then the temporary file is renamed over the file. False with `error` set
+// when a step fails; the old file is then as it was and no temporary file stays.
+bool WriteFileWithBackup(const std::string& fileName, std::string_view bytes, std::string& error);
+// The same with a new content already written to `newFile` (beside the target).
+bool ReplaceFileWithBackup(const std::string& fileName, const std::string& newFile, std::string& error);
+
+// The whole file; false with `error` set when it cannot be opened or read.
+bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string& error);
