@@ -1,6 +1,7 @@
 #include "model/typ_vrnkContainer.h"
 
 #include "model/const_vrnkEditor.h"
+#include "model/typ_DIBV5Bitmap.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 #include "support/tokenizer.h"
@@ -241,5 +242,7 @@ void TVrnkContainer::SelectParam(const std::string& name)
 
 bool TVrnkContainer::IsModified() const
 {
+    if (IconSheet && IconSheet->Modified())
+        return true;
     return std::any_of(m_items.begin(), m_items.end(), [](const Entry& e) { return e.item->IsModified(); });
 }

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+class TBitmap;
+class TDIBV5Bitmap;
 class TStringFile;
 
 class TVrnkContainer {
@@ -32,6 +34,8 @@ public:
     std::function<void(TVRNKItemBase* oldItem, TVRNKItemBase* newItem)> OnItemReplaced;
 
     std::string GamePath;                    // the game folder with a trailing "/"
+    std::unique_ptr<TDIBV5Bitmap> IconSheet; // the inventory icon sheet; null when none was loaded
+    int IconDxtFormat = 0;                   // its compression as loaded, used again when saved
     std::vector<std::string> SelectedParams; // parameter names chosen for comparison
     TParamSetStorage ParamSets;
 
@@ -70,6 +74,30 @@ public:
     void ClearSelectedParams() { SelectedParams.clear(); }
     void SelectParam(const std::string& name);
 
+    // --- the inventory icon sheet (50-pixel cells) ---
+    // Sets the game folder and loads its icon sheet.
+    void SetGamePath(const std::string& path);
+    // "textures\ui\ui_icon_equipment.dds" of the game folder, else the copy
+    // beside the program; no sheet when neither loads.
+    void LoadIconSheet();
+    // A new 24-bit picture of the item's cells; null without a sheet or when
+    // the item's grid values are not whole numbers inside the sheet.
+    std::unique_ptr<TBitmap> GetItemIcon(const TVRNKItemBase* item) const;
+    // Writes the sheet into the game folder when it changed, in the compression
+    // it was read with; raises EFileError when it cannot be written.
+    void SaveIconSheet();
+
+    // --- saving ---
+    // Writes every changed section back into its file in place, then the icon
+    // sheet when it changed. Each changed file is read once and written once,
+    // through a temporary file, after its old content was kept as the ".bak"
+    // copy. Raises EFileError naming the file that could not be written;
+    // sections of that file stay unsaved.
+    void Save();
+    // After a line was inserted at FromLine of FileName, every recorded line
+    // of that file at or after it moves down by one.
+    void ShiftLines(const std::string& fileName, int fromLine);
+
     // --- trader files ---
     // Every "trade*.ltx" under the folder and its subfolders, in name order.
     void LoadTradeFolder(const std::string& folder);
@@ -88,6 +116,8 @@ private:
         unsigned long long serial;  // order of adding
     };
     void ParseLines(TStringFile& file);
+    void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
+                  const std::vector<TVRNKItemBase*>& inFile);
     void ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
                         std::unique_ptr<TVRNKItemBase>& open);
     void FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open);

@@ -1,0 +1,307 @@
+#include "model/typ_vrnkContainer.h"
+
+#include "common/TempFolder.h"
+#include "model/typ_vrnkItemSpecial.h"
+#include "support/FileNames.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Crlf(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+struct Saving : ::testing::Test {
+    TempFolder dir;
+    TVrnkContainer c;
+    std::string file;
+
+    void Load(const std::string& text, const std::string& name = "a.ltx")
+    {
+        file = dir.WriteLines(name, text);
+        c.LoadFile(file);
+    }
+    std::string Bytes() const { return TempFolder::ReadBytes(file); }
+    TVRNKItemBase& S(const char* name) { return *c.FindItem(name); }
+};
+
+TEST_F(Saving, ChangedLinesKeepTheirSpacingAndComments)
+{
+    Load("[w]\n"
+         "hit_power   =  0.5 ; old\n"
+         "cost=100\n"
+         "  indented = 1\n"
+         "empty = x\n"
+         "bare\n"
+         "note = 1\n");
+    S("w").SetValue("hit_power", "0.7");
+    S("w").SetValue("cost", "200");
+    S("w").SetValue("indented", "2");
+    S("w").SetValue("empty", "");
+    S("w").SetValue("bare", "now");
+    S("w").SetComment("note", "\xED\xEE\xE2\xFB\xE9");  // a Windows-1251 comment
+    c.Save();
+    EXPECT_EQ(Bytes(), Crlf("[w]\n"
+                            "hit_power   =  0.7  ; old\n"
+                            "cost=200\n"
+                            "  indented = 2\n"
+                            "empty = \n"
+                            "bare = now\n"
+                            "note = 1  ; \xED\xEE\xE2\xFB\xE9\n"));
+    EXPECT_FALSE(c.IsModified());
+    EXPECT_EQ(S("w").GetOriginalValue("hit_power"), "0.7");
+}
+
+TEST_F(Saving, NewParametersFollowTheLastOwnParameterInKeyOrder)
+{
+    Load("[s]\n"             // 1
+         "x1 = 1\n"          // 2
+         "x2 = 2\n"          // 3
+         "\n"                // 4
+         "; end of s\n"      // 5
+         "[t]\n"             // 6
+         "y = 1\n");         // 7
+    S("s").SetValue("b", "2");
+    S("s").SetValue("a", "");
+    c.Save();
+    EXPECT_EQ(Bytes(), Crlf("[s]\nx1 = 1\nx2 = 2\na\nb = 2\n\n; end of s\n[t]\ny = 1\n"));
+    EXPECT_EQ(S("s").GetValueLine("a"), 4);
+    EXPECT_EQ(S("s").GetValueLine("b"), 5);
+    // The section after it moved down by two.
+    EXPECT_EQ(S("t").HeaderLine, 8);
+    EXPECT_EQ(S("t").GetValueLine("y"), 9);
+    // A later change of it finds its lines.
+    S("t").SetValue("y", "5");
+    c.Save();
+    EXPECT_EQ(Bytes(), Crlf("[s]\nx1 = 1\nx2 = 2\na\nb = 2\n\n; end of s\n[t]\ny = 5\n"));
+}
+
+TEST_F(Saving, RemovedParameterLeavesAnEmptyLine)
+{
+    Load("[s]\na = 1\nb = 2\nc = 3\n[t]\nd = 4\n");
+    S("s").DeleteValue("b");
+    c.Save();
+    EXPECT_EQ(Bytes(), Crlf("[s]\na = 1\n\nc = 3\n[t]\nd = 4\n"));
+    EXPECT_EQ(S("s").DeletedCount(), 0);
+    EXPECT_EQ(S("t").HeaderLine, 5);
+    EXPECT_FALSE(c.IsModified());
+}
+
+TEST_F(Saving, NewSectionsAreAppendedWithTheirClassWhenNeeded)
+{
+    Load("[wpn_base]\nclass = WP_BASE\ncost = 1\n[plain]\nclass = II_FOOD\nx = 1\n");
+    struct Case {
+        const char* source;
+        const char* name;
+        const char* parentsText;
+        const char* ownClass;  // nullptr: keep
+        const char* expected;
+    } cases[] = {
+        {"wpn_base", "wpn_x", "wpn_base", nullptr, "\n[wpn_x]:wpn_base\ncost = 5\n"},
+        {"plain", "plain_copy", "", nullptr, "\n[plain_copy]\nclass = II_FOOD\nx = 5\n"},
+        // A clone with parents whose own class differs keeps it.
+        {"wpn_base", "wpn_y", "wpn_base", "WP_OTHER", "\n[wpn_y]:wpn_base\nclass = WP_OTHER\ncost = 5\n"},
+    };
+    for (const auto& k : cases) {
+        TVRNKItemBase& source = S(k.source);
+        auto clone = source.Clone();
+        clone->Name = k.name;
+        clone->ParentsText = k.parentsText;
+        if (*k.parentsText) {
+            clone->ClearValues();
+            clone->SectionClass = k.ownClass ? k.ownClass : "";
+            clone->ClearParents();
+            clone->AddParent(&source);
+            clone->SetValue("cost", "5");
+        } else {
+            clone->SetValue("x", "5");
+        }
+        c.AddItem(std::move(clone));
+    }
+    c.Save();
+    // Appended in the container's (name) order.
+    EXPECT_EQ(Bytes(), Crlf("[wpn_base]\nclass = WP_BASE\ncost = 1\n[plain]\nclass = II_FOOD\nx = 1\n") +
+                           Crlf(cases[1].expected) + Crlf(cases[0].expected) + Crlf(cases[2].expected));
+    EXPECT_EQ(S("wpn_x").HeaderLine, 12);
+    EXPECT_FALSE(c.IsModified());
+
+    // Read back, each has its class.
+    TVrnkContainer again;
+    again.LoadFile(file);
+    EXPECT_EQ(again.FindItem("wpn_x")->GetSectionClass(), "WP_BASE");
+    EXPECT_EQ(again.FindItem("wpn_y")->GetSectionClass(), "WP_OTHER");
+    EXPECT_EQ(again.FindItem("plain_copy")->GetValue("x"), "5");
+}
+
+TEST_F(Saving, OneWritePerFileAndTheBackupHoldsTheFileBeforeTheSave)
+{
+    Load("[a]\nx = 1\n[b]\ny = 1\n");
+    const std::string before = Bytes();
+    dir.WriteBytes("a.ltx.bak", "stale");
+    fs::permissions(file + ".bak", fs::perms::owner_read);
+    S("a").SetValue("x", "2");
+    S("b").SetValue("y", "2");
+    c.Save();
+    EXPECT_EQ(Bytes(), Crlf("[a]\nx = 2\n[b]\ny = 2\n"));
+    EXPECT_EQ(TempFolder::ReadBytes(file + ".bak"), before);
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+}
+
+TEST_F(Saving, LinesMovedByAnotherProgramAreFoundAgain)
+{
+    Load("[a]\nx = 1\ny = 2\n[b]\nz = 3\ngone = 4\n");
+    S("a").SetValue("y", "20");
+    S("b").SetValue("z", "30");
+    S("b").SetValue("gone", "40");
+    S("b").DeleteValue("z");
+    S("b").SetValue("w", "5");
+    // Meanwhile the file was edited: lines above, a key removed, another added.
+    dir.WriteLines("a.ltx", "; new header comment\n\n[a]\nx = 1\nextra = 0\ny = 2\n[b]\nz = 3\n");
+    c.Save();
+    // "z" blanked where it now stands; "gone" is no longer in the file, so it is
+    // inserted like a new parameter right after the header.
+    EXPECT_EQ(Bytes(), Crlf("; new header comment\n\n[a]\nx = 1\nextra = 0\ny = 20\n[b]\ngone = 40\nw = 5\n\n"));
+    EXPECT_EQ(S("b").HeaderLine, 7);
+    EXPECT_EQ(S("b").GetValueLine("gone"), 8);
+    EXPECT_EQ(S("b").GetValueLine("w"), 9);
+}
+
+TEST_F(Saving, AFailedWriteChangesNeitherTheFileNorTheModel)
+{
+    Load("[a]\nx = 1\n");
+    std::string other = dir.WriteLines("b.ltx", "[b]\ny = 1\n");
+    c.LoadFile(other);
+    const std::string before = Bytes();
+    S("a").SetValue("x", "2");
+    S("a").SetValue("new", "3");
+    S("b").SetValue("y", "2");
+    fs::create_directory(file + ".tmp");  // the temporary file cannot be made, even as root
+    try {
+        c.Save();
+        FAIL() << "the save must report the failure";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos);
+    }
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(fs::exists(file + ".bak"));
+    EXPECT_TRUE(S("a").IsModified());
+    EXPECT_TRUE(S("a").IsValueModified("x"));
+    EXPECT_EQ(S("a").GetValueLine("new"), 0);
+    EXPECT_EQ(S("a").GetOriginalValue("x"), "1");
+
+    fs::remove(file + ".tmp");
+    c.Save();
+    EXPECT_EQ(Bytes(), Crlf("[a]\nx = 2\nnew = 3\n"));
+    EXPECT_EQ(TempFolder::ReadBytes(other), Crlf("[b]\ny = 2\n"));
+    EXPECT_FALSE(c.IsModified());
+}
+
+TEST_F(Saving, UnchangedLinesSurviveByteForByte)
+{
+    // Windows-1251 text, tabs, odd spacing, comments, empty lines; LF and CR line ends.
+    const std::string original =
+        "; \xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9\r\n"
+        "[a]:base\t; parents\n"
+        "\tname\t=\t\xC8\xEC\xFF   ///\xF1\xF2\xE0\xF0\xEE\xE5\r\n"
+        "\r\n"
+        "x = 1\r"
+        "-- dashes\r\n"
+        "last = 1";
+    file = dir.WriteBytes("a.ltx", original);
+    c.LoadFile(file);
+    S("a").SetValue("x", "2");
+    c.Save();
+    EXPECT_EQ(Bytes(),
+              "; \xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9\r\n"
+              "[a]:base\t; parents\r\n"
+              "\tname\t=\t\xC8\xEC\xFF   ///\xF1\xF2\xE0\xF0\xEE\xE5\r\n"
+              "\r\n"
+              "x = 2\r\n"
+              "-- dashes\r\n"
+              "last = 1\r\n");
+}
+
+TEST_F(Saving, TraderListsWriteBareNames)
+{
+    file = dir.WriteLines("misc/trade_a.ltx", "[trader]\nbuy_condition = list\n[list]\nwpn = 1, 2\n");
+    dir.WriteLines("items.ltx", "[medkit]\nclass = II_MEDKI\n");
+    c.LoadFile(dir.Path() + "items.ltx");
+    c.LoadTradeFile(file);
+    c.AddToTraders(c.FindItem("medkit"));
+    c.FindItem("list")->SetValue("wpn", "");
+    c.Save();
+    EXPECT_EQ(Bytes(), Crlf("[trader]\nbuy_condition = list\n[list]\nwpn\nmedkit\n"));
+}
+
+// The whole sample folder: change one value in several files, save, and find
+// exactly those edits in the files and nothing else different.
+TEST(SaveRoundTrip, SampleFolderChangesOnlyWhatWasEdited)
+{
+    TempFolder dir;
+    const fs::path source = fs::path(VRNK_SOURCE_DIR) / "samples/gamedata";
+    fs::copy(source, dir.Path() + "gamedata", fs::copy_options::recursive);
+    const std::string root = dir.Path() + "gamedata/config/";
+
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file())
+                files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
+        return files;
+    };
+    auto before = snapshot();
+
+    TVrnkContainer c;
+    c.LoadConfigFolder(root);
+    c.FindItem("wpn_ak74")->SetValue("cost", "4300");
+    c.FindItem("ammo_5.45x39_ap")->SetValue("k_ap", "0.3");
+    c.FindItem("trade_generic_sell")->SetValue("medkit", "1, 1");
+    c.FindItem("sim_army")->SetValue("rank", "350");
+    c.Save();
+
+    struct Edit {
+        const char* file;
+        const char* from;
+        const char* to;
+    } edits[] = {
+        {"weapons/W_AK74.ltx", "cost                = 4200", "cost                = 4300"},
+        {"weapons/ammo.ltx", "k_ap                = 0.25", "k_ap                = 0.3"},
+        {"misc/trade_generic.ltx", "bread\r\n", "bread\r\nmedkit = 1, 1\r\n"},
+        {"creatures/m_army.ltx", "rank                = 300", "rank                = 350"},
+    };
+    auto after = snapshot();
+    for (const auto& e : edits) {
+        std::string name = root + e.file;
+        std::string expected = before.at(name);
+        size_t at = expected.find(e.from);
+        ASSERT_NE(at, std::string::npos) << e.file;
+        expected.replace(at, std::string(e.from).size(), e.to);
+        EXPECT_EQ(after.at(name), expected) << e.file;
+        EXPECT_EQ(after.at(name + ".bak"), before.at(name)) << e.file;
+        after.erase(name);
+        after.erase(name + ".bak");
+        before.erase(name);
+    }
+    EXPECT_EQ(after, before);  // every other file as it was, and no stray file
+
+    TVrnkContainer again;
+    again.LoadConfigFolder(root);
+    EXPECT_EQ(again.FindItem("wpn_ak74")->GetValue("cost"), "4300");
+    EXPECT_EQ(again.FindItem("trade_generic_sell")->GetValue("medkit"), "1, 1");
+    EXPECT_EQ(again.FindItem("sim_army")->GetValue("rank"), "350");
+    EXPECT_EQ(again.ItemCount(), c.ItemCount());
+}
+
+}  // namespace
