@@ -1,6 +1,7 @@
 // The program's entry. Until the editor window exists it reads the given game
 // folder's configuration and prints what it found, kind by kind.
 #include "model/const_vrnkEditor.h"
+#include "model/proc_openIL.h"
 #include "model/typ_vrnkContainer.h"
 #include "platform/cp1251.h"
 #include "platform/winPath.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    InitOpenIL();
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (argc < 2) {
