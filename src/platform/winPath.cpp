@@ -63,8 +63,16 @@ std::string TWinPathResolver::Resolve(std::string_view path)
             next = p.size();
         std::string comp = p.substr(pos, next - pos);
         bool last = next >= p.size();
-        if (!comp.empty()) {
-            if (matching && comp != "." && comp != "..") {
+        if (comp == ".") {
+            // nothing: the same folder
+        } else if (comp == ".." && matching && out.size() > 1 && out != "../" &&
+                   !(out.size() >= 3 && out.compare(out.size() - 3, 3, "../") == 0)) {
+            // Up one folder, so that one file has one name however it was reached.
+            out.pop_back();
+            size_t slash = out.rfind('/');
+            out.erase(slash == std::string::npos ? 0 : slash + 1);
+        } else if (!comp.empty()) {
+            if (matching && comp != "..") {
                 const Listing& l = ListingOf(out);
                 if (!l.exact.count(comp)) {
                     auto it = l.byLower.find(Cp1251LowerCase(comp));

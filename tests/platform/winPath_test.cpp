@@ -18,6 +18,8 @@ TEST(WinPath, ResolvesBackslashesAndLetterCase)
     EXPECT_FALSE(IsRegularFile(r.Resolve(dir.Path() + "config\\missing\\a.ltx")));
     EXPECT_TRUE(IsFolder(r.Resolve(dir.Path() + "CONFIG")));
     EXPECT_FALSE(IsRegularFile(r.Resolve(dir.Path() + "CONFIG")));
+    // One file, one name, however it is reached.
+    EXPECT_EQ(r.Resolve(dir.Path() + "config\\weapons\\..\\.\\Weapons\\W_AK74.ltx"), file);
 }
 
 TEST(WinPath, ExactNameWinsAndListingsAreCachedUntilCleared)

@@ -1,0 +1,243 @@
+// Writes a large game data folder of our own, deterministic for a given scale,
+// in the game's formats (Windows-1251, CR LF): nested ".ltx" files reached
+// through "#include", sections of every object kind with parents, trader
+// files, string tables and dialogs. Used by the load and save benchmarks.
+#include "bench/vrnk_gen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+#include <algorithm>
+#include <cctype>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// splitmix64: small, fast and the same everywhere.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : m_state(seed) {}
+    uint64_t Next()
+    {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+    bool Chance(int percent) { return Below(100) < percent; }
+
+private:
+    uint64_t m_state;
+};
+
+const char* const kClasses[] = {
+    "WP_AK74", "WP_SCOPE", "AMMO", "E_VRNK", "DAMAGE", "G_F1", "ARTEFACT", "II_FOOD", "II_BOLT",
+    "ZS_MFIELD", "SM_BLOOD", "AI_STL", "O_ACTOR", "DET_SIMPLE", "WEATHER", "TRADE", "MISC_OBJECT",
+};
+const char* const kKeys[] = {
+    "cost", "inv_weight", "hit_power", "hit_impulse", "fire_distance", "rpm", "ammo_class", "k_hit", "k_ap",
+    "inv_name", "description", "burn_immunity", "strike_immunity", "visual", "inv_grid_x", "inv_grid_y",
+    "condition_shot_dec", "misfire_probability", "cam_dispersion", "bullet_speed", "blast", "frags",
+    "health_restore_speed", "radiation_immunity", "community", "rank", "max_walk_weight", "slot",
+};
+// "Оружие", "патрон", "костюм", "описание" in Windows-1251.
+const char* const kWords[] = {
+    "\xCE\xF0\xF3\xE6\xE8\xE5", "\xEF\xE0\xF2\xF0\xEE\xED", "\xEA\xEE\xF1\xF2\xFE\xEC",
+    "\xEE\xEF\xE8\xF1\xE0\xED\xE8\xE5",
+};
+
+std::string SectionName(int index, Rng& rng)
+{
+    static const char* const stems[] = {"wpn", "ammo", "outfit", "af", "zone", "npc", "mutant", "item", "grenade"};
+    std::string name = std::string(stems[index % 9]) + "_" + std::to_string(index);
+    int target = 12 + rng.Below(17);  // 12 to 28 characters
+    while (static_cast<int>(name.size()) < target)
+        name += static_cast<char>('a' + rng.Below(26));
+    return name;
+}
+
+std::string Number(Rng& rng)
+{
+    return std::to_string(rng.Below(1000)) + "." + std::to_string(rng.Below(100));
+}
+
+std::string Value(const std::vector<std::string>& names, int upTo, Rng& rng)
+{
+    switch (rng.Below(4)) {
+    case 0: return Number(rng);
+    case 1: return Number(rng) + ", " + Number(rng) + ", " + Number(rng) + ", " + Number(rng);
+    case 2: return upTo > 0 ? names[static_cast<size_t>(rng.Below(upTo))] : "none";
+    default: return std::string("\"") + kWords[rng.Below(4)] + " " + std::to_string(rng.Below(100)) + "\"";
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        m_out.open(path, std::ios::binary | std::ios::trunc);
+    }
+    void Line(const std::string& s)
+    {
+        m_out << s << "\r\n";
+        m_bytes += s.size() + 2;
+    }
+    uint64_t Bytes() const { return m_bytes; }
+
+private:
+    std::ofstream m_out;
+    uint64_t m_bytes = 0;
+};
+
+}  // namespace
+
+// The file the save benchmark changes: the same bytes in every generated folder.
+const char* const kSaveTargetSection = "bench_save_target";
+
+TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
+{
+    TGeneratedFolder info;
+    info.Folder = folder;
+    fs::remove_all(folder);
+    const fs::path config = fs::path(folder) / "config";
+    Rng rng(0x5EED0001u);
+
+    const int fileCount = std::max(4, static_cast<int>(1000 * scale));
+    const int sectionCount = std::max(40, static_cast<int>(50000 * scale));
+    const int perFile = std::max(1, sectionCount / fileCount);
+
+    // The include tree: system.ltx -> level 1 -> level 2 -> level 3 (4 deep).
+    std::vector<std::vector<int>> children(static_cast<size_t>(fileCount));
+    std::vector<int> depth(static_cast<size_t>(fileCount), 0);
+    for (int i = 1; i < fileCount; ++i) {
+        int parent = (i - 1) / 10;
+        children[static_cast<size_t>(parent)].push_back(i);
+        depth[static_cast<size_t>(i)] = depth[static_cast<size_t>(parent)] + 1;
+    }
+    auto relPath = [&](int i) -> std::string {
+        if (i == 0)
+            return "system.ltx";
+        return "d" + std::to_string(depth[static_cast<size_t>(i)]) + "/g" + std::to_string(i % 7) + "/f" +
+               std::to_string(i) + ".ltx";
+    };
+
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(sectionCount));
+    int next = 0;
+    for (int f = 0; f < fileCount; ++f) {
+        Writer w(config / relPath(f));
+        if (f == 0)
+            w.Line("; generated game data");
+        for (int child : children[static_cast<size_t>(f)]) {
+            // Includes name files relative to the including file, with "\" and other letter case.
+            std::string rel = relPath(child);
+            std::string ownDir = f == 0 ? "" : relPath(f).substr(0, relPath(f).rfind('/') + 1);
+            std::string fromHere = rel;
+            if (!ownDir.empty())
+                fromHere = "../../" + rel;
+            for (char& c : fromHere)
+                if (c == '/')
+                    c = '\\';
+            if (child % 3 == 0)
+                for (char& c : fromHere)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            w.Line("#include \"" + fromHere + "\"");
+        }
+        if (f == 0) {
+            w.Line("#include \"bench\\save_target.ltx\"");
+            w.Line("");
+        }
+        int count = f == fileCount - 1 ? sectionCount - next : perFile;
+        for (int s = 0; s < count && next < sectionCount; ++s, ++next) {
+            std::string name = SectionName(next, rng);
+            std::string header = "[" + name + "]";
+            if (next > 10 && rng.Chance(70)) {
+                header += ":" + names[static_cast<size_t>(rng.Below(next))];
+                if (rng.Chance(40))
+                    header += ", " + names[static_cast<size_t>(rng.Below(next))];
+            }
+            if (rng.Chance(20))
+                header += " ; " + std::string(kWords[rng.Below(4)]);
+            w.Line(header);
+            if (next % 5 == 0 || next < 40)
+                w.Line("class = " + std::string(kClasses[next % 17]));
+            int params = 6 + rng.Below(13);  // about 12 on average
+            for (int p = 0; p < params; ++p) {
+                if (rng.Chance(5))
+                    w.Line("; " + std::string(kWords[rng.Below(4)]) + " " + std::to_string(p));
+                if (rng.Chance(10))
+                    w.Line("");
+                std::string line = std::string(kKeys[(p * 7 + next) % 28]) + " = " + Value(names, next, rng);
+                if (rng.Chance(20))
+                    line += " ; " + std::string(kWords[rng.Below(4)]);
+                w.Line(line);
+                ++info.Parameters;
+            }
+            w.Line("");
+            names.push_back(std::move(name));
+        }
+        info.LtxBytes += w.Bytes();
+        ++info.LtxFiles;
+    }
+    info.Sections = static_cast<int>(names.size());
+
+    {
+        Writer w(config / "bench" / "save_target.ltx");
+        w.Line("; the file the save benchmark changes");
+        w.Line("[" + std::string(kSaveTargetSection) + "]");
+        for (int p = 0; p < 40; ++p)
+            w.Line("value_" + std::to_string(p) + " = " + std::to_string(p) + ".5  ; note");
+        info.LtxBytes += w.Bytes();
+        ++info.LtxFiles;
+    }
+
+    // Trader files with buy and sell lists.
+    const int traders = std::max(2, static_cast<int>(20 * scale));
+    for (int t = 0; t < traders; ++t) {
+        Writer w(config / "misc" / ("trade_" + std::to_string(t) + ".ltx"));
+        std::string buy = "trade_" + std::to_string(t) + "_buy", sell = "trade_" + std::to_string(t) + "_sell";
+        w.Line("[trader]");
+        w.Line("buy_condition = " + buy);
+        w.Line("sell_condition = " + sell);
+        for (const std::string& list : {buy, sell}) {
+            w.Line("[" + list + "]");
+            for (int i = 0; i < 50; ++i)
+                w.Line(names[static_cast<size_t>(rng.Below(info.Sections))] + " = 1, 0.5");
+        }
+        info.LtxBytes += w.Bytes();
+        ++info.LtxFiles;
+    }
+
+    // String tables: 50,000 texts at scale 1, in Windows-1251.
+    const int texts = std::max(100, static_cast<int>(50000 * scale));
+    const int perTable = 1000;
+    for (int t = 0; t * perTable < texts; ++t) {
+        Writer w(config / "text" / "rus" / ("st_gen_" + std::to_string(t) + ".xml"));
+        w.Line("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>");
+        w.Line("<string_table>");
+        for (int i = t * perTable; i < std::min(texts, (t + 1) * perTable); ++i) {
+            w.Line("\t<string id=\"st_text_" + std::to_string(i) + "\">");
+            w.Line("\t\t<text>" + std::string(kWords[i % 4]) + " " + std::to_string(i) + "\\n" +
+                   kWords[(i + 1) % 4] + "</text>");
+            w.Line("\t</string>");
+        }
+        w.Line("</string_table>");
+        info.StringTableBytes += w.Bytes();
+    }
+    info.Texts = texts;
+    return info;
+}
+
+std::string TGeneratedFolder::Summary() const
+{
+    std::ostringstream s;
+    s << LtxFiles << " .ltx files (" << LtxBytes / 1024 << " KiB), " << Sections << " sections, " << Parameters
+      << " parameters, " << Texts << " texts (" << StringTableBytes / 1024 << " KiB)";
+    if (Dialogs)
+        s << ", " << Dialogs << " dialogs";
+    return s.str();
+}
