@@ -27,6 +27,21 @@ std::string TVrnkContainer::NameKey(std::string_view name)
     return Cp1251LowerCase(name);
 }
 
+size_t TVrnkContainer::NameHash::operator()(std::string_view name) const
+{
+    size_t h = 1469598103934665603ull;  // FNV-1a over the lower-case bytes
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(Cp1251Lower(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool TVrnkContainer::NameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return Cp1251SameText(a, b);
+}
+
 void TVrnkContainer::LoadFile(const std::string& fileName)
 {
     m_resolver.ClearCache();
@@ -117,7 +132,7 @@ void TVrnkContainer::LinkParents()
 {
     if (OnLoadFile)
         OnLoadFile(this, "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2");  // Связывание объектов
-    SortIfNeeded();
+    // The order of linking does not matter: each section's parents follow its own list.
     std::vector<std::string> names;
     for (auto& e : m_items) {
         TVRNKItemBase* item = e.item.get();
@@ -151,7 +166,10 @@ void TVrnkContainer::ReloadItem(TVRNKItemBase* item)
 TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
 {
     TVRNKItemBase* raw = item.get();
-    m_byName[NameKey(raw->Name)].push_back(raw);
+    auto it = m_byName.find(std::string_view(raw->Name));
+    if (it == m_byName.end())
+        it = m_byName.emplace(raw->Name, std::vector<TVRNKItemBase*>()).first;
+    it->second.push_back(raw);
     m_items.push_back({std::move(item), ++m_serial});
     m_sorted = false;
     return raw;
@@ -161,7 +179,7 @@ TVRNKItemBase* TVrnkContainer::FindItem(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    auto it = m_byName.find(NameKey(name));
+    auto it = m_byName.find(name);
     return it == m_byName.end() || it->second.empty() ? nullptr : it->second.back();
 }
 
@@ -198,7 +216,7 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const Entry& e) { return e.item.get() == item; });
     if (it == m_items.end())
         return;
-    auto byName = m_byName.find(NameKey(item->Name));
+    auto byName = m_byName.find(std::string_view(item->Name));
     if (byName != m_byName.end()) {
         auto& list = byName->second;
         list.erase(std::remove(list.begin(), list.end(), item), list.end());

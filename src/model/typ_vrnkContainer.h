@@ -52,6 +52,7 @@ public:
     // "creatures\m_bandit.ltx" and the trader files of "misc", from the
     // configuration root (a folder path).
     void LoadConfigFolder(const std::string& configRoot);
+    bool LoadGameFolder(const std::string& gamePath);  // root "config" (else "configs"), icon sheet, then LoadConfigFolder; false without system.ltx
     // Re-reads the file of one section and merges only into it.
     void ReloadItem(TVRNKItemBase* item);
     TVRNKItemBase* ReloadTarget() const { return m_reloadTarget; }
@@ -128,12 +129,21 @@ private:
     void AddReadSection(std::unique_ptr<TVRNKItemBase> section);
     void SortIfNeeded() const;
     static std::string NameKey(std::string_view name);
+    // Section names hashed and compared ignoring letter case, looked up without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
 
     mutable std::vector<Entry> m_items;
     mutable bool m_sorted = true;
     unsigned long long m_serial = 0;
     // Lower-case name -> sections of that name in the order they were added.
-    std::unordered_map<std::string, std::vector<TVRNKItemBase*>> m_byName;
+    std::unordered_map<std::string, std::vector<TVRNKItemBase*>, NameHash, NameEqual> m_byName;
     TVRNKItemBase* m_reloadTarget = nullptr;
     std::vector<std::string> m_openFiles;  // the chain of files being read, for include cycles
     TWinPathResolver m_resolver;

@@ -79,30 +79,6 @@ QString Cp1251Unmappable(const QString& text)
     return bad;
 }
 
-char Cp1251Upper(char c)
-{
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z')
-        return static_cast<char>(b - 32);
-    if (b >= 0xE0)
-        return static_cast<char>(b - 32);
-    if (b == 0xB8)  // ё
-        return static_cast<char>(0xA8);
-    return c;
-}
-
-char Cp1251Lower(char c)
-{
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 'A' && b <= 'Z')
-        return static_cast<char>(b + 32);
-    if (b >= 0xC0 && b <= 0xDF)
-        return static_cast<char>(b + 32);
-    if (b == 0xA8)  // Ё
-        return static_cast<char>(0xB8);
-    return c;
-}
-
 std::string Cp1251UpperCase(std::string_view s)
 {
     std::string out(s);

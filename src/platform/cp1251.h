@@ -23,8 +23,20 @@ std::string UnicodeToCp1251Lossy(const QString& text);
 QString Cp1251Unmappable(const QString& text);
 
 // Upper and lower case of one Windows-1251 byte: Latin and Cyrillic letters.
-char Cp1251Upper(char c);
-char Cp1251Lower(char c);
+inline char Cp1251Upper(char c)
+{
+    auto b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || b >= 0xE0)
+        return static_cast<char>(b - 32);
+    return b == 0xB8 ? static_cast<char>(0xA8) : c;  // ё
+}
+inline char Cp1251Lower(char c)
+{
+    auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF))
+        return static_cast<char>(b + 32);
+    return b == 0xA8 ? static_cast<char>(0xB8) : c;  // Ё
+}
 std::string Cp1251UpperCase(std::string_view s);
 std::string Cp1251LowerCase(std::string_view s);
 // Equal ignoring the letter case of Latin and Cyrillic letters.
