@@ -193,16 +193,21 @@ int main(int argc, char** argv)
         auto it = collector.Medians.find(name);
         return it == collector.Medians.end() ? -1.0 : it->second;
     };
+    // A ratio of two medians; -1 (a failure) when either was not measured.
+    auto ratio = [&](const char* a, const char* b) {
+        double x = m(a), y = m(b);
+        return x < 0 || y <= 0 ? -1.0 : x / y;
+    };
     struct Target {
         const char* what;
         double value;
         double limit;
     } targets[] = {
-        {"container load / inih pass", m("container_load") / m("inih_parse"), 3.0},
-        {"container load / reading the bytes", m("container_load") / m("floor_read_bytes"), 10.0},
-        {"save one value, large / small folder", m("save_one_value_large") / m("save_one_value_small"), 2.0},
-        {"memory added by the load / .ltx bytes", memoryKiB * 1024.0 / static_cast<double>(large.LtxBytes), 4.0},
-        {"container load, scale 2 / scale 1", m("container_load_scale2") / m("container_load"), 2.2},
+        {"container load / inih pass", ratio("container_load", "inih_parse"), 3.0},
+        {"container load / reading the bytes", ratio("container_load", "floor_read_bytes"), 10.0},
+        {"save one value, large / small folder", ratio("save_one_value_large", "save_one_value_small"), 2.0},
+        {"memory added by the load / .ltx bytes", memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(large.LtxBytes), 4.0},
+        {"container load, scale 2 / scale 1", ratio("container_load_scale2", "container_load"), 2.2},
     };
     std::printf("\nFolder at scale 1: %s\n", large.Summary().c_str());
     std::printf("Folder at scale 2: %s\n", large2.Summary().c_str());

@@ -41,6 +41,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         if (!open)
             return;
         std::unique_ptr<TVRNKItemBase> section = std::move(open);
+        section->CompactValues();
         if (damages) {
             section->Kind = kindDamages;
         } else if (section->Kind == 0) {
@@ -95,15 +96,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         }
         if (key.empty())
             continue;
-        // The section is still unlinked and has no deleted keys, so the loaded
-        // state can be set directly: a repeated key keeps its last line.
-        TValueData* data = open->GetOwnValueData(key);
-        data->OriginalValue = value;
-        data->Value = value;
-        data->LineNo = file.LineNo();
-        data->Comment = comment;
-        data->Modified = false;
-        data->HasEquals = hasEquals;
+        open->SetLoadedValue(key, value, file.LineNo(), comment, hasEquals);
     }
     finishSection();
 }

@@ -207,7 +207,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         if (!v.data->Modified && !writeAll)
             continue;
         const std::string& key = *v.key;
-        const std::string& value = v.data->Value;
+        const std::string& value = v.data->Value();
         int end = file.SectionEnd(header);
         int line = file.LocateKey(key, v.line, header, end);
         if (line > 0) {
@@ -218,14 +218,14 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
             // An empty value keeps the form its line had; trader lists hold bare names.
             bool bare = value.empty() && (isTradeList || !v.data->HasEquals);
             text += bare ? key : key + before + "=" + after + value;
-            file.Replace(line, WithComment(std::move(text), v.data->Comment));
+            file.Replace(line, WithComment(std::move(text), v.data->Comment()));
             v.hasEquals = !bare;
         } else {
             for (const auto& other : plan.values)
                 if (other.line > insertAt && other.line < end)
                     insertAt = other.line;
             std::string text = value.empty() ? key : key + " = " + value;
-            line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment));
+            line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment()));
             insertAt = line;
             v.hasEquals = !value.empty();
         }
@@ -317,7 +317,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
             if (p.changed && (v.saved || v.data->Modified)) {
                 v.data->Modified = false;
                 v.data->IsUser = false;
-                v.data->OriginalValue = v.data->Value;
+                v.data->SetOriginalValue(v.data->Value());
                 v.data->HasEquals = v.hasEquals;
             }
         }

@@ -116,13 +116,7 @@ void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
         bool hasEquals = ParseKeyValue(line, key, comment, value);
         if (key.empty())
             continue;
-        TValueData* data = open->GetOwnValueData(key);
-        data->OriginalValue = value;
-        data->Value = value;
-        data->LineNo = file.LineNo();
-        data->Comment = comment;
-        data->Modified = false;
-        data->HasEquals = hasEquals;
+        open->SetLoadedValue(key, value, file.LineNo(), comment, hasEquals);
     }
 }
 
@@ -131,6 +125,7 @@ void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)
     if (!open)
         return;
     std::unique_ptr<TVRNKItemBase> section = std::move(open);
+    section->CompactValues();
     if (m_reloadTarget) {
         MergeIntoReloadTarget(*section);
         return;

@@ -8,42 +8,126 @@
 
 namespace {
 
-// Sections already entered by one search through the parents. Most searches
-// see a handful of ancestors, so a short list is enough until it grows.
-class VisitedSet {
-public:
-    bool insert(const TVRNKItemBase* s)
+// Sections already entered by one search through the parents, and the walk's
+// stack. Searches run all the time (every inherited value, every kind), so the
+// storage is kept per thread and reused; a search started from inside another
+// (a nested lookup) takes the next free one.
+struct SearchScratch {
+    std::vector<const TVRNKItemBase*> list;
+    std::unordered_set<const TVRNKItemBase*> set;
+    std::vector<std::pair<const TVRNKItemBase*, size_t>> stack;
+
+    bool Enter(const TVRNKItemBase* s)
     {
-        if (!m_set.empty())
-            return m_set.insert(s).second;
-        if (std::find(m_list.begin(), m_list.end(), s) != m_list.end())
+        if (!set.empty())
+            return set.insert(s).second;
+        if (std::find(list.begin(), list.end(), s) != list.end())
             return false;
-        m_list.push_back(s);
-        if (m_list.size() > 32) {
-            m_set.insert(m_list.begin(), m_list.end());
-            m_list.clear();
+        list.push_back(s);
+        if (list.size() > 32) {
+            set.insert(list.begin(), list.end());
+            list.clear();
         }
         return true;
     }
+};
+
+class ScratchLease {
+public:
+    ScratchLease()
+    {
+        if (s_depth == s_pool.size())
+            s_pool.push_back(std::make_unique<SearchScratch>());
+        m_scratch = s_pool[s_depth++].get();
+    }
+    ~ScratchLease()
+    {
+        m_scratch->list.clear();
+        m_scratch->set.clear();
+        m_scratch->stack.clear();
+        --s_depth;
+    }
+    SearchScratch& operator*() const { return *m_scratch; }
 
 private:
-    std::vector<const TVRNKItemBase*> m_list;
-    std::unordered_set<const TVRNKItemBase*> m_set;
+    SearchScratch* m_scratch;
+    static thread_local std::vector<std::unique_ptr<SearchScratch>> s_pool;
+    static thread_local size_t s_depth;
 };
+thread_local std::vector<std::unique_ptr<SearchScratch>> ScratchLease::s_pool;
+thread_local size_t ScratchLease::s_depth = 0;
 
 const std::string kEmpty;
 
+// Keys shared by every section; they live as long as the program.
+const std::string* InternKey(std::string_view key)
+{
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    };
+    static auto* pool = new std::unordered_set<std::string, Hash, Equal>;
+    auto it = pool->find(key);
+    if (it == pool->end())
+        it = pool->emplace(key).first;
+    return &*it;
+}
+
 }  // namespace
+
+const std::string& TValueData::Comment() const
+{
+    return m_comment ? *m_comment : kEmpty;
+}
+
+void TValueData::SetValue(std::string_view value)
+{
+    if (!m_original && value != m_value)
+        m_original = std::make_unique<std::string>(m_value);
+    m_value.assign(value);
+    if (m_original && *m_original == m_value)
+        m_original.reset();
+}
+
+void TValueData::SetOriginalValue(std::string_view value)
+{
+    if (value == m_value)
+        m_original.reset();
+    else if (m_original)
+        m_original->assign(value);
+    else
+        m_original = std::make_unique<std::string>(value);
+}
+
+void TValueData::SetComment(std::string_view comment)
+{
+    if (comment.empty())
+        m_comment.reset();
+    else if (m_comment)
+        m_comment->assign(comment);
+    else
+        m_comment = std::make_unique<std::string>(comment);
+}
+
+void TValueData::SetLoaded(std::string_view value)
+{
+    m_value.assign(value);
+    m_original.reset();
+}
 
 void TValueData::Assign(const TValueData* source)
 {
-    if (!source)
+    if (!source || source == this)
         return;
-    OriginalValue = source->OriginalValue;
-    Value = source->Value;
+    m_value = source->m_value;
+    m_original = source->m_original ? std::make_unique<std::string>(*source->m_original) : nullptr;
+    SetComment(source->Comment());
     LineNo = source->LineNo;
     Modified = source->Modified;
-    Comment = source->Comment;
 }
 
 TVRNKItemBase::TVRNKItemBase(TVrnkContainer* owner) : Owner(owner) {}
@@ -60,27 +144,25 @@ const TVRNKItemBase* TVRNKItemBase::SearchParents(Step&& step) const
 {
     if (m_parents.empty())
         return nullptr;
-    VisitedSet visited;
-    visited.insert(this);
-    struct Frame {
-        const TVRNKItemBase* section;
-        size_t next;
-    };
-    std::vector<Frame> stack{{this, 0}};
+    ScratchLease lease;
+    SearchScratch& scratch = *lease;
+    scratch.Enter(this);
+    auto& stack = scratch.stack;
+    stack.emplace_back(this, 0);
     while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next >= top.section->m_parents.size()) {
+        auto& [section, next] = stack.back();
+        if (next >= section->m_parents.size()) {
             stack.pop_back();
             continue;
         }
-        const TVRNKItemBase* p = top.section->m_parents[top.next++];
-        if (!visited.insert(p))
+        const TVRNKItemBase* p = section->m_parents[next++];
+        if (!scratch.Enter(p))
             continue;
         int r = step(*p);
         if (r > 0)
             return p;
         if (r == 0 && !p->m_parents.empty())
-            stack.push_back({p, 0});
+            stack.emplace_back(p, 0);
     }
     return nullptr;
 }
@@ -110,10 +192,9 @@ void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
         return;
     std::vector<ValueEntry> copy;
     copy.reserve(source.m_values.size());
-    for (const auto& [key, data] : source.m_values) {
-        auto d = std::make_unique<TValueData>();
-        d->Assign(data.get());
-        copy.emplace_back(key, std::move(d));
+    for (const auto& e : source.m_values) {
+        copy.push_back({e.key, TValueData()});
+        copy.back().data.Assign(&e.data);
     }
     m_values = std::move(copy);
 }
@@ -125,8 +206,8 @@ void TVRNKItemBase::MarkAsNew()
     HeaderLine = 0;
     m_deleted.clear();
     for (auto& entry : m_values) {
-        entry.second->LineNo = 0;
-        entry.second->Modified = true;
+        entry.data.LineNo = 0;
+        entry.data.Modified = true;
     }
 }
 
@@ -148,19 +229,19 @@ void TVRNKItemBase::ClearValues()
 std::vector<TVRNKItemBase::ValueEntry>::const_iterator TVRNKItemBase::LowerBound(std::string_view key) const
 {
     return std::lower_bound(m_values.begin(), m_values.end(), key,
-                            [](const ValueEntry& e, std::string_view k) { return e.first < k; });
+                            [](const ValueEntry& e, std::string_view k) { return *e.key < k; });
 }
 
 TValueData* TVRNKItemBase::FindOwnValueData(std::string_view key) const
 {
     auto it = LowerBound(key);
-    return it != m_values.end() && it->first == key ? it->second.get() : nullptr;
+    return it != m_values.end() && *it->key == key ? &it->data : nullptr;
 }
 
-TValueData* TVRNKItemBase::AddOwnValue(std::string_view key, std::unique_ptr<TValueData> data)
+TValueData* TVRNKItemBase::AddOwnValue(std::string_view key, TValueData data)
 {
     auto pos = m_values.begin() + (LowerBound(key) - m_values.cbegin());
-    return m_values.emplace(pos, std::string(key), std::move(data))->second.get();
+    return &m_values.insert(pos, ValueEntry{InternKey(key), std::move(data)})->data;
 }
 
 bool TVRNKItemBase::HasOwnValue(std::string_view key) const
@@ -185,7 +266,7 @@ bool TVRNKItemBase::HasValue(std::string_view key) const
 std::string TVRNKItemBase::GetValue(std::string_view key) const
 {
     if (const TValueData* own = FindOwnValueData(key))
-        return own->Value;
+        return own->Value();
     return GetInheritedValue(key);
 }
 
@@ -193,49 +274,49 @@ std::string TVRNKItemBase::GetInheritedValue(std::string_view key) const
 {
     const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
         const TValueData* d = p.FindOwnValueData(key);
-        return !d ? 0 : (d->Value.empty() ? -1 : 1);
+        return !d ? 0 : (d->Value().empty() ? -1 : 1);
     });
-    return s ? s->FindOwnValueData(key)->Value : std::string();
+    return s ? s->FindOwnValueData(key)->Value() : std::string();
 }
 
 std::string TVRNKItemBase::GetOriginalValue(std::string_view key) const
 {
     if (const TValueData* own = FindOwnValueData(key))
-        return own->OriginalValue;
+        return own->OriginalValue();
     const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
         const TValueData* d = p.FindOwnValueData(key);
-        return !d ? 0 : (d->OriginalValue.empty() ? -1 : 1);
+        return !d ? 0 : (d->OriginalValue().empty() ? -1 : 1);
     });
-    return s ? s->FindOwnValueData(key)->OriginalValue : std::string();
+    return s ? s->FindOwnValueData(key)->OriginalValue() : std::string();
 }
 
 std::string TVRNKItemBase::GetComment(std::string_view key) const
 {
     if (const TValueData* own = FindOwnValueData(key))
-        return own->Comment;
+        return own->Comment();
     const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
         const TValueData* d = p.FindOwnValueData(key);
-        return !d ? 0 : (d->Comment.empty() ? -1 : 1);
+        return !d ? 0 : (d->Comment().empty() ? -1 : 1);
     });
-    return s ? s->FindOwnValueData(key)->Comment : std::string();
+    return s ? s->FindOwnValueData(key)->Comment() : std::string();
 }
 
 TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
 {
     if (TValueData* own = FindOwnValueData(key))
         return own;
-    auto data = std::make_unique<TValueData>();
+    TValueData data;
     for (const TVRNKItemBase* p : m_parents) {
         if (const TValueData* inherited = p->FindValueData(key)) {
-            data->Assign(inherited);
-            data->LineNo = 0;
+            data.Assign(inherited);
+            data.LineNo = 0;
             break;
         }
     }
     // Deleting a key and adding it again rewrites the line it had.
     int del = DeletedIndexOf(key);
     if (del >= 0) {
-        data->LineNo = m_deleted[static_cast<size_t>(del)].second;
+        data.LineNo = m_deleted[static_cast<size_t>(del)].second;
         m_deleted.erase(m_deleted.begin() + del);
     }
     return AddOwnValue(key, std::move(data));
@@ -248,7 +329,7 @@ void TVRNKItemBase::SetValue(std::string_view key, std::string_view value)
         return;
     bool created = !HasOwnValue(key);
     TValueData* own = GetOwnValueData(key);
-    own->Value.assign(value);
+    own->SetValue(value);
     // An entry that is not in the file yet (taken over from a parent, or new)
     // must be written even when its value equals the loaded one it copied.
     own->Modified = !present || created || own->LineNo == 0 || value != GetOriginalValue(key);
@@ -257,7 +338,18 @@ void TVRNKItemBase::SetValue(std::string_view key, std::string_view value)
 void TVRNKItemBase::SetOriginalValue(std::string_view key, std::string_view value)
 {
     if (GetOriginalValue(key) != value)
-        GetOwnValueData(key)->OriginalValue.assign(value);
+        GetOwnValueData(key)->SetOriginalValue(value);
+}
+
+void TVRNKItemBase::SetLoadedValue(std::string_view key, std::string_view value, int line,
+                                   std::string_view comment, bool hasEquals)
+{
+    TValueData* data = GetOwnValueData(key);
+    data->SetLoaded(value);
+    data->SetComment(comment);
+    data->LineNo = line;
+    data->Modified = false;
+    data->HasEquals = hasEquals;
 }
 
 void TVRNKItemBase::RevertValue(std::string_view key)
@@ -269,7 +361,7 @@ void TVRNKItemBase::SetComment(std::string_view key, std::string_view comment)
 {
     if (GetComment(key) != comment) {
         TValueData* own = GetOwnValueData(key);
-        own->Comment.assign(comment);
+        own->SetComment(comment);
         own->Modified = true;
     }
 }
@@ -279,12 +371,12 @@ void TVRNKItemBase::DeleteValue(std::string_view key)
     if (key.empty())
         return;
     auto it = LowerBound(key);
-    if (it == m_values.end() || it->first != key)
+    if (it == m_values.end() || *it->key != key)
         return;
-    if (it->second->LineNo > 0) {
+    if (it->data.LineNo > 0) {
         auto pos = std::upper_bound(m_deleted.begin(), m_deleted.end(), key,
                                     [](std::string_view k, const auto& e) { return k < e.first; });
-        m_deleted.emplace(pos, std::string(key), it->second->LineNo);
+        m_deleted.emplace(pos, std::string(key), it->data.LineNo);
     }
     m_values.erase(it);
 }
@@ -327,12 +419,12 @@ bool TVRNKItemBase::HasEquals(std::string_view key) const
 
 const std::string& TVRNKItemBase::GetValueName(int index) const
 {
-    return m_values.at(static_cast<size_t>(index)).first;
+    return *m_values.at(static_cast<size_t>(index)).key;
 }
 
 TValueData& TVRNKItemBase::ValueDataAt(int index) const
 {
-    return *m_values.at(static_cast<size_t>(index)).second;
+    return m_values.at(static_cast<size_t>(index)).data;
 }
 
 bool TVRNKItemBase::IsValueModifiedAt(int index) const
@@ -368,10 +460,10 @@ void TVRNKItemBase::SetUserValueAt(int index, bool flag)
 void TVRNKItemBase::GetAllValueNames(std::vector<std::string>& names) const
 {
     for (const auto& entry : m_values)
-        names.push_back(entry.first);
+        names.push_back(*entry.key);
     SearchParents([&](const TVRNKItemBase& p) {
         for (const auto& entry : p.m_values)
-            names.push_back(entry.first);
+            names.push_back(*entry.key);
         return 0;
     });
 }
@@ -481,7 +573,7 @@ bool TVRNKItemBase::IsModified() const
 {
     if (!m_deleted.empty() || HeaderLine <= 0)
         return true;
-    return std::any_of(m_values.begin(), m_values.end(), [](const ValueEntry& e) { return e.second->Modified; });
+    return std::any_of(m_values.begin(), m_values.end(), [](const ValueEntry& e) { return e.data.Modified; });
 }
 
 // --- derived values ---------------------------------------------------------

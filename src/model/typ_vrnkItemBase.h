@@ -18,19 +18,36 @@ public:
     virtual ~TModelObject() = default;
 };
 
-// One parameter of a section.
+// One parameter of a section. A loaded value is kept once: the loaded text is
+// stored apart only after the value changed, and an empty comment takes no room.
 class TValueData {
 public:
-    std::string OriginalValue;  // as loaded, or as last saved
-    std::string Value;          // current
+    TValueData() = default;
+    TValueData(TValueData&&) noexcept = default;
+    TValueData& operator=(TValueData&&) noexcept = default;
+
+    const std::string& Value() const { return m_value; }
+    // As loaded, or as last saved.
+    const std::string& OriginalValue() const { return m_original ? *m_original : m_value; }
+    const std::string& Comment() const;
+    void SetValue(std::string_view value);
+    void SetOriginalValue(std::string_view value);
+    void SetComment(std::string_view comment);
+    // The state a load or a save leaves: value and loaded value alike.
+    void SetLoaded(std::string_view value);
+
     int LineNo = 0;             // 1-based line of the key in the section's file; 0 = none yet
     bool Modified = true;       // to be written at the next save
-    std::string Comment;
     bool IsUser = false;        // shown by the parameter grid; cleared by a save
     bool HasEquals = false;     // the key line had "="
 
     // Copies values, line, modified flag and comment (not IsUser, HasEquals).
     void Assign(const TValueData* source);
+
+private:
+    std::string m_value;
+    std::unique_ptr<std::string> m_original;  // null while equal to the value
+    std::unique_ptr<std::string> m_comment;   // null while empty
 };
 
 class TVRNKItemBase : public TModelObject {
@@ -58,6 +75,8 @@ public:
     // A new section of this section's class, assigned from it and marked new.
     virtual std::unique_ptr<TVRNKItemBase> Clone() const;
     void ClearValues();
+    // Gives back spare room of the value list once a section is read whole.
+    void CompactValues() { m_values.shrink_to_fit(); }
 
     // --- values (keys compared case-sensitively) ---
     std::string GetValue(std::string_view key) const;
@@ -66,11 +85,16 @@ public:
     std::string GetInheritedValue(std::string_view key) const;
     bool HasOwnValue(std::string_view key) const;
     bool HasValue(std::string_view key) const;
+    // Pointers to value data hold until keys are added to or removed from the section.
     TValueData* FindOwnValueData(std::string_view key) const;
     TValueData* FindValueData(std::string_view key) const;
     TValueData* GetOwnValueData(std::string_view key);
     void SetValue(std::string_view key, std::string_view value);
     void SetOriginalValue(std::string_view key, std::string_view value);
+    // A key line as a reader finds it in a section being read (no parents and
+    // no deleted keys yet): loaded and unmodified; a repeated key keeps its last line.
+    void SetLoadedValue(std::string_view key, std::string_view value, int line, std::string_view comment,
+                        bool hasEquals);
     void RevertValue(std::string_view key);
     void SetComment(std::string_view key, std::string_view comment);
     void DeleteValue(std::string_view key);
@@ -120,9 +144,15 @@ public:
     double DerivedValue(int index) const { return GetDerivedValue(index); }
 
 private:
-    using ValueEntry = std::pair<std::string, std::unique_ptr<TValueData>>;
+    // Keys are shared by every section (a folder repeats the same few hundred
+    // keys hundreds of thousands of times). The data lives in the entry itself:
+    // a pointer to it holds until the section's keys change.
+    struct ValueEntry {
+        const std::string* key;
+        mutable TValueData data;
+    };
     std::vector<ValueEntry>::const_iterator LowerBound(std::string_view key) const;
-    TValueData* AddOwnValue(std::string_view key, std::unique_ptr<TValueData> data);
+    TValueData* AddOwnValue(std::string_view key, TValueData data);
     int DeletedIndexOf(std::string_view key) const;
     // First ancestor (not this section) for which `step` answers 1; see the .cpp.
     template <class Step>

@@ -9,11 +9,7 @@ namespace {
 // A loaded value, as the reader leaves it.
 void Load(TVRNKItemBase& s, const std::string& key, const std::string& value, int line, const std::string& comment = "")
 {
-    TValueData* d = s.GetOwnValueData(key);
-    d->OriginalValue = d->Value = value;
-    d->LineNo = line;
-    d->Comment = comment;
-    d->Modified = false;
+    s.SetLoadedValue(key, value, line, comment, true);
 }
 
 struct Chain : ::testing::Test {
@@ -223,7 +219,7 @@ TEST(ItemBase, ParentCycleEndsEveryWalk)
     std::vector<std::string> names;
     a.GetAllValueNames(names);
     EXPECT_EQ(names, std::vector<std::string>{"x"});
-    EXPECT_EQ(a.GetOwnValueData("x")->Value, "1");
+    EXPECT_EQ(a.GetOwnValueData("x")->Value(), "1");
     EXPECT_FALSE(a.IsInventoryItem());
 }
 

@@ -53,11 +53,8 @@ TVRNKItemBase* Build(TVrnkContainer& container, const std::vector<SectionDef>& d
     for (const SectionDef& def : defs) {
         auto item = Make(def.kind, &container);
         item->Name = def.name;
-        for (const auto& [key, value] : def.values) {
-            TValueData* data = item->GetOwnValueData(key);
-            data->OriginalValue = data->Value = value;
-            data->Modified = false;
-        }
+        for (const auto& [key, value] : def.values)
+            item->SetLoadedValue(key, value, 1, "", true);
         made.push_back(container.AddItem(std::move(item)));
     }
     for (size_t i = 0; i < defs.size(); ++i) {
