@@ -56,25 +56,41 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
     std::string root = configRoot;
     if (!root.empty() && root.back() != '/' && root.back() != '\\')
         root += '/';
-    LoadFile(root + "system.ltx");
-    LoadFile(root + "creatures\\m_army.ltx");
-    LoadFile(root + "creatures\\m_bandit.ltx");
+    // The three files are read, then linked and specialised once: linking after
+    // each file would resolve every parent three times over and end the same.
+    m_resolver.ClearCache();
+    UnlinkAll();
+    ParseFile(root + "system.ltx");
+    ParseFile(root + "creatures\\m_army.ltx");
+    ParseFile(root + "creatures\\m_bandit.ltx");
+    LinkParents();
+    SpecializeItems();
     LoadTradeFolder(root + "misc");
 }
 
 namespace {
-// A new, empty object of the item class of a kind; nullptr for kinds without one.
-std::unique_ptr<TVRNKItemBase> NewItemOfKind(std::uint8_t kind, TVrnkContainer* owner)
+// The item class of a kind: a new, empty object of it and its type; null for
+// kinds without one.
+struct ItemClass {
+    const std::type_info* type;
+    std::unique_ptr<TVRNKItemBase> (*make)(TVrnkContainer* owner);
+};
+template <class T>
+ItemClass ClassOf()
+{
+    return {&typeid(T), [](TVrnkContainer* owner) -> std::unique_ptr<TVRNKItemBase> { return std::make_unique<T>(owner); }};
+}
+ItemClass ItemClassOfKind(std::uint8_t kind)
 {
     switch (kind) {
-    case kindWeapon: return std::make_unique<TVRNKItemWeapon>(owner);
-    case kindAmmo: return std::make_unique<TVRNKItemAmmo>(owner);
-    case kindOutfit: return std::make_unique<TVRNKItemOutfit>(owner);
-    case kindDamages: return std::make_unique<TVRNKItemDamages>(owner);
-    case kindGrenade: return std::make_unique<TVRNKItemGrenade>(owner);
-    case kindArtefact: return std::make_unique<TVRNKItemArtefact>(owner);
-    case kindMonster: return std::make_unique<TVRNKItemMonster>(owner);
-    default: return nullptr;
+    case kindWeapon: return ClassOf<TVRNKItemWeapon>();
+    case kindAmmo: return ClassOf<TVRNKItemAmmo>();
+    case kindOutfit: return ClassOf<TVRNKItemOutfit>();
+    case kindDamages: return ClassOf<TVRNKItemDamages>();
+    case kindGrenade: return ClassOf<TVRNKItemGrenade>();
+    case kindArtefact: return ClassOf<TVRNKItemArtefact>();
+    case kindMonster: return ClassOf<TVRNKItemMonster>();
+    default: return {nullptr, nullptr};
     }
 }
 }  // namespace
@@ -85,9 +101,10 @@ void TVrnkContainer::SpecializeItems()
     std::vector<std::unique_ptr<TVRNKItemBase>> retired;
     for (auto& e : m_items) {
         TVRNKItemBase* item = e.item.get();
-        std::unique_ptr<TVRNKItemBase> fresh = NewItemOfKind(item->GetKind(), this);
-        if (!fresh || typeid(*fresh) == typeid(*item))
+        ItemClass cls = ItemClassOfKind(item->GetKind());
+        if (!cls.type || *cls.type == typeid(*item))
             continue;
+        std::unique_ptr<TVRNKItemBase> fresh = cls.make(this);
         fresh->Assign(*item);
         replaced.emplace(item, fresh.get());
         retired.push_back(std::move(e.item));

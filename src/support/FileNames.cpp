@@ -96,9 +96,14 @@ std::string TStringFile::ReadLine()
 void TStringFile::ReadTrimmedLine(std::string& line)
 {
     ReadLine(line);
-    std::string_view t = TrimBlanks(line);
-    if (t.size() != line.size())
-        line = std::string(t);
+    size_t end = line.size();
+    while (end > 0 && IsBlank(line[end - 1]))
+        --end;
+    size_t begin = 0;
+    while (begin < end && IsBlank(line[begin]))
+        ++begin;
+    line.erase(end);
+    line.erase(0, begin);
 }
 
 void TStringFile::WriteLine(std::string_view line)
