@@ -155,9 +155,13 @@ int main(int argc, char** argv)
     auto load = [](const TGeneratedFolder* g) {
         return [g](benchmark::State& st) {
             for (auto _ : st) {
-                TVrnkContainer c;
-                LoadContainer(c, g->Folder);
-                benchmark::DoNotOptimize(c.ItemCount());
+                auto c = std::make_unique<TVrnkContainer>();
+                LoadContainer(*c, g->Folder);
+                benchmark::DoNotOptimize(c->ItemCount());
+                // Freeing the model is not part of loading it.
+                st.PauseTiming();
+                c.reset();
+                st.ResumeTiming();
             }
         };
     };
