@@ -18,8 +18,31 @@ TVrnkContainer::TVrnkContainer()
 TVrnkContainer::~TVrnkContainer()
 {
     // Sections point at each other as parents; drop those links before freeing.
-    for (auto& e : m_items)
+    m_changed.clear();
+    for (auto& e : m_items) {
         e.item->ClearParents();
+        e.item->m_inContainer = false;
+    }
+}
+
+void TVrnkContainer::Retire(TVRNKItemBase* item)
+{
+    m_changed.erase(item);
+    item->m_inContainer = false;
+    m_byFileValid = false;
+}
+
+const std::vector<TVRNKItemBase*>& TVrnkContainer::SectionsOfFile(const std::string& fileName)
+{
+    if (!m_byFileValid) {
+        m_byFile.clear();
+        for (auto& e : m_items)
+            m_byFile[e.item->FileName].push_back(e.item.get());
+        m_byFileValid = true;
+    }
+    static const std::vector<TVRNKItemBase*> none;
+    auto it = m_byFile.find(fileName);
+    return it == m_byFile.end() ? none : it->second;
 }
 
 std::string TVrnkContainer::NameKey(std::string_view name)
@@ -106,6 +129,10 @@ void TVrnkContainer::SpecializeItems()
             continue;
         std::unique_ptr<TVRNKItemBase> fresh = cls.make(this);
         fresh->Assign(*item);
+        Retire(item);
+        fresh->m_inContainer = true;
+        if (fresh->IsModified())
+            m_changed.insert(fresh.get());
         replaced.emplace(item, fresh.get());
         retired.push_back(std::move(e.item));
         e.item = std::move(fresh);
@@ -189,6 +216,10 @@ TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
     it->second.push_back(raw);
     m_items.push_back({std::move(item), ++m_serial});
     m_sorted = false;
+    m_byFileValid = false;
+    raw->m_inContainer = true;
+    if (raw->IsModified())
+        m_changed.insert(raw);
     return raw;
 }
 
@@ -233,6 +264,7 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const Entry& e) { return e.item.get() == item; });
     if (it == m_items.end())
         return;
+    Retire(item);
     auto byName = m_byName.find(std::string_view(item->Name));
     if (byName != m_byName.end()) {
         auto& list = byName->second;
@@ -279,5 +311,5 @@ bool TVrnkContainer::IsModified() const
 {
     if (IconSheet && IconSheet->Modified())
         return true;
-    return std::any_of(m_items.begin(), m_items.end(), [](const Entry& e) { return e.item->IsModified(); });
+    return std::any_of(m_changed.begin(), m_changed.end(), [](const TVRNKItemBase* s) { return s->IsModified(); });
 }

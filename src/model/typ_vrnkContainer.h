@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TBitmap;
@@ -108,6 +109,9 @@ public:
     // Removes an inventory item's name from every list of the traders.
     void RemoveFromTraders(const TVRNKItemBase* item);
 
+    // A section of this container may have changed (its own operations say so).
+    void NoteChanged(TVRNKItemBase* item) { m_changed.insert(item); }
+
     // Resolves game paths ("\" and any letter case) for this container's loads.
     TWinPathResolver& PathResolver() { return m_resolver; }
 
@@ -145,6 +149,15 @@ private:
     // Lower-case name -> sections of that name in the order they were added.
     std::unordered_map<std::string, std::vector<TVRNKItemBase*>, NameHash, NameEqual> m_byName;
     TVRNKItemBase* m_reloadTarget = nullptr;
+    // Sections that changed since they were last saved or loaded: a save and
+    // IsModified look at these only, however big the folder is.
+    std::unordered_set<TVRNKItemBase*> m_changed;
+    // The sections of each file, for moving recorded lines when one is saved;
+    // made when a save needs it, dropped when sections come or go.
+    std::unordered_map<std::string, std::vector<TVRNKItemBase*>> m_byFile;
+    bool m_byFileValid = false;
+    const std::vector<TVRNKItemBase*>& SectionsOfFile(const std::string& fileName);
+    void Retire(TVRNKItemBase* item);
     std::vector<std::string> m_openFiles;  // the chain of files being read, for include cycles
     TWinPathResolver m_resolver;
 };

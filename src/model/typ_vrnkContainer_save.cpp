@@ -248,25 +248,30 @@ void ReadLines(const std::string& fileName, std::vector<std::string>& lines)
 
 void TVrnkContainer::Save()
 {
-    SortIfNeeded();
-    // Each changed file once, in the order its first changed section comes.
+    // The changed sections in the container's order (names ignoring case),
+    // each changed file once, in the order its first changed section comes.
+    std::vector<std::pair<std::string, TVRNKItemBase*>> changed;
+    for (TVRNKItemBase* s : m_changed)
+        if (s->IsModified())
+            changed.emplace_back(NameKey(s->Name), s);
+    std::stable_sort(changed.begin(), changed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> order;
-    std::unordered_map<std::string, std::pair<std::vector<TVRNKItemBase*>, std::vector<TVRNKItemBase*>>> files;
-    for (auto& e : m_items)
-        if (e.item->IsModified() && !files.count(e.item->FileName)) {
-            order.push_back(e.item->FileName);
-            files[e.item->FileName];
-        }
-    for (auto& e : m_items) {
-        auto it = files.find(e.item->FileName);
-        if (it == files.end())
-            continue;
-        it->second.second.push_back(e.item.get());
-        if (e.item->IsModified())
-            it->second.first.push_back(e.item.get());
+    std::unordered_map<std::string, std::vector<TVRNKItemBase*>> byFile;
+    for (const auto& [key, s] : changed) {
+        auto [it, added] = byFile.try_emplace(s->FileName);
+        if (added)
+            order.push_back(s->FileName);
+        it->second.push_back(s);
     }
-    for (const auto& name : order)
-        SaveFile(name, files[name].first, files[name].second);
+    for (const auto& name : order) {
+        SaveFile(name, byFile[name], SectionsOfFile(name));
+        for (TVRNKItemBase* s : byFile[name])
+            if (!s->IsModified())
+                m_changed.erase(s);
+    }
+    for (auto it = m_changed.begin(); it != m_changed.end();)
+        it = (*it)->IsModified() ? std::next(it) : m_changed.erase(it);
     SaveIconSheet();
 }
 
@@ -295,9 +300,13 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
         throw EFileError("File \"" + fileName + "\" does not exist.");
 
     FileEditor editor(lines, plans);
-    for (auto& p : plans)
-        if (p.changed)
-            ApplyChanges(editor, p);
+    // In the order given: new sections are appended in the container's order.
+    for (TVRNKItemBase* s : changed)
+        for (auto& p : plans)
+            if (p.section == s) {
+                ApplyChanges(editor, p);
+                break;
+            }
 
     std::string bytes;
     for (const auto& line : lines) {

@@ -1,5 +1,7 @@
 #include "model/typ_vrnkItemBase.h"
 
+#include "model/typ_vrnkContainer.h"
+
 #include "platform/numText.h"
 
 #include <algorithm>
@@ -169,6 +171,12 @@ const TVRNKItemBase* TVRNKItemBase::SearchParents(Step&& step) const
 
 // --- life and copies --------------------------------------------------------
 
+void TVRNKItemBase::NoteChanged()
+{
+    if (m_inContainer && Owner)
+        Owner->NoteChanged(this);
+}
+
 void TVRNKItemBase::Assign(const TVRNKItemBase& source)
 {
     if (&source == this)
@@ -197,6 +205,7 @@ void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
         copy.back().data.Assign(&e.data);
     }
     m_values = std::move(copy);
+    NoteChanged();
 }
 
 void TVRNKItemBase::MarkAsNew()
@@ -209,6 +218,7 @@ void TVRNKItemBase::MarkAsNew()
         entry.data.LineNo = 0;
         entry.data.Modified = true;
     }
+    NoteChanged();
 }
 
 std::unique_ptr<TVRNKItemBase> TVRNKItemBase::Clone() const
@@ -222,6 +232,7 @@ std::unique_ptr<TVRNKItemBase> TVRNKItemBase::Clone() const
 void TVRNKItemBase::ClearValues()
 {
     m_values.clear();
+    NoteChanged();
 }
 
 // --- values -----------------------------------------------------------------
@@ -319,7 +330,9 @@ TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
         data.LineNo = m_deleted[static_cast<size_t>(del)].second;
         m_deleted.erase(m_deleted.begin() + del);
     }
-    return AddOwnValue(key, std::move(data));
+    TValueData* added = AddOwnValue(key, std::move(data));
+    NoteChanged();
+    return added;
 }
 
 void TVRNKItemBase::SetValue(std::string_view key, std::string_view value)
@@ -333,12 +346,15 @@ void TVRNKItemBase::SetValue(std::string_view key, std::string_view value)
     // An entry that is not in the file yet (taken over from a parent, or new)
     // must be written even when its value equals the loaded one it copied.
     own->Modified = !present || created || own->LineNo == 0 || value != GetOriginalValue(key);
+    NoteChanged();
 }
 
 void TVRNKItemBase::SetOriginalValue(std::string_view key, std::string_view value)
 {
-    if (GetOriginalValue(key) != value)
+    if (GetOriginalValue(key) != value) {
         GetOwnValueData(key)->SetOriginalValue(value);
+        NoteChanged();
+    }
 }
 
 void TVRNKItemBase::SetLoadedValue(std::string_view key, std::string_view value, int line,
@@ -363,6 +379,7 @@ void TVRNKItemBase::SetComment(std::string_view key, std::string_view comment)
         TValueData* own = GetOwnValueData(key);
         own->SetComment(comment);
         own->Modified = true;
+        NoteChanged();
     }
 }
 
@@ -379,6 +396,7 @@ void TVRNKItemBase::DeleteValue(std::string_view key)
         m_deleted.emplace(pos, std::string(key), it->data.LineNo);
     }
     m_values.erase(it);
+    NoteChanged();
 }
 
 void TVRNKItemBase::SetValueLine(std::string_view key, int line)
@@ -395,8 +413,10 @@ int TVRNKItemBase::GetValueLine(std::string_view key) const
 
 void TVRNKItemBase::SetValueModified(std::string_view key, bool flag)
 {
-    if (TValueData* d = FindOwnValueData(key))
+    if (TValueData* d = FindOwnValueData(key)) {
         d->Modified = flag;
+        NoteChanged();
+    }
 }
 
 bool TVRNKItemBase::IsValueModified(std::string_view key) const
@@ -435,6 +455,7 @@ bool TVRNKItemBase::IsValueModifiedAt(int index) const
 void TVRNKItemBase::SetValueModifiedAt(int index, bool flag)
 {
     ValueDataAt(index).Modified = flag;
+    NoteChanged();
 }
 
 int TVRNKItemBase::GetValueLineAt(int index) const

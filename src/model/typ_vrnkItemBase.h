@@ -144,6 +144,12 @@ public:
     double DerivedValue(int index) const { return GetDerivedValue(index); }
 
 private:
+    friend class TVrnkContainer;
+    // Tells the owning container that this section may have changed, so that
+    // saving looks at the changed sections only.
+    void NoteChanged();
+    bool m_inContainer = false;
+
     // Keys are shared by every section (a folder repeats the same few hundred
     // keys hundreds of thousands of times). The data lives in the entry itself:
     // a pointer to it holds until the section's keys change.
