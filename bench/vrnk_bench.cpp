@@ -3,6 +3,7 @@
 // and a summary of the targets with PASS or FAIL.
 #include "bench/vrnk_gen.h"
 
+#include "model/class_dialogs.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "support/FileNames.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
     const TGeneratedFolder large2 = GenerateGameFolder(work + "/scale2", 2.0);
     const TGeneratedFolder small = GenerateGameFolder(work + "/small", 0.004);
     const auto files = LtxFiles(large.Folder);
+    // The generated files go to disk first, so that no save's fsync waits for them.
+    ::sync();
 
     auto add = [](const std::string& name, auto fn) {
         benchmark::RegisterBenchmark(name.c_str(), fn)
@@ -171,6 +174,17 @@ int main(int argc, char** argv)
         for (auto _ : st) {
             TVRNKDictionary d;
             d.LoadStringTables(large.Folder + "/config/system.ltx");
+        }
+    });
+    add("dialog_model", [&](benchmark::State& st) {
+        TVRNKDictionary d;
+        d.LoadStringTables(large.Folder + "/config/system.ltx");
+        for (auto _ : st) {
+            TDialogContainer dialogs;
+            dialogs.SetDictionary(&d);
+            dialogs.SetBasePath(large.Folder + "/config");
+            dialogs.LoadFromConfig(large.Folder + "/config/system.ltx");
+            benchmark::DoNotOptimize(dialogs.CharacterCount());
         }
     });
     auto save = [](const TGeneratedFolder* g) {

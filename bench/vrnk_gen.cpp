@@ -150,6 +150,11 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
         if (f == 0) {
             w.Line("#include \"bench\\save_target.ltx\"");
             w.Line("");
+            w.Line("[dialogs]");
+            w.Line("files = dialogs_gen");
+            w.Line("[profiles]");
+            w.Line("files = characters_gen");
+            w.Line("");
         }
         int count = f == fileCount - 1 ? sectionCount - next : perFile;
         for (int s = 0; s < count && next < sectionCount; ++s, ++next) {
@@ -229,6 +234,48 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
         info.StringTableBytes += w.Bytes();
     }
     info.Texts = texts;
+
+    // Dialogs: 500 of 10 phrases at scale 1, and a profile for each tenth.
+    const int dialogs = std::max(10, static_cast<int>(500 * scale));
+    {
+        Writer w(config / "gameplay" / "dialogs_gen.xml");
+        w.Line("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>");
+        w.Line("<game_dialogs>");
+        for (int d = 0; d < dialogs; ++d) {
+            w.Line("\t<dialog id=\"gen_dialog_" + std::to_string(d) + "\">");
+            if (d % 3 == 0)
+                w.Line("\t\t<has_info>gen_info_" + std::to_string(d % 17) + "</has_info>");
+            w.Line("\t\t<phrase_list>");
+            for (int p = 0; p < 10; ++p) {
+                w.Line("\t\t\t<phrase id=\"" + std::to_string(p) + "\">");
+                w.Line("\t\t\t\t<text>st_text_" + std::to_string((d * 10 + p) % texts) + "</text>");
+                if (p % 4 == 1)
+                    w.Line("\t\t\t\t<give_info>gen_info_" + std::to_string(p) + "</give_info>");
+                if (p < 9)
+                    w.Line("\t\t\t\t<next>" + std::to_string(p + 1) + "</next>");
+                w.Line("\t\t\t</phrase>");
+            }
+            w.Line("\t\t</phrase_list>");
+            w.Line("\t</dialog>");
+        }
+        w.Line("</game_dialogs>");
+    }
+    {
+        Writer w(config / "gameplay" / "characters_gen.xml");
+        w.Line("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>");
+        w.Line("<xml>");
+        for (int c = 0; c * 10 < dialogs; ++c) {
+            w.Line("\t<specific_character id=\"gen_npc_" + std::to_string(c) + "\">");
+            w.Line("\t\t<name>st_text_" + std::to_string(c % texts) + "</name>");
+            w.Line("\t\t<icon>ui_npc_" + std::to_string(c % 4) + "</icon>");
+            for (int d = c * 10; d < std::min(dialogs, c * 10 + 10); ++d)
+                w.Line(std::string(d == c * 10 ? "\t\t<start_dialog>" : "\t\t<actor_dialog>") + "gen_dialog_" +
+                       std::to_string(d) + (d == c * 10 ? "</start_dialog>" : "</actor_dialog>"));
+            w.Line("\t</specific_character>");
+        }
+        w.Line("</xml>");
+    }
+    info.Dialogs = dialogs;
     return info;
 }
 
