@@ -122,14 +122,21 @@ void TVrnkContainer::SpecializeItems()
 {
     std::unordered_map<TVRNKItemBase*, TVRNKItemBase*> replaced;
     std::vector<std::unique_ptr<TVRNKItemBase>> retired;
-    for (auto& e : m_items) {
+    // Every kind is decided before any section hands its content over, since
+    // kinds come through parents that are replaced themselves.
+    std::vector<ItemClass> classes;
+    classes.reserve(m_items.size());
+    for (auto& e : m_items)
+        classes.push_back(ItemClassOfKind(e.item->GetKind()));
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Entry& e = m_items[i];
         TVRNKItemBase* item = e.item.get();
-        ItemClass cls = ItemClassOfKind(item->GetKind());
+        const ItemClass& cls = classes[i];
         if (!cls.type || *cls.type == typeid(*item))
             continue;
         std::unique_ptr<TVRNKItemBase> fresh = cls.make(this);
-        fresh->Assign(*item);
         Retire(item);
+        fresh->TakeOver(*item);
         fresh->m_inContainer = true;
         if (fresh->IsModified())
             m_changed.insert(fresh.get());

@@ -31,7 +31,8 @@ public:
 
     TLoadFileEvent OnLoadFile;
     // Fired when loading turns a section into its kind's item class: `oldItem`
-    // is freed right after, so anything pointing at it must move to `newItem`.
+    // has handed everything to `newItem` and is freed right after, so anything
+    // pointing at it must move to `newItem`.
     std::function<void(TVRNKItemBase* oldItem, TVRNKItemBase* newItem)> OnItemReplaced;
 
     std::string GamePath;                    // the game folder with a trailing "/"

@@ -194,6 +194,21 @@ void TVRNKItemBase::Assign(const TVRNKItemBase& source)
     m_deleted = source.m_deleted;
 }
 
+void TVRNKItemBase::TakeOver(TVRNKItemBase& source)
+{
+    m_values = std::move(source.m_values);
+    Name = std::move(source.Name);
+    FileName = std::move(source.FileName);
+    m_parents = std::move(source.m_parents);
+    Kind = source.Kind;
+    ParentsText = std::move(source.ParentsText);
+    HasHeirs = source.HasHeirs;
+    Checked = source.Checked;
+    SectionClass = std::move(source.SectionClass);
+    HeaderLine = source.HeaderLine;
+    m_deleted = std::move(source.m_deleted);
+}
+
 void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
 {
     if (&source == this)

@@ -148,6 +148,9 @@ private:
     // Tells the owning container that this section may have changed, so that
     // saving looks at the changed sections only.
     void NoteChanged();
+    // Takes over everything of a section that is about to be freed (the
+    // container turning a section into its item class): Assign without copies.
+    void TakeOver(TVRNKItemBase& source);
     bool m_inContainer = false;
 
     // Keys are shared by every section (a folder repeats the same few hundred
