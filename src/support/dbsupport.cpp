@@ -1,0 +1,142 @@
+#include "support/dbsupport.h"
+
+#include "platform/cp1251.h"
+#include "support/DataSetCursorGuard.h"
+#include "support/FileNames.h"
+#include "support/FormatLineCSV.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+int GetBufferRow(const TMemTable* DataSet)
+{
+    if (!DataSet || !DataSet->Active())
+        return -1;
+    return DataSet->GetBufferRow();
+}
+
+void SetBufferRow(TMemTable* DataSet, int Row)
+{
+    if (!DataSet || Row < 0 || !DataSet->Active())
+        return;
+    DataSet->SetBufferRow(Row);
+}
+
+namespace {
+
+// Lines written with CR LF to a new file or at the end of an existing one.
+class LineWriter {
+public:
+    LineWriter(const std::string& fileName, bool append) : m_fileName(fileName)
+    {
+        m_file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
+        if (!m_file)
+            throw EFileError("Cannot open file \"" + fileName + "\"");
+    }
+    ~LineWriter()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    void WriteLine(const std::string& line)
+    {
+        if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
+            std::fwrite("\r\n", 1, 2, m_file) != 2)
+            throw EFileError("Cannot write file \"" + m_fileName + "\"");
+    }
+    void Close()
+    {
+        std::FILE* f = m_file;
+        m_file = nullptr;
+        if (std::fclose(f) != 0)
+            throw EFileError("Cannot write file \"" + m_fileName + "\"");
+    }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::string m_fileName;
+};
+
+std::string Bytes(const QString& text)
+{
+    return UnicodeToCp1251Lossy(text);
+}
+
+}  // namespace
+
+bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
+                         const TExportProgressEvent& OnProgress, bool Overwrite)
+{
+    if (!DataSet || !DataSet->Active() || DataSet->FieldCount() == 0)
+        return false;
+    auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(DataSet);
+    if (!DataSet->CheckBrowseMode())
+        return false;
+
+    std::error_code ec;
+    const bool append = !Overwrite && std::filesystem::exists(FileName, ec);
+    LineWriter out(FileName, append);
+
+    const int fieldCount = DataSet->FieldCount();
+    std::vector<bool> written(static_cast<std::size_t>(fieldCount));
+    std::vector<std::string> captions(static_cast<std::size_t>(fieldCount));
+    for (int f = 0; f < fieldCount; ++f) {
+        const TField& field = DataSet->Field(f);
+        written[static_cast<std::size_t>(f)] = AllFields || field.Visible;
+        QString caption = field.DisplayName();
+        caption.replace('~', ' ');
+        captions[static_cast<std::size_t>(f)] = Bytes(caption);
+    }
+
+    std::vector<std::size_t> widths(static_cast<std::size_t>(fieldCount), 0);
+    if (FixedWidth) {
+        for (int f = 0; f < fieldCount; ++f)
+            widths[static_cast<std::size_t>(f)] = captions[static_cast<std::size_t>(f)].size();
+        for (int row = 0; row < DataSet->RecordCount(); ++row)
+            for (int f = 0; f < fieldCount; ++f)
+                if (written[static_cast<std::size_t>(f)])
+                    widths[static_cast<std::size_t>(f)] =
+                        std::max(widths[static_cast<std::size_t>(f)], Bytes(DataSet->RowDisplayText(row, f)).size());
+    }
+
+    const char separator = TFormatLineCSV::ListSeparator();
+    auto cell = [&](const std::string& text, int f) {
+        std::string piece = "\"" + text;
+        const std::size_t width = widths[static_cast<std::size_t>(f)];
+        if (FixedWidth && width > text.size())
+            piece.append(width - text.size(), ' ');
+        piece += '"';
+        piece += separator;
+        return piece;
+    };
+    auto finish = [](std::string line) {
+        if (!line.empty())
+            line.pop_back();  // the separator after the last value
+        return line;
+    };
+
+    std::string header;
+    for (int f = 0; f < fieldCount; ++f)
+        if (written[static_cast<std::size_t>(f)])
+            header += cell(captions[static_cast<std::size_t>(f)], f);
+    out.WriteLine(finish(header));
+
+    int rowCount = 0;
+    for (int row = 0; row < DataSet->RecordCount(); ++row) {
+        std::string line;
+        for (int f = 0; f < fieldCount; ++f)
+            if (written[static_cast<std::size_t>(f)])
+                line += cell(Bytes(DataSet->RowDisplayText(row, f)), f);
+        out.WriteLine(finish(line));
+        ++rowCount;
+        if (OnProgress && rowCount % 10 == 0) {
+            bool stop = false;
+            OnProgress(rowCount, stop);
+            if (stop)
+                break;
+        }
+    }
+    out.Close();
+    return true;
+}

@@ -1,0 +1,31 @@
+// Helpers over the in-memory table: the current row's screen row in an
+// attached grid, and the export of a table's shown rows as quoted text lines.
+#pragma once
+
+#include "platform/memTable.h"
+
+#include <functional>
+#include <string>
+
+// -1 for no table or a closed one; else the current row's position among the
+// rows that the attached grid shows (0 without a grid).
+int GetBufferRow(const TMemTable* DataSet);
+// Scrolls the attached grid so that the current row stands at screen row Row,
+// as near as the data allows, without changing the current row. Nothing for
+// Row < 0, a closed table, or a grid that shows fewer than two rows.
+void SetBufferRow(TMemTable* DataSet, int Row);
+
+// Called after every tenth row with the rows written so far; setting Stop
+// ends the export after that row.
+using TExportProgressEvent = std::function<void(int RowCount, bool& Stop)>;
+
+// Writes a header line of the written fields' display names ("~" as a blank)
+// and one line per shown row, each value in double quotes (quotes inside are
+// not doubled) and separated by TFormatLineCSV::ListSeparator(), Windows-1251,
+// CR LF. AllFields writes hidden fields too; FixedWidth pads each value to its
+// column's widest text; Overwrite false appends to an existing file.
+// A pending edit is committed first. Returns false, touching no file, for a
+// closed table, one without fields, or a pending edit whose post is refused.
+// Raises EFileError when the file cannot be written.
+bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
+                         const TExportProgressEvent& OnProgress, bool Overwrite);

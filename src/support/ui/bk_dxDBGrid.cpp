@@ -1,0 +1,871 @@
+#include "support/ui/bk_dxDBGrid.h"
+
+#include "platform/iniFile.h"
+#include "platform/memTableModel.h"
+#include "support/ui/bkdbGridConfig.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- helpers
+
+// Sorts rows by the grid's compare hook, never reversed, and answers the
+// header from the grid's columns.
+class TBKGridProxy : public QSortFilterProxyModel {
+public:
+    explicit TBKGridProxy(TBK_dxDBGrid* grid) : QSortFilterProxyModel(grid), m_grid(grid)
+    {
+        setDynamicSortFilter(false);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && section >= 0 && section < m_grid->ColumnCount()) {
+            if (role == Qt::DisplayRole)
+                return SplitCaption(m_grid->ColumnCaption(section)).join('\n');
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(m_grid->ColumnHeaderAlignment(section));
+        }
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        int c = 0;
+        if (m_grid->OnCompare)
+            c = m_grid->OnCompare(left.row(), right.row());
+        if (c == 0)
+            c = m_grid->OwnCompare(left.row(), right.row());
+        return c < 0;
+    }
+
+private:
+    TBK_dxDBGrid* m_grid;
+};
+
+// The current row is the one selection; a move the table refuses (its pending
+// row would not post) does not happen.
+class TBKGridSelection : public QItemSelectionModel {
+public:
+    TBKGridSelection(QAbstractItemModel* model, TBK_dxDBGrid* grid) : QItemSelectionModel(model, grid), m_grid(grid)
+    {
+    }
+
+    using QItemSelectionModel::select;
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (!m_grid->AllowCurrentChange(index))
+            return;
+        QItemSelectionModel::setCurrentIndex(index, command);
+        SelectCurrentRow();
+    }
+
+    void select(const QItemSelection&, QItemSelectionModel::SelectionFlags) override { SelectCurrentRow(); }
+
+private:
+    void SelectCurrentRow()
+    {
+        const QModelIndex cur = currentIndex();
+        if (!cur.isValid()) {
+            QItemSelectionModel::select(QItemSelection(), QItemSelectionModel::Clear);
+            return;
+        }
+        const int last = model()->columnCount() - 1;
+        QItemSelectionModel::select(QItemSelection(model()->index(cur.row(), 0), model()->index(cur.row(), last)),
+                                    QItemSelectionModel::ClearAndSelect);
+    }
+
+    TBK_dxDBGrid* m_grid;
+};
+
+// Draws through the grid's cell hook and reports its in-place editors.
+class TBKGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TBKGridDelegate(TBK_dxDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (m_grid->OnCustomDrawCell) {
+            TCustomDrawCell cell;
+            cell.Row = m_grid->RecordOfRow(index.row());
+            cell.DisplayRow = index.row();
+            cell.Column = index.column();
+            cell.Rect = option.rect;
+            cell.Focused = option.state.testFlag(QStyle::State_HasFocus);
+            cell.Selected = option.state.testFlag(QStyle::State_Selected);
+            cell.Font = opt.font;
+            m_grid->OnCustomDrawCell(cell);
+            if (cell.Color.isValid())
+                opt.backgroundBrush = cell.Color;
+            if (cell.FontColor.isValid()) {
+                opt.palette.setColor(QPalette::Text, cell.FontColor);
+                opt.palette.setColor(QPalette::HighlightedText, cell.FontColor);
+            }
+            opt.font = cell.Font;
+            opt.fontMetrics = QFontMetrics(cell.Font);
+        }
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : nullptr;
+        if (style)
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->EditorTextEdited(); });
+        m_grid->EditorOpened(editor);
+        return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        m_grid->EditorClosed(editor);
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (m_grid->ColumnDisableEditor(index.column()))
+            return false;
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_grid->EditorEnter(key->modifiers());
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TBK_dxDBGrid* m_grid;
+};
+
+// ---------------------------------------------------------------- construction
+
+TBK_dxDBGrid::TBK_dxDBGrid(QWidget* parent)
+    : QTableView(parent), m_proxy(new TBKGridProxy(this)), m_delegate(new TBKGridDelegate(this)),
+      m_config(std::make_unique<TBkDbGridConfig_Dx>(this))
+{
+    setModel(m_proxy);
+    QItemSelectionModel* ownSelection = selectionModel();
+    setSelectionModel(new TBKGridSelection(m_proxy, this));
+    delete ownSelection;
+    setItemDelegate(m_delegate);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setFixedWidth(16);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClicked(c); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (c >= 0 && c < ColumnCount() && !horizontalHeader()->isSectionHidden(c))
+            m_columns[static_cast<std::size_t>(c)].Width = size;
+    });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { ModelWasReset(); });
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { SourceDataChanged(); });
+
+    // The corner cell of the two headers is the "<>" button.
+    m_corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner) {
+        m_corner->disconnect(this);
+        connect(m_corner, &QAbstractButton::clicked, this, [this] { HeaderButtonClick(); });
+        m_corner->installEventFilter(this);
+    }
+}
+
+TBK_dxDBGrid::~TBK_dxDBGrid()
+{
+    SaveLayout();
+    m_proxy->setSourceModel(nullptr);
+}
+
+void TBK_dxDBGrid::SetDataSet(TMemTable* dataSet)
+{
+    if (dataSet == m_dataSet && (m_model || !dataSet))
+        return;
+    FlushEditor();
+    auto model = dataSet ? std::make_unique<TMemTableModel>(dataSet) : nullptr;
+    if (model) {
+        model->BufferRowGetter = [this](int& row) { return ReadBufferRow(row); };
+        model->BufferRowSetter = [this](int row) { return WriteBufferRow(row); };
+        connect(model.get(), &TMemTableModel::CurrentRecordChanged, this, [this] { SyncCurrentFromTable(); });
+        connect(model.get(), &TMemTableModel::ControlsSwitched, this, [this](bool off) { ControlsSwitched(off); });
+        connect(model.get(), &TMemTableModel::UpdateRecordRequested, this, [this] { FlushEditor(); });
+    }
+    m_dataSet = dataSet;
+    m_proxy->setSourceModel(model.get());
+    m_model = std::move(model);
+    m_controlsOff = dataSet && dataSet->ControlsDisabled();
+    setUpdatesEnabled(!m_controlsOff);
+    ModelWasReset();
+    SyncCurrentFromTable();
+}
+
+// ---------------------------------------------------------------- columns
+
+TBK_dxDBGrid::TColumn TBK_dxDBGrid::MakeColumn(const TField& field) const
+{
+    TColumn c;
+    c.FieldName = field.FieldName();
+    c.Caption = field.DisplayName();
+    c.Visible = field.Visible;
+    const int chars = field.Size > 0 ? std::min(field.Size, 32) : 10;
+    c.Width = std::max(CaptionWidth(c.Caption), chars * fontMetrics().averageCharWidth() + 8);
+    return c;
+}
+
+void TBK_dxDBGrid::CreateDefaultColumns(TMemTable* dataSet)
+{
+    m_columns.clear();
+    if (dataSet)
+        for (int f = 0; f < dataSet->FieldCount(); ++f) {
+            m_columns.push_back(MakeColumn(dataSet->Field(f)));
+            if (OnAfterColumnCreate)
+                OnAfterColumnCreate(dataSet->Field(f), f);
+        }
+    ApplyColumns();
+    LoadLayout();
+}
+
+void TBK_dxDBGrid::DestroyColumns()
+{
+    SaveLayout();
+    m_columns.clear();
+    ApplyColumns();
+}
+
+void TBK_dxDBGrid::EnsureColumns()
+{
+    if (!m_dataSet)
+        return;
+    for (int f = ColumnCount(); f < m_dataSet->FieldCount(); ++f)
+        m_columns.push_back(MakeColumn(m_dataSet->Field(f)));
+}
+
+void TBK_dxDBGrid::ApplyColumns()
+{
+    EnsureColumns();
+    const int shown = m_proxy->columnCount();
+    for (int c = 0; c < shown && c < ColumnCount(); ++c) {
+        const TColumn& col = m_columns[static_cast<std::size_t>(c)];
+        setColumnHidden(c, !col.Visible);
+        if (col.Visible)
+            setColumnWidth(c, col.Width);
+    }
+    if (shown > 0)
+        horizontalHeader()->headerDataChanged(Qt::Horizontal, 0, shown - 1);
+}
+
+int TBK_dxDBGrid::ColumnIndex(const QString& fieldName) const
+{
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (m_columns[static_cast<std::size_t>(c)].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString TBK_dxDBGrid::ColumnFieldName(int column) const
+{
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<std::size_t>(column)].FieldName : QString();
+}
+
+TField* TBK_dxDBGrid::ColumnField(int column) const
+{
+    return m_dataSet ? m_dataSet->FindField(ColumnFieldName(column)) : nullptr;
+}
+
+QString TBK_dxDBGrid::ColumnCaption(int column) const
+{
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<std::size_t>(column)].Caption : QString();
+}
+
+void TBK_dxDBGrid::SetColumnCaption(int column, const QString& caption)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[static_cast<std::size_t>(column)].Caption = caption;
+    if (column < m_proxy->columnCount())
+        horizontalHeader()->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+bool TBK_dxDBGrid::ColumnVisible(int column) const
+{
+    return column >= 0 && column < ColumnCount() && m_columns[static_cast<std::size_t>(column)].Visible;
+}
+
+void TBK_dxDBGrid::SetColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    TColumn& col = m_columns[static_cast<std::size_t>(column)];
+    col.Visible = visible;
+    setColumnHidden(column, !visible);
+    if (visible)
+        setColumnWidth(column, col.Width);
+}
+
+int TBK_dxDBGrid::ColumnWidth(int column) const
+{
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<std::size_t>(column)].Width : 0;
+}
+
+void TBK_dxDBGrid::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[static_cast<std::size_t>(column)].Width = width;
+    if (m_columns[static_cast<std::size_t>(column)].Visible)
+        setColumnWidth(column, width);
+}
+
+Qt::Alignment TBK_dxDBGrid::ColumnHeaderAlignment(int column) const
+{
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<std::size_t>(column)].HeaderAlignment
+                                                 : Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void TBK_dxDBGrid::SetColumnHeaderAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[static_cast<std::size_t>(column)].HeaderAlignment = alignment;
+    if (column < m_proxy->columnCount())
+        horizontalHeader()->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+bool TBK_dxDBGrid::ColumnDisableEditor(int column) const
+{
+    return column >= 0 && column < ColumnCount() && m_columns[static_cast<std::size_t>(column)].DisableEditor;
+}
+
+void TBK_dxDBGrid::SetColumnDisableEditor(int column, bool disable)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[static_cast<std::size_t>(column)].DisableEditor = disable;
+}
+
+TColumnSort TBK_dxDBGrid::ColumnSort(int column) const
+{
+    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<std::size_t>(column)].Sort
+                                                 : TColumnSort::csNone;
+}
+
+int TBK_dxDBGrid::SortColumn() const
+{
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (m_columns[static_cast<std::size_t>(c)].Sort != TColumnSort::csNone)
+            return c;
+    return -1;
+}
+
+void TBK_dxDBGrid::SetColumnSort(int column, TColumnSort sort)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    for (TColumn& c : m_columns)
+        c.Sort = TColumnSort::csNone;
+    m_columns[static_cast<std::size_t>(column)].Sort = sort;
+    ApplySort();
+}
+
+void TBK_dxDBGrid::ApplySort()
+{
+    const int column = SortColumn();
+    if (column < 0) {
+        horizontalHeader()->setSortIndicatorShown(false);
+        m_proxy->sort(-1);
+        return;
+    }
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(
+        column, ColumnSort(column) == TColumnSort::csUp ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // Always ascending: the compare hook already answers for the direction.
+    m_proxy->sort(column, Qt::AscendingOrder);
+}
+
+void TBK_dxDBGrid::HeaderClicked(int column)
+{
+    if (!AutoSort || column < 0 || column >= ColumnCount()) {
+        ApplySort();
+        return;
+    }
+    if (OnCanSort && !OnCanSort(column)) {
+        ApplySort();
+        return;
+    }
+    const TColumnSort now = ColumnSort(column);
+    SetColumnSort(column, now == TColumnSort::csUp ? TColumnSort::csDown : TColumnSort::csUp);
+    SyncCurrentFromTable();
+}
+
+int TBK_dxDBGrid::OwnCompare(int row1, int row2) const
+{
+    const int column = SortColumn();
+    if (!m_dataSet || column < 0 || column >= m_dataSet->FieldCount())
+        return 0;
+    const TField& field = m_dataSet->Field(column);
+    const QVariant& a = m_dataSet->RowValue(row1, column);
+    const QVariant& b = m_dataSet->RowValue(row2, column);
+    int c = 0;
+    if (a.isNull() || b.isNull()) {
+        c = (a.isNull() ? 0 : 1) - (b.isNull() ? 0 : 1);
+    } else if (field.DataType() == TFieldType::ftString) {
+        c = a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    } else {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return ColumnSort(column) == TColumnSort::csDown ? -c : c;
+}
+
+// ---------------------------------------------------------------- rows
+
+int TBK_dxDBGrid::RowCount() const
+{
+    return m_proxy->rowCount();
+}
+
+int TBK_dxDBGrid::FocusedRowIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void TBK_dxDBGrid::SetFocusedRowIndex(int displayRow)
+{
+    if (displayRow < 0 || displayRow >= RowCount())
+        return;
+    const int column = std::max(0, FocusedColumn());
+    selectionModel()->setCurrentIndex(m_proxy->index(displayRow, column), QItemSelectionModel::NoUpdate);
+}
+
+int TBK_dxDBGrid::RecordOfRow(int displayRow) const
+{
+    if (displayRow < 0 || displayRow >= RowCount())
+        return -1;
+    return m_proxy->mapToSource(m_proxy->index(displayRow, 0)).row();
+}
+
+int TBK_dxDBGrid::DisplayRowOfRecord(int tableRow) const
+{
+    if (!m_model || tableRow < 0 || tableRow >= m_model->rowCount())
+        return -1;
+    return m_proxy->mapFromSource(m_model->index(tableRow, 0)).row();
+}
+
+QString TBK_dxDBGrid::DisplayText(int tableRow, int column) const
+{
+    return m_dataSet ? m_dataSet->RowDisplayText(tableRow, column) : QString();
+}
+
+int TBK_dxDBGrid::FocusedColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void TBK_dxDBGrid::SetFocusedColumn(int column)
+{
+    if (column < 0 || column >= m_proxy->columnCount())
+        return;
+    const int row = std::max(0, FocusedRowIndex());
+    if (row >= RowCount())
+        return;
+    selectionModel()->setCurrentIndex(m_proxy->index(row, column), QItemSelectionModel::NoUpdate);
+}
+
+TField* TBK_dxDBGrid::FocusedField() const
+{
+    return ColumnField(FocusedColumn());
+}
+
+void TBK_dxDBGrid::ShowEditor()
+{
+    if (currentIndex().isValid())
+        edit(currentIndex(), QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+bool TBK_dxDBGrid::AllowCurrentChange(const QModelIndex& proxyIndex)
+{
+    if (m_tableDriven || !m_dataSet || !m_model || m_model->InStructuralChange() || !proxyIndex.isValid() ||
+        !m_dataSet->Active() || m_dataSet->ControlsDisabled())
+        return true;
+    const int row = m_proxy->mapToSource(proxyIndex).row();
+    if (row == m_dataSet->CurrentRow())
+        return true;
+    m_viewDriven = true;
+    const bool moved = m_dataSet->SetCurrentRow(row);
+    m_viewDriven = false;
+    if (!moved)
+        SyncCurrentFromTable();
+    return moved && m_dataSet->CurrentRow() == row;
+}
+
+void TBK_dxDBGrid::SyncCurrentFromTable()
+{
+    if (m_viewDriven || m_controlsOff || !m_dataSet || !m_model)
+        return;
+    const int row = DisplayRowOfRecord(m_dataSet->CurrentRow());
+    if (row < 0)
+        return;
+    const int column = std::max(0, FocusedColumn());
+    const QModelIndex target = m_proxy->index(row, column);
+    if (target == currentIndex())
+        return;
+    if (m_editor)
+        closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+    m_tableDriven = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    m_tableDriven = false;
+    scrollTo(target);
+}
+
+void TBK_dxDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() && OnChangeNode)
+        OnChangeNode();
+    if (current.column() != previous.column() && OnChangeColumn)
+        OnChangeColumn();
+}
+
+void TBK_dxDBGrid::ModelWasReset()
+{
+    ApplyColumns();
+    ApplySort();
+}
+
+void TBK_dxDBGrid::SourceDataChanged()
+{
+    // A posted row takes its place in the sorted order.
+    if (SortColumn() >= 0 && m_dataSet && m_dataSet->State() == TDataSetState::dsBrowse && !m_controlsOff)
+        m_proxy->invalidate();
+}
+
+void TBK_dxDBGrid::ControlsSwitched(bool disabled)
+{
+    m_controlsOff = disabled;
+    if (disabled) {
+        m_pendingBufferRow = -1;
+        setUpdatesEnabled(false);
+        return;
+    }
+    if (SortColumn() >= 0)
+        m_proxy->invalidate();
+    SyncCurrentFromTable();
+    if (m_pendingBufferRow >= 0) {
+        const int row = m_pendingBufferRow;
+        m_pendingBufferRow = -1;
+        ApplyBufferRow(row);
+    }
+    setUpdatesEnabled(true);
+}
+
+bool TBK_dxDBGrid::ReadBufferRow(int& row) const
+{
+    const int current = m_dataSet ? DisplayRowOfRecord(m_dataSet->CurrentRow()) : -1;
+    if (current < 0)
+        return false;
+    const int top = std::max(0, rowAt(0));
+    row = current - top;
+    return true;
+}
+
+bool TBK_dxDBGrid::WriteBufferRow(int row)
+{
+    if (m_controlsOff)
+        m_pendingBufferRow = row;
+    else
+        ApplyBufferRow(row);
+    return true;
+}
+
+void TBK_dxDBGrid::ApplyBufferRow(int row)
+{
+    if (row < 0 || !m_dataSet)
+        return;
+    executeDelayedItemsLayout();
+    updateGeometries();
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    const int onScreen = std::min(RowCount(), viewport()->height() / rowHeight);
+    if (onScreen < 2)
+        return;
+    const int current = DisplayRowOfRecord(m_dataSet->CurrentRow());
+    if (current < 0)
+        return;
+    verticalScrollBar()->setValue(current - row);
+}
+
+// ---------------------------------------------------------------- editing
+
+bool TBK_dxDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (index.isValid() && ColumnDisableEditor(index.column()))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TBK_dxDBGrid::EditorOpened(QWidget* editor)
+{
+    m_editor = editor;
+}
+
+void TBK_dxDBGrid::EditorClosed(QWidget* editor)
+{
+    if (m_editor == editor)
+        m_editor = nullptr;
+}
+
+void TBK_dxDBGrid::EditorTextEdited()
+{
+    // Typing puts the row into editing, as the first change of a cell does.
+    if (!m_dataSet || !m_dataSet->Active() || !currentIndex().isValid())
+        return;
+    const int row = m_proxy->mapToSource(currentIndex()).row();
+    if (m_dataSet->SetCurrentRow(row))
+        m_dataSet->Edit();
+}
+
+void TBK_dxDBGrid::FlushEditor()
+{
+    if (!m_editor)
+        return;
+    QWidget* editor = m_editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_editor = nullptr;
+}
+
+void TBK_dxDBGrid::EditorEnter(Qt::KeyboardModifiers modifiers)
+{
+    int key = Qt::Key_Return;
+    if (OnKeyDown)
+        OnKeyDown(key, modifiers);
+}
+
+void TBK_dxDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    int key = event->key();
+    if (OnKeyDown) {
+        OnKeyDown(key, event->modifiers());
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    if (OnKeyPress && !event->text().isEmpty()) {
+        QChar c = event->text().at(0);
+        OnKeyPress(c);
+        if (c.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (state() != QAbstractItemView::EditingState)
+            ShowEditor();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (m_dataSet && (m_dataSet->State() == TDataSetState::dsEdit ||
+                          m_dataSet->State() == TDataSetState::dsInsert))
+            m_dataSet->Cancel();
+        event->accept();
+        return;
+    case Qt::Key_Down:
+        if (AllowAppend && m_dataSet && m_dataSet->Active() && event->modifiers() == Qt::NoModifier &&
+            (RowCount() == 0 || FocusedRowIndex() == RowCount() - 1) &&
+            m_dataSet->State() != TDataSetState::dsInsert) {
+            m_dataSet->Append();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Insert:
+        if (AllowInsert && m_dataSet && m_dataSet->Active()) {
+            m_dataSet->Insert();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TBK_dxDBGrid::keyboardSearch(const QString&)
+{
+    // Typing never jumps to a row by itself; frames that want it do it.
+}
+
+void TBK_dxDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (OnDblClick)
+        OnDblClick();
+}
+
+// ---------------------------------------------------------------- fitting
+
+int TBK_dxDBGrid::CaptionWidth(const QString& caption) const
+{
+    const QFontMetrics fm(horizontalHeader()->font());
+    int width = 0;
+    for (const QString& line : SplitCaption(caption))
+        width = std::max(width, fm.horizontalAdvance(line) + 6);
+    return width;
+}
+
+void TBK_dxDBGrid::BestFitColumns(const QString& SkipFields)
+{
+    if (!m_dataSet || !m_dataSet->Active() || !m_model)
+        return;
+    EnsureColumns();
+    QStringList skip;
+    for (const QString& name : SkipFields.split(';', Qt::SkipEmptyParts))
+        skip << name.trimmed();
+    const QFontMetrics fm(font());
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const TColumn& col = m_columns[static_cast<std::size_t>(c)];
+        if (!col.Visible || skip.contains(col.FieldName, Qt::CaseInsensitive))
+            continue;
+        const TField* field = m_dataSet->FindField(col.FieldName);
+        int width = CaptionWidth(col.Caption);
+        if (field)
+            for (int row = 0; row < m_dataSet->RecordCount(); ++row)
+                width = std::max(width, fm.horizontalAdvance(m_dataSet->RowDisplayText(row, field->Index())) + 5);
+        if (col.Sort != TColumnSort::csNone)
+            width += 16;
+        if (width > 0)
+            SetColumnWidth(c, width);
+    }
+}
+
+void TBK_dxDBGrid::SetHeaderButtonAlignsColumns(bool aligns)
+{
+    m_headerButtonAligns = aligns;
+    setCornerButtonEnabled(aligns);
+    if (m_corner)
+        m_corner->update();
+}
+
+void TBK_dxDBGrid::SetHeaderButtonCaption(const QString& caption)
+{
+    m_headerButtonCaption = caption;
+    if (m_corner)
+        m_corner->update();
+}
+
+void TBK_dxDBGrid::HeaderButtonClick()
+{
+    viewport()->update();
+    if (m_headerButtonAligns)
+        BestFitColumns(QString());
+}
+
+bool TBK_dxDBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_corner && event->type() == QEvent::Paint && m_headerButtonAligns) {
+        static_cast<QObject*>(m_corner)->event(event);  // the button itself first
+        QPainter p(m_corner);
+        QFont f = font();
+        f.setPointSize(6);
+        p.setFont(f);
+        p.setPen(palette().color(m_corner->isDown() ? QPalette::Window : QPalette::WindowText));
+        p.drawText(m_corner->rect(), Qt::AlignCenter | Qt::TextSingleLine, m_headerButtonCaption);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- layout store
+
+TBkDbGridConfig& TBK_dxDBGrid::BkConfig()
+{
+    return *m_config;
+}
+
+void TBK_dxDBGrid::SetBkConfig(const TBkDbGridConfig& config)
+{
+    m_config->Assign(config);
+}
+
+void TBK_dxDBGrid::LoadLayout()
+{
+    if (ColumnCount() > 0 && m_config && m_config->Auto)
+        m_config->Load();
+}
+
+void TBK_dxDBGrid::SaveLayout()
+{
+    if (ColumnCount() > 0 && m_config && m_config->Auto)
+        m_config->Save();
+}
+
+void TBK_dxDBGrid::LoadColumnFromIni(const TMemIniFile& ini, const std::string& section, int column)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    SetColumnVisible(column, ini.ReadBool(section, "Visible", ColumnVisible(column)));
+    SetColumnWidth(column, ini.ReadInteger(section, "Width", ColumnWidth(column)));
+    const int current = static_cast<int>(ColumnSort(column));
+    const int sorted = ini.ReadInteger(section, "Sorted", current);
+    if (sorted == current || sorted < 0 || sorted > 2)
+        return;
+    if (sorted != 0 && OnCanSort && !OnCanSort(column)) {
+        m_columns[static_cast<std::size_t>(column)].Sort = TColumnSort::csNone;
+        ApplySort();
+        return;
+    }
+    SetColumnSort(column, static_cast<TColumnSort>(sorted));
+}
+
+void TBK_dxDBGrid::SaveColumnToIni(TMemIniFile& ini, const std::string& section, int column) const
+{
+    ini.WriteBool(section, "Visible", ColumnVisible(column));
+    ini.WriteInteger(section, "Width", ColumnWidth(column));
+    ini.WriteInteger(section, "Sorted", static_cast<int>(ColumnSort(column)));
+    ini.WriteInteger(section, "SortedOrder", ColumnSort(column) == TColumnSort::csNone ? -1 : 0);
+}

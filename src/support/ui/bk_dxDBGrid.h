@@ -1,0 +1,200 @@
+// The data grid behind every table of the editor: a table view over an
+// in-memory table with columns made from its fields, a "<>" corner button that
+// fits the columns to their texts, hooks for cell drawing and for the order of
+// a header-click sort, and in-place editing that follows the table's rows.
+#pragma once
+
+#include "platform/memTable.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class TMemTableModel;
+class TMemIniFile;
+class TBkDbGridConfig;
+class TBkDbGridConfig_Dx;
+class TBKGridProxy;
+class TBKGridDelegate;
+
+enum class TColumnSort { csNone, csDown, csUp };
+
+// One cell about to be drawn; the hook may change the colours and the font.
+struct TCustomDrawCell {
+    int Row = -1;         // the table's row
+    int DisplayRow = -1;  // position in the grid's display order, from 0
+    int Column = -1;
+    QRect Rect;
+    bool Focused = false;
+    bool Selected = false;
+    QColor Color;      // background; invalid keeps the grid's own
+    QColor FontColor;  // text; invalid keeps the grid's own
+    QFont Font;
+};
+
+class TBK_dxDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TBK_dxDBGrid(QWidget* parent = nullptr);
+    ~TBK_dxDBGrid() override;
+
+    // --- data ---
+    // Shows `dataSet` (nullptr detaches the grid). The columns made by
+    // CreateDefaultColumns stay; fields without a column get a default one.
+    void SetDataSet(TMemTable* dataSet);
+    TMemTable* DataSet() const { return m_dataSet; }
+
+    // --- columns (one per field of the table, in field order) ---
+    // Makes one column per field: caption its display name, hidden when the
+    // field is, width from its size; OnAfterColumnCreate for each.
+    void CreateDefaultColumns(TMemTable* dataSet);
+    void DestroyColumns();
+    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+    // Names match ignoring case; -1 when no column shows that field.
+    int ColumnIndex(const QString& fieldName) const;
+    QString ColumnFieldName(int column) const;
+    TField* ColumnField(int column) const;
+    QString ColumnCaption(int column) const;
+    void SetColumnCaption(int column, const QString& caption);
+    bool ColumnVisible(int column) const;
+    void SetColumnVisible(int column, bool visible);
+    int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    Qt::Alignment ColumnHeaderAlignment(int column) const;
+    void SetColumnHeaderAlignment(int column, Qt::Alignment alignment);
+    // The in-place editor stays closed in such a column.
+    bool ColumnDisableEditor(int column) const;
+    void SetColumnDisableEditor(int column, bool disable);
+    TColumnSort ColumnSort(int column) const;
+    // Sorts by that column (others lose their sort); csNone shows table order.
+    void SetColumnSort(int column, TColumnSort sort);
+    // The sorted column, -1 when none is.
+    int SortColumn() const;
+
+    // --- rows, in display order ---
+    int RowCount() const;
+    int FocusedRowIndex() const;
+    void SetFocusedRowIndex(int displayRow);
+    int RecordOfRow(int displayRow) const;
+    int DisplayRowOfRecord(int tableRow) const;
+    QString DisplayText(int tableRow, int column) const;
+    // The focused column, -1 when none.
+    int FocusedColumn() const;
+    void SetFocusedColumn(int column);
+    TField* FocusedField() const;
+    void ShowEditor();
+    bool Editing() const { return m_editor != nullptr; }
+
+    // --- fitting ---
+    // Every shown column whose field is not named in SkipFields (";"-separated,
+    // any case) gets the width of its widest caption line + 6 or widest cell
+    // text + 5, and 16 more when sorted. Nothing without an open table.
+    void BestFitColumns(const QString& SkipFields = QString());
+    int CaptionWidth(const QString& caption) const;
+
+    // --- the corner button ---
+    bool HeaderButtonAlignsColumns() const { return m_headerButtonAligns; }
+    // False: the button does not click and shows no caption.
+    void SetHeaderButtonAlignsColumns(bool aligns);
+    QString HeaderButtonCaption() const { return m_headerButtonCaption; }
+    void SetHeaderButtonCaption(const QString& caption);
+    // What a click on the button does: repaint, then fit every column.
+    void HeaderButtonClick();
+    QAbstractButton* HeaderButton() const { return m_corner; }
+
+    // --- options ---
+    bool AutoSort = true;      // a header click sorts by that column
+    bool AllowInsert = false;  // the Insert key inserts a row
+    bool AllowAppend = false;  // moving down from the last row appends one
+
+    // --- the layout store ---
+    TBkDbGridConfig& BkConfig();
+    void SetBkConfig(const TBkDbGridConfig& config);
+    void LoadLayout();
+    void SaveLayout();
+    // Reads one column's "Visible", "Width", "Sorted" (0 none, 1 down, 2 up)
+    // and "SortedOrder" from `section`; a sort refused by OnCanSort is dropped.
+    void LoadColumnFromIni(const TMemIniFile& ini, const std::string& section, int column);
+    void SaveColumnToIni(TMemIniFile& ini, const std::string& section, int column) const;
+
+    // --- events ---
+    std::function<void(TField& field, int column)> OnAfterColumnCreate;
+    // Order of two table rows while sorted: negative puts row1 first; the grid
+    // does not reverse it for the column's direction; 0 leaves the pair to the
+    // grid's own order (by value, in the column's direction).
+    std::function<int(int row1, int row2)> OnCompare;
+    // May refuse sorting by a column.
+    std::function<bool(int column)> OnCanSort;
+    std::function<void(TCustomDrawCell& cell)> OnCustomDrawCell;
+    // Every key first, also Enter in the in-place editor; a key set to 0 is
+    // not handled further.
+    std::function<void(int& key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
+    std::function<void(QChar& key)> OnKeyPress;
+    std::function<void()> OnChangeNode;
+    std::function<void()> OnChangeColumn;
+    std::function<void()> OnDblClick;
+
+    using QTableView::edit;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TBKGridProxy;
+    friend class TBKGridDelegate;
+    friend class TBKGridSelection;
+
+    struct TColumn {
+        QString FieldName;
+        QString Caption;
+        bool Visible = true;
+        int Width = 100;
+        Qt::Alignment HeaderAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        bool DisableEditor = false;
+        TColumnSort Sort = TColumnSort::csNone;
+    };
+
+    TColumn MakeColumn(const TField& field) const;
+    void EnsureColumns();
+    void ApplyColumns();
+    void ApplySort();
+    void HeaderClicked(int column);
+    bool AllowCurrentChange(const QModelIndex& proxyIndex);
+    void SyncCurrentFromTable();
+    void ControlsSwitched(bool disabled);
+    void ModelWasReset();
+    void SourceDataChanged();
+    void FlushEditor();
+    void EditorOpened(QWidget* editor);
+    void EditorClosed(QWidget* editor);
+    void EditorTextEdited();
+    void EditorEnter(Qt::KeyboardModifiers modifiers);
+    bool ReadBufferRow(int& row) const;
+    bool WriteBufferRow(int row);
+    void ApplyBufferRow(int row);
+    int OwnCompare(int row1, int row2) const;
+
+    TMemTable* m_dataSet = nullptr;
+    std::unique_ptr<TMemTableModel> m_model;
+    TBKGridProxy* m_proxy;
+    TBKGridDelegate* m_delegate;
+    std::vector<TColumn> m_columns;
+    QAbstractButton* m_corner = nullptr;
+    QWidget* m_editor = nullptr;
+    std::unique_ptr<TBkDbGridConfig_Dx> m_config;
+    QString m_headerButtonCaption = QStringLiteral("<>");
+    bool m_headerButtonAligns = true;
+    bool m_viewDriven = false;
+    bool m_tableDriven = false;
+    bool m_controlsOff = false;
+    int m_pendingBufferRow = -1;
+};

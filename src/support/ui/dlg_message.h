@@ -1,0 +1,157 @@
+// The editor's own message box and one-line input box: an icon, a wrapped
+// message, a row of buttons with the usual default and cancel roles, on top
+// and centred. The editor calls MessageDlg and InputQuery, which go through a
+// replaceable answerer so that tests can answer without a modal loop.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QTimer;
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+constexpr int MsgButtonKindCount = 11;
+
+// A set of button kinds: bit n stands for kind n.
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons MsgButtons(std::initializer_list<TMsgDlgBtn> kinds)
+{
+    TMsgDlgButtons set = 0;
+    for (TMsgDlgBtn k : kinds)
+        set |= 1u << k;
+    return set;
+}
+constexpr TMsgDlgButtons mbYesNo = MsgButtons({mbYes, mbNo});
+constexpr TMsgDlgButtons mbYesNoCancel = MsgButtons({mbYes, mbNo, mbCancel});
+constexpr TMsgDlgButtons mbOKCancel = MsgButtons({mbOK, mbCancel});
+constexpr TMsgDlgButtons mbOKOnly = MsgButtons({mbOK});
+
+// Modal results.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+              mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
+// The tables every dialog is built from. Captions and titles may be replaced
+// at start-up (the main window gives Russian ones); the readers check bounds.
+extern QString MsgButtonCaptions[MsgButtonKindCount];
+extern QString MsgDialogTitles[4];
+QString MsgButtonName(int kind);
+QString MsgButtonCaption(int kind);
+int MsgModalResult(int kind);
+// The type's title; "" for the custom type or an unknown one.
+QString MsgDialogTitle(int dlgType);
+
+class TMessageForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMessageForm(QWidget* parent = nullptr);
+    int HelpContext = 0;
+    // The check box under the message, when one was asked for.
+    QCheckBox* CheckBox() const { return m_checkBox; }
+
+signals:
+    // The Help button: help for HelpContext (the dialog stays open).
+    void HelpRequested(int helpContext);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // The close box ends the dialog with mrCancel.
+    void reject() override;
+
+private:
+    friend class TMessageDialogBuilder;
+    QCheckBox* m_checkBox = nullptr;
+};
+
+class TTimerMessageForm : public TMessageForm {
+    Q_OBJECT
+public:
+    using TMessageForm::TMessageForm;
+    // The time-out: closes the dialog, which ends it with mrCancel.
+    void TimerClose();
+    QTimer* Timer() const { return m_timer; }
+
+private:
+    friend class TMessageDialogBuilder;
+    QTimer* m_timer = nullptr;
+};
+
+// Builds the message dialog, not yet shown. Caption "" takes the type's title
+// (the application's for the custom type); CheckBoxCaption "" gives no check
+// box, a leading "@" a checked one; ButtonCaptions, when given, name the chosen
+// buttons in kind order (missing ones keep their default); DefaultButton is the
+// 1-based position of the button focused first; TimeoutMs > 0 closes the
+// dialog with mrCancel after that many milliseconds.
+std::unique_ptr<TTimerMessageForm> CreateMessageDialog(const QString& Msg, const QString& Caption,
+                                                       const QString& CheckBoxCaption, TMsgDlgType DlgType,
+                                                       const QStringList& ButtonCaptions, TMsgDlgButtons Buttons,
+                                                       int DefaultButton, int TimeoutMs);
+
+// The one-line input box: its text and whether OK ended it.
+class TInputQueryForm : public QDialog {
+    Q_OBJECT
+public:
+    TInputQueryForm(const QString& ACaption, const QString& APrompt, const QString& Value);
+    QLineEdit* Edit() const { return m_edit; }
+
+protected:
+    void reject() override;
+
+private:
+    QLineEdit* m_edit;
+};
+
+// Answers the editor's questions: the real dialogs, or a test's answers.
+class IDialogAnswerer {
+public:
+    virtual ~IDialogAnswerer() = default;
+    virtual int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) = 0;
+    virtual bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) = 0;
+};
+
+IDialogAnswerer& DialogAnswerer();
+
+class DialogAnswererOverride {
+public:
+    explicit DialogAnswererOverride(IDialogAnswerer& answerer);
+    ~DialogAnswererOverride();
+    DialogAnswererOverride(const DialogAnswererOverride&) = delete;
+    DialogAnswererOverride& operator=(const DialogAnswererOverride&) = delete;
+
+private:
+    IDialogAnswerer* m_saved;
+};
+
+// Keeps every question and answers from the queues set beforehand.
+class TScriptedAnswerer : public IDialogAnswerer {
+public:
+    struct Request {
+        QString Msg;  // the message, or the prompt of an input box
+        QString Caption;
+        TMsgDlgType DlgType = mtCustom;
+        TMsgDlgButtons Buttons = 0;
+    };
+    int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) override;
+    bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override;
+
+    std::vector<Request> Requests;
+    std::deque<int> Results;  // for MessageDlg; DefaultResult when empty
+    int DefaultResult = mrCancel;
+    std::deque<std::optional<QString>> Inputs;  // nullopt cancels; cancelled when empty
+};
+
+// The message box with the default captions and no check box or time-out;
+// the result is the pressed button's modal result, mrCancel for the close box.
+int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
+int MessageDlgHelp(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
+// True, and Value the edited text, when OK ends the box; else Value unchanged.
+bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value);
