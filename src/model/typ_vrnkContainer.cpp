@@ -159,9 +159,11 @@ void TVrnkContainer::SpecializeItems()
             if (q != p)
                 e.item->ReplaceParent(p, q);
         }
-    for (auto& [key, list] : m_byName)
-        for (auto& p : list)
+    for (auto& [key, slot] : m_byName) {
+        slot.last = repoint(slot.last);
+        for (auto& p : slot.older)
             p = repoint(p);
+    }
     if (m_reloadTarget)
         m_reloadTarget = repoint(m_reloadTarget);
     if (OnItemReplaced)
@@ -219,8 +221,11 @@ TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
     TVRNKItemBase* raw = item.get();
     auto it = m_byName.find(std::string_view(raw->Name));
     if (it == m_byName.end())
-        it = m_byName.emplace(raw->Name, std::vector<TVRNKItemBase*>()).first;
-    it->second.push_back(raw);
+        it = m_byName.emplace(raw->Name, NameSlot()).first;
+    NameSlot& slot = it->second;
+    if (slot.last)
+        slot.older.push_back(slot.last);
+    slot.last = raw;
     m_items.push_back({std::move(item), ++m_serial});
     m_sorted = false;
     m_byFileValid = false;
@@ -235,7 +240,7 @@ TVRNKItemBase* TVrnkContainer::FindItem(std::string_view name) const
     if (name.empty())
         return nullptr;
     auto it = m_byName.find(name);
-    return it == m_byName.end() || it->second.empty() ? nullptr : it->second.back();
+    return it == m_byName.end() ? nullptr : it->second.last;
 }
 
 void TVrnkContainer::SortIfNeeded() const
@@ -274,9 +279,15 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
     Retire(item);
     auto byName = m_byName.find(std::string_view(item->Name));
     if (byName != m_byName.end()) {
-        auto& list = byName->second;
-        list.erase(std::remove(list.begin(), list.end(), item), list.end());
-        if (list.empty())
+        NameSlot& slot = byName->second;
+        if (slot.last == item) {
+            slot.last = slot.older.empty() ? nullptr : slot.older.back();
+            if (!slot.older.empty())
+                slot.older.pop_back();
+        } else {
+            slot.older.erase(std::remove(slot.older.begin(), slot.older.end(), item), slot.older.end());
+        }
+        if (!slot.last)
             m_byName.erase(byName);
     }
     // No section may keep pointing at a freed one.

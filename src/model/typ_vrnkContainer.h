@@ -148,7 +148,11 @@ private:
     mutable bool m_sorted = true;
     unsigned long long m_serial = 0;
     // Lower-case name -> sections of that name in the order they were added.
-    std::unordered_map<std::string, std::vector<TVRNKItemBase*>, NameHash, NameEqual> m_byName;
+    struct NameSlot {
+        TVRNKItemBase* last = nullptr;       // what a lookup finds
+        std::vector<TVRNKItemBase*> older;   // earlier sections of that name, oldest first
+    };
+    std::unordered_map<std::string, NameSlot, NameHash, NameEqual> m_byName;
     TVRNKItemBase* m_reloadTarget = nullptr;
     // Sections that changed since they were last saved or loaded: a save and
     // IsModified look at these only, however big the folder is.

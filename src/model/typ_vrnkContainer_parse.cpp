@@ -19,13 +19,15 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
         return;
     if (OnLoadFile)
         OnLoadFile(this, path);
-    TStringFile file(path, TStringFile::fmOpenRead);
+    // On the heap: its read buffer would otherwise sit on the stack once per
+    // level of a deep include chain.
+    auto file = std::make_unique<TStringFile>(path, TStringFile::fmOpenRead);
     m_openFiles.push_back(path);
     struct PopChain {
         std::vector<std::string>& chain;
         ~PopChain() { chain.pop_back(); }
     } pop{m_openFiles};
-    ParseLines(file);
+    ParseLines(*file);
 }
 
 void TVrnkContainer::ParseLines(TStringFile& file)

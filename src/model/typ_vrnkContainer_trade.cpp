@@ -72,7 +72,8 @@ void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
 {
     if (std::find(m_openFiles.begin(), m_openFiles.end(), fileName) != m_openFiles.end())
         return;
-    TStringFile file(fileName, TStringFile::fmOpenRead);
+    auto filePtr = std::make_unique<TStringFile>(fileName, TStringFile::fmOpenRead);  // its buffer off the stack
+    TStringFile& file = *filePtr;
     m_openFiles.push_back(fileName);
     struct PopChain {
         std::vector<std::string>& chain;
