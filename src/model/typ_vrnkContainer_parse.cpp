@@ -38,12 +38,17 @@ void TVrnkContainer::ParseLines(TStringFile& file)
     const bool weathers = lowerName.find("\\weathers\\environment.ltx") != std::string::npos;
 
     std::unique_ptr<TVRNKItemBase> open;
+    // The open section's key lines, handed over when it is finished; the
+    // entries keep their room from section to section.
+    std::vector<TLoadedValue> pending;
+    size_t pendingCount = 0;
 
     auto finishSection = [&] {
         if (!open)
             return;
         std::unique_ptr<TVRNKItemBase> section = std::move(open);
-        section->CompactValues();
+        section->SetLoadedValues(pending, pendingCount);
+        pendingCount = 0;
         if (damages) {
             section->Kind = kindDamages;
         } else if (section->Kind == 0) {
@@ -59,7 +64,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         AddReadSection(std::move(section));
     };
 
-    std::string line, key, comment, value, code;
+    std::string line, comment, code;
     while (!file.Eof()) {
         file.ReadTrimmedLine(line);
         if (line.empty() || line[0] == '-' || line[0] == ';')
@@ -90,15 +95,19 @@ void TVrnkContainer::ParseLines(TStringFile& file)
 
         if (!open)
             continue;
-        bool hasEquals = ParseKeyValue(line, key, comment, value);
-        if (key == "class") {
-            open->SectionClass = UpperCaseLatin(value);
-            open->Kind = ClassToKind(value);
+        if (pendingCount == pending.size())
+            pending.emplace_back();
+        TLoadedValue& entry = pending[pendingCount];
+        entry.HasEquals = ParseKeyValue(line, entry.Key, entry.Comment, entry.Value);
+        if (entry.Key == "class") {
+            open->SectionClass = UpperCaseLatin(entry.Value);
+            open->Kind = ClassToKind(entry.Value);
             continue;
         }
-        if (key.empty())
+        if (entry.Key.empty())
             continue;
-        open->SetLoadedValue(key, value, file.LineNo(), comment, hasEquals);
+        entry.Line = file.LineNo();
+        ++pendingCount;
     }
     finishSection();
 }

@@ -383,6 +383,39 @@ void TVRNKItemBase::SetLoadedValue(std::string_view key, std::string_view value,
     data->HasEquals = hasEquals;
 }
 
+void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size_t count)
+{
+    count = std::min(count, lines.size());
+    if (!m_values.empty()) {
+        for (size_t i = 0; i < count; ++i)
+            SetLoadedValue(lines[i].Key, lines[i].Value, lines[i].Line, lines[i].Comment, lines[i].HasEquals);
+        return;
+    }
+    // Sorted by key once, the last line of each key kept: one allocation for
+    // the whole list instead of one insertion per line.
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return lines[a].Key < lines[b].Key; });
+    size_t unique = 0;
+    for (size_t i = 0; i < count; ++i)
+        unique += i + 1 == count || lines[order[i]].Key != lines[order[i + 1]].Key;
+    m_values.reserve(unique);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count && lines[order[i]].Key == lines[order[i + 1]].Key)
+            continue;
+        const TLoadedValue& l = lines[order[i]];
+        ValueEntry& e = m_values.emplace_back(ValueEntry{InternKey(l.Key), TValueData()});
+        e.data.SetLoaded(l.Value);
+        e.data.SetComment(l.Comment);
+        e.data.LineNo = l.Line;
+        e.data.Modified = false;
+        e.data.HasEquals = l.HasEquals;
+    }
+    NoteChanged();
+}
+
 void TVRNKItemBase::RevertValue(std::string_view key)
 {
     SetValue(key, GetOriginalValue(key));

@@ -50,6 +50,15 @@ private:
     std::unique_ptr<std::string> m_comment;   // null while empty
 };
 
+// One key line as a reader found it.
+struct TLoadedValue {
+    std::string Key;
+    std::string Value;
+    std::string Comment;
+    int Line = 0;
+    bool HasEquals = false;
+};
+
 class TVRNKItemBase : public TModelObject {
 public:
     explicit TVRNKItemBase(TVrnkContainer* owner);
@@ -95,6 +104,9 @@ public:
     // no deleted keys yet): loaded and unmodified; a repeated key keeps its last line.
     void SetLoadedValue(std::string_view key, std::string_view value, int line, std::string_view comment,
                         bool hasEquals);
+    // The first `count` key lines of a section being read, all at once, in
+    // file order (a repeated key keeps its last line).
+    void SetLoadedValues(const std::vector<TLoadedValue>& lines, size_t count);
     void RevertValue(std::string_view key);
     void SetComment(std::string_view key, std::string_view comment);
     void DeleteValue(std::string_view key);

@@ -166,8 +166,9 @@ TEST_F(Reader, SpecialFilesGiveArmourAndWeatherKinds)
     int weatherKinds = 0, zeroKinds = 0;
     for (int i = 0; i < c.ItemCount(); ++i) {
         const TVRNKItemBase* s = c.GetItem(i);
-        if (s->FileName.find("DAMAGES") != std::string::npos)
+        if (s->FileName.find("DAMAGES") != std::string::npos) {
             EXPECT_EQ(s->Kind, 5) << s->Name;
+        }
         weatherKinds += s->Kind == 15;
         zeroKinds += s->Kind == 0;
     }
