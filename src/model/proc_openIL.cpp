@@ -2,8 +2,10 @@
 
 #include <IL/ilu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -181,11 +183,33 @@ bool ScaleImageRect(ILuint srcImage, int x, int y, int rectW, int rectH, ILuint 
     return scaledOk;
 }
 
+namespace {
+// The picture library sizes its buffers from a DDS header without checking it
+// and overflows on a header that claims a huge picture or volume, so the
+// header is checked first: a picture we could hold, of one layer or a few.
+bool DdsHeaderSizeValid(const std::string& fileName)
+{
+    unsigned char h[28];
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || std::memcmp(h, "DDS ", 4) != 0)
+        return false;
+    auto le32 = [&h](int at) {
+        return static_cast<uint32_t>(h[at]) | static_cast<uint32_t>(h[at + 1]) << 8 |
+               static_cast<uint32_t>(h[at + 2]) << 16 | static_cast<uint32_t>(h[at + 3]) << 24;
+    };
+    const long long height = le32(12), width = le32(16), depth = std::max<uint32_t>(le32(24), 1);
+    return IsBitmapSizeValid(width, height) && width * height * depth <= MaxBitmapPixels;
+}
+}  // namespace
+
 bool LoadImageFile(const std::string& fileName, ILenum imageType)
 {
     // The type goes by the extension only: this library would otherwise guess
     // it from the contents of a file whose extension it does not know.
-    if (imageType == 0 && ilTypeFromExt(fileName.c_str()) == IL_TYPE_UNKNOWN)
+    const ILenum type = imageType != 0 ? imageType : ilTypeFromExt(fileName.c_str());
+    if (type == IL_TYPE_UNKNOWN)
+        return false;
+    if (type == IL_DDS && !DdsHeaderSizeValid(fileName))
         return false;
     ILboolean loaded = imageType != 0 ? ilLoad(imageType, fileName.c_str()) : ilLoadImage(fileName.c_str());
     if (loaded && ilGetInteger(IL_IMAGE_ORIGIN) != IL_ORIGIN_LOWER_LEFT)

@@ -93,7 +93,7 @@ void TParamSetStorage::Save() const
 void TParamSetStorage::SaveTo(const std::string& fileName) const
 {
     const std::string tmp = fileName + ".tmp";
-    {
+    try {
         TStringFile file(tmp, TStringFile::fmCreate);
         for (const auto& [lower, e] : m_sets) {
             if (!e.Set.Selected && e.Set.Description.empty() && !e.Set.HasCaption)
@@ -104,6 +104,9 @@ void TParamSetStorage::SaveTo(const std::string& fileName) const
                 file.WriteLine("desc=" + e.Set.Description);
         }
         file.Close();
+    } catch (const EFileError&) {
+        DeleteFileForce(tmp);  // a half-written file must not lie beside the real one
+        throw;
     }
     if (!RenameFileForce(tmp, fileName)) {
         DeleteFileForce(tmp);

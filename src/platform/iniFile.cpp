@@ -306,7 +306,10 @@ bool TMemIniFile::UpdateFile()
     if (!file.open(QIODevice::WriteOnly))
         return false;
     std::string text = Text();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    // The buffered tail is flushed here: commit() would rename the file into
+    // place even when that flush fails, as on a full disk.
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "support/RegNameG.h"
+#include "support/filehelper.h"
 
 namespace {
 // Registered for a translator only; nothing shows these texts.
@@ -29,9 +30,10 @@ bool IsBlank(char c)
 }  // namespace
 
 TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
-    : m_fileName(fileName), m_writing(mode == fmCreate)
+    : m_buffer(std::make_unique<char[]>(BufferSize + 1)), m_fileName(fileName), m_writing(mode == fmCreate)
 {
-    m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
+    if (!FileStepFails(TFileStep::Open, fileName))
+        m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
     if (!m_file)
         throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
     struct stat st{};
@@ -50,8 +52,8 @@ void TStringFile::Fill()
     // Keep the unread bytes (at most two: a line end may be split across fills).
     int rest = m_bufLen - m_pos;
     if (rest > 0)
-        std::memmove(m_buffer, m_buffer + m_pos, static_cast<size_t>(rest));
-    size_t got = std::fread(m_buffer + rest, 1, static_cast<size_t>(BufferSize - rest), m_file);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_pos, static_cast<size_t>(rest));
+    size_t got = std::fread(m_buffer.get() + rest, 1, static_cast<size_t>(BufferSize - rest), m_file);
     if (got == 0 && std::ferror(m_file))
         throw EFileError("Cannot read file \"" + m_fileName + "\".");
     m_bufLen = rest + static_cast<int>(got);
@@ -69,7 +71,7 @@ void TStringFile::ReadLine(std::string& line)
             int start = m_pos;
             while (m_pos < m_bufLen && !IsLineEnd(m_buffer[m_pos]))
                 ++m_pos;
-            line.append(m_buffer + start, static_cast<size_t>(m_pos - start));
+            line.append(m_buffer.get() + start, static_cast<size_t>(m_pos - start));
             found = m_pos < m_bufLen;
             if (m_bufLen - m_pos <= 2)
                 Fill();
@@ -108,8 +110,8 @@ void TStringFile::ReadTrimmedLine(std::string& line)
 
 void TStringFile::WriteLine(std::string_view line)
 {
-    if (!m_file || std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
-        std::fwrite("\r\n", 1, 2, m_file) != 2)
+    if (!m_file || FileStepFails(TFileStep::Write, m_fileName) ||
+        std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fwrite("\r\n", 1, 2, m_file) != 2)
         throw EFileError("Cannot write file \"" + m_fileName + "\".");
     ++m_lineNo;
 }
@@ -120,7 +122,8 @@ void TStringFile::Close()
         return;
     bool ok = true;
     if (m_writing)
-        ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+        ok = !FileStepFails(TFileStep::Flush, m_fileName) && std::fflush(m_file) == 0 &&
+             ::fsync(::fileno(m_file)) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
     if (!ok)

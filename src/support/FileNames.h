@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,7 +52,8 @@ private:
     int m_pos = 0;
     bool m_eof = false;
     int m_bufLen = 0;
-    char m_buffer[BufferSize + 1];
+    // On the heap: a reader may hold a file open at each of a thousand nested includes.
+    std::unique_ptr<char[]> m_buffer;
     std::string m_lastLine;
     std::string m_fileName;
     int m_lineNo = 0;

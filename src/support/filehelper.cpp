@@ -7,8 +7,30 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/cp1251.h"
+
+namespace {
+TFileFaultHook& FaultHook()
+{
+    static TFileFaultHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetFileFaultHook(TFileFaultHook hook)
+{
+    FaultHook() = std::move(hook);
+}
+
+bool FileStepFails(TFileStep step, const std::string& fileName)
+{
+    if (!FaultHook() || !FaultHook()(step, fileName))
+        return false;
+    errno = EIO;
+    return true;
+}
 
 bool DeleteFileForce(const std::string& fileName)
 {
@@ -40,7 +62,7 @@ bool RenameFileForce(const std::string& oldName, const std::string& newName)
     // A missing source must not cost the target. rename() replaces the target
     // in one step, read-only or not, so there is no moment without either file.
     struct stat st{};
-    if (::lstat(oldName.c_str(), &st) != 0)
+    if (::lstat(oldName.c_str(), &st) != 0 || FileStepFails(TFileStep::Rename, newName))
         return false;
     return std::rename(oldName.c_str(), newName.c_str()) == 0;
 }
@@ -76,7 +98,10 @@ bool ReplaceFileWithBackup(const std::string& fileName, const std::string& newFi
         const std::string bak = fileName + ".bak";
         const std::string bakTmp = bak + ".tmp";
         std::error_code ec;
-        std::filesystem::copy_file(fileName, bakTmp, std::filesystem::copy_options::overwrite_existing, ec);
+        if (FileStepFails(TFileStep::Write, bakTmp))
+            ec = std::make_error_code(std::errc::io_error);
+        else
+            std::filesystem::copy_file(fileName, bakTmp, std::filesystem::copy_options::overwrite_existing, ec);
         if (ec || !RenameFileForce(bakTmp, bak)) {
             error = "cannot keep its old content as \"" + bak + "\". " + (ec ? ec.message() : ErrnoText());
             DeleteFileForce(bakTmp);
@@ -95,20 +120,25 @@ bool ReplaceFileWithBackup(const std::string& fileName, const std::string& newFi
 bool WriteFileWithBackup(const std::string& fileName, std::string_view bytes, std::string& error)
 {
     const std::string tmp = fileName + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = FileStepFails(TFileStep::Open, tmp) ? -1
+                   : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create \"" + tmp + "\". " + ErrnoText();
         return false;
     }
+    // An injected write failure comes after half the bytes, as a full disk's would.
+    const size_t stop = FileStepFails(TFileStep::Write, tmp) ? bytes.size() / 2 : bytes.size();
     int failure = 0;
-    for (size_t done = 0; !failure && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    for (size_t done = 0; !failure && done < stop;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, stop - done);
         if (n >= 0)
             done += static_cast<size_t>(n);
         else if (errno != EINTR)
             failure = errno;
     }
-    if (!failure && ::fsync(fd) != 0)
+    if (!failure && stop < bytes.size())
+        failure = EIO;
+    if (!failure && (FileStepFails(TFileStep::Flush, tmp) || ::fsync(fd) != 0))
         failure = errno;
     if (::close(fd) != 0 && !failure)
         failure = errno;
@@ -122,7 +152,7 @@ bool WriteFileWithBackup(const std::string& fileName, std::string_view bytes, st
 
 bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string& error)
 {
-    std::FILE* f = std::fopen(fileName.c_str(), "rb");
+    std::FILE* f = FileStepFails(TFileStep::Open, fileName) ? nullptr : std::fopen(fileName.c_str(), "rb");
     if (!f) {
         error = "Cannot open file \"" + fileName + "\". " + ErrnoText();
         return false;

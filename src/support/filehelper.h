@@ -2,6 +2,7 @@
 // the parameter-set file's replacement need. Failures are results, never errors.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,3 +32,15 @@ bool ReplaceFileWithBackup(const std::string& fileName, const std::string& newFi
 
 // The whole file; false with `error` set when it cannot be opened or read.
 bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string& error);
+
+// --- fault injection for tests ---------------------------------------------
+// The steps of writing a file. Tests make one of them fail to show that a
+// failure anywhere leaves the old file and its ".bak" whole; the program sets no hook.
+enum class TFileStep { Open, Write, Flush, Rename };
+// Asked before each step by the functions above and by TStringFile with the
+// file the step acts on (for a rename, the target); true makes the step fail
+// as if the system had refused it.
+using TFileFaultHook = std::function<bool(TFileStep step, const std::string& fileName)>;
+void SetFileFaultHook(TFileFaultHook hook);
+// True, with errno set to EIO, when the hook fails this step.
+bool FileStepFails(TFileStep step, const std::string& fileName);

@@ -1,0 +1,366 @@
+// Every save path failing at each of its steps in turn: the ".ltx" files, the
+// string tables, the icon sheet and the ".prs" file. Whatever step fails,
+// every file is as it was or fully new, a ".bak" holds an old content (never a
+// broken one), no temporary file stays, the model still holds what was not
+// written, and the next save writes it.
+#include "model/typ_DIBV5Bitmap.h"
+#include "model/typ_ParamSetStorage.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+
+#include "common/TempFolder.h"
+#include "support/FileNames.h"
+#include "support/filehelper.h"
+
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Relative path -> bytes of every regular file below the folder.
+using TSnapshot = std::map<std::string, std::string>;
+
+TSnapshot Snapshot(const std::string& folder)
+{
+    TSnapshot files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), folder).string()] = TempFolder::ReadBytes(e.path().string());
+    return files;
+}
+
+const char* StepName(TFileStep step)
+{
+    switch (step) {
+    case TFileStep::Open: return "open";
+    case TFileStep::Write: return "write";
+    case TFileStep::Flush: return "flush";
+    case TFileStep::Rename: return "rename";
+    }
+    return "?";
+}
+
+struct HookReset {
+    ~HookReset() { SetFileFaultHook({}); }
+};
+
+// One model with its files: made fresh for every failing step.
+class SaveScenario {
+public:
+    virtual ~SaveScenario() = default;
+    // Writes the files into the folder, loads them and changes the model.
+    virtual void Prepare(const TempFolder& folder) = 0;
+    // Raises EFileError when a step failed.
+    virtual void Save() = 0;
+    // Whether the model still marks changes for that file (a relative path)
+    // as unsaved.
+    virtual bool HoldsChanges(const std::string& file) const = 0;
+};
+
+bool Saves(SaveScenario& s)
+{
+    try {
+        s.Save();
+        return true;
+    } catch (const EFileError&) {
+        return false;
+    }
+}
+
+using TMakeScenario = std::function<std::unique_ptr<SaveScenario>()>;
+
+// What the folder must hold after a failed save, and that the next save mends it.
+void ExpectSafeFailure(SaveScenario& s, const TempFolder& folder, const TSnapshot& before, const TSnapshot& after,
+                       const std::vector<std::string>& savedFiles)
+{
+    const TSnapshot now = Snapshot(folder.Path());
+    for (const auto& [name, bytes] : now) {
+        const bool asBefore = before.count(name) && before.at(name) == bytes;
+        const bool asAfter = after.count(name) && after.at(name) == bytes;
+        EXPECT_TRUE(asBefore || asAfter) << name << " is neither as it was nor as a good save leaves it";
+    }
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(now.count(name)) << name << " is gone";
+    for (const std::string& f : savedFiles) {
+        const bool unchanged = now.at(f) == before.at(f);
+        EXPECT_EQ(s.HoldsChanges(f), unchanged) << f;
+    }
+    // The changes the failed save did not write are still there to save.
+    ASSERT_TRUE(Saves(s));
+    const TSnapshot mended = Snapshot(folder.Path());
+    for (const std::string& f : savedFiles) {
+        EXPECT_EQ(mended.at(f), after.at(f)) << f;
+        EXPECT_FALSE(s.HoldsChanges(f)) << f;
+    }
+}
+
+// A clean save shows the steps and what the folder holds after it; then the
+// save is repeated on a fresh copy with each step failing in turn.
+void FailEveryStep(const TMakeScenario& make, const std::vector<std::string>& savedFiles)
+{
+    HookReset reset;
+    TempFolder cleanFolder;
+    auto clean = make();
+    clean->Prepare(cleanFolder);
+    const TSnapshot before = Snapshot(cleanFolder.Path());
+    std::vector<std::string> steps;
+    SetFileFaultHook([&](TFileStep step, const std::string& file) {
+        steps.push_back(std::string(StepName(step)) + " " + fs::relative(file, cleanFolder.Path()).string());
+        return false;
+    });
+    ASSERT_TRUE(Saves(*clean));
+    SetFileFaultHook({});
+    const TSnapshot after = Snapshot(cleanFolder.Path());
+    for (const std::string& f : savedFiles)
+        ASSERT_NE(before.at(f), after.at(f)) << f << " is not changed by the save";
+
+    for (size_t n = 0; n < steps.size(); ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n) + ": " + steps[n]);
+        TempFolder folder;
+        auto s = make();
+        s->Prepare(folder);
+        ASSERT_EQ(Snapshot(folder.Path()), before);
+        size_t count = 0;
+        SetFileFaultHook([&count, n](TFileStep, const std::string&) { return count++ == n; });
+        EXPECT_FALSE(Saves(*s));
+        SetFileFaultHook({});
+        ExpectSafeFailure(*s, folder, before, after, savedFiles);
+    }
+}
+
+// The same with a folder standing where the save wants to put a file, which
+// makes the real system call fail.
+void FailWithFolderAt(const TMakeScenario& make, const std::vector<std::string>& savedFiles,
+                      const std::string& obstacle)
+{
+    SCOPED_TRACE("a folder at " + obstacle);
+    TempFolder cleanFolder;
+    auto clean = make();
+    clean->Prepare(cleanFolder);
+    const TSnapshot before = Snapshot(cleanFolder.Path());
+    ASSERT_TRUE(Saves(*clean));
+    const TSnapshot after = Snapshot(cleanFolder.Path());
+
+    TempFolder folder;
+    auto s = make();
+    s->Prepare(folder);
+    fs::create_directories(folder.Path() + obstacle + "/inside");
+    EXPECT_FALSE(Saves(*s));
+    fs::remove_all(folder.Path() + obstacle);
+    ExpectSafeFailure(*s, folder, before, after, savedFiles);
+}
+
+// --- .ltx files ---------------------------------------------------------------
+
+// Two files, each with a changed value, a new key and a new section; the first
+// file already has a ".bak" from an earlier save.
+class LtxScenario : public SaveScenario {
+public:
+    void Prepare(const TempFolder& folder) override
+    {
+        m_folder = folder.Path();
+        folder.WriteLines("config/system.ltx",
+                          "#include \"weapons.ltx\"\n"
+                          "[base]\n"
+                          "cost = 10 ; old\n"
+                          "inv_weight = 1.5\n");
+        folder.WriteLines("config/system.ltx.bak", "[base]\ncost = 5\n");
+        folder.WriteLines("config/weapons.ltx",
+                          "[wpn_a]:base\n"
+                          "class = WP_AK74\n"
+                          "hit_power = 0.5\n");
+        c.LoadFile(m_folder + "config/system.ltx");
+        c.FindItem("base")->SetValue("cost", "20");
+        c.FindItem("base")->SetValue("added", "1");
+        c.FindItem("wpn_a")->SetValue("hit_power", "0.75");
+        auto fresh = std::make_unique<TVRNKItemBase>(&c);
+        fresh->Name = "wpn_b";
+        fresh->ParentsText = "wpn_a";
+        fresh->FileName = c.FindItem("wpn_a")->FileName;
+        fresh->SetValue("cost", "30");
+        c.AddItem(std::move(fresh));
+    }
+    void Save() override { c.Save(); }
+    bool HoldsChanges(const std::string& file) const override
+    {
+        for (int i = 0; i < c.ItemCount(); ++i)
+            if (c.GetItem(i)->FileName == m_folder + file && c.GetItem(i)->IsModified())
+                return true;
+        return false;
+    }
+
+private:
+    std::string m_folder;
+    TVrnkContainer c;
+};
+
+const std::vector<std::string> LtxFiles = {"config/system.ltx", "config/weapons.ltx"};
+
+TEST(SaveFaultInjection, LtxFilesAtEveryStep)
+{
+    FailEveryStep([] { return std::make_unique<LtxScenario>(); }, LtxFiles);
+}
+
+TEST(SaveFaultInjection, LtxFilesWithAFolderInTheWay)
+{
+    for (const char* obstacle : {"config/system.ltx.tmp", "config/weapons.ltx.tmp", "config/system.ltx.bak.tmp",
+                                 "config/weapons.ltx.bak"})
+        FailWithFolderAt([] { return std::make_unique<LtxScenario>(); }, LtxFiles, obstacle);
+}
+
+// --- string tables -----------------------------------------------------------
+
+// Two tables: a changed text in each and a new id appended to the second.
+class StringTableScenario : public SaveScenario {
+public:
+    void Prepare(const TempFolder& folder) override
+    {
+        m_folder = folder.Path();
+        const char* head = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\n<string_table>\n";
+        folder.WriteLines("text/rus/st_a.xml", std::string(head) +
+                                                    "\t<string id=\"a1\">\n\t\t<text>\xCF\xE5\xF0\xE2\xFB\xE9</text>\n"
+                                                    "\t</string>\n</string_table>\n");
+        folder.WriteLines("text/rus/st_b.xml", std::string(head) +
+                                                    "\t<string id=\"b1\">\n\t\t<text>one</text>\n\t</string>\n"
+                                                    "</string_table>\n");
+        d.LoadFile(m_folder + "text/rus/st_a.xml");
+        d.LoadFile(m_folder + "text/rus/st_b.xml");
+        d.SetText("a1", "\xC2\xF2\xEE\xF0\xEE\xE9 & <more>");
+        d.SetText("b1", "two\r\nlines");
+        ASSERT_TRUE(d.AddNew("b2", d.GetFileName("b1")));
+        d.SetText("b2", "new");
+    }
+    void Save() override { d.Save(); }
+    bool HoldsChanges(const std::string& file) const override
+    {
+        for (const auto& [id, item] : d.Items())
+            if (item->FileName == m_folder + file && item->Modified)
+                return true;
+        return false;
+    }
+
+private:
+    std::string m_folder;
+    TVRNKDictionary d;
+};
+
+const std::vector<std::string> StringTableFiles = {"text/rus/st_a.xml", "text/rus/st_b.xml"};
+
+TEST(SaveFaultInjection, StringTablesAtEveryStep)
+{
+    FailEveryStep([] { return std::make_unique<StringTableScenario>(); }, StringTableFiles);
+}
+
+TEST(SaveFaultInjection, StringTablesWithAFolderInTheWay)
+{
+    for (const char* obstacle : {"text/rus/st_a.xml.tmp", "text/rus/st_b.xml.bak.tmp", "text/rus/st_b.xml.bak"})
+        FailWithFolderAt([] { return std::make_unique<StringTableScenario>(); }, StringTableFiles, obstacle);
+}
+
+// --- the icon sheet ----------------------------------------------------------
+
+const std::string SheetFile = "textures/ui/ui_icon_equipment.dds";
+
+// A sheet of coloured bands, saved once in `format` so that it loads with that
+// compression, then one cell painted over. The compressed ones leave through
+// the picture library's writer, the uncompressed one through our own.
+class IconSheetScenario : public SaveScenario {
+public:
+    explicit IconSheetScenario(int format) : m_format(format) {}
+    void Prepare(const TempFolder& folder) override
+    {
+        fs::create_directories(folder.Path() + "textures/ui");
+        {
+            TVrnkContainer maker;
+            maker.SetGamePath(folder.Path());
+            maker.IconSheet = std::make_unique<TDIBV5Bitmap>();
+            maker.IconSheet->SetSize(100, 52);
+            for (int y = 0; y < 52; ++y)
+                for (int x = 0; x < 100; ++x)
+                    std::memset(maker.IconSheet->ScanLine(y) + x * 4, (y / 4) % 2 ? 0xff : 0x00, 4);
+            maker.IconSheet->SetModified(true);
+            maker.IconDxtFormat = m_format;
+            maker.SaveIconSheet();
+            fs::remove(folder.Path() + SheetFile + ".bak");
+        }
+        c.SetGamePath(folder.Path());
+        ASSERT_TRUE(c.IconSheet);
+        for (int y = 0; y < 52; ++y)
+            std::memset(c.IconSheet->ScanLine(y), 0x80, 50 * 4);
+        c.IconSheet->SetModified(true);
+    }
+    void Save() override { c.SaveIconSheet(); }
+    bool HoldsChanges(const std::string&) const override
+    {
+        return c.IconSheet->Modified() && c.IconSheet->ScanLine(0)[0] == 0x80;
+    }
+
+private:
+    int m_format;
+    TVrnkContainer c;
+};
+
+TEST(SaveFaultInjection, IconSheetAtEveryStep)
+{
+    for (int format : {IL_DXT5, IL_DXT1, 0}) {
+        SCOPED_TRACE("compression " + std::to_string(format));
+        FailEveryStep([format] { return std::make_unique<IconSheetScenario>(format); }, {SheetFile});
+    }
+}
+
+TEST(SaveFaultInjection, IconSheetWithAFolderInTheWay)
+{
+    for (int format : {IL_DXT5, 0})
+        for (const std::string& obstacle : {SheetFile + ".tmp", SheetFile + ".bak.tmp", SheetFile + ".bak"})
+            FailWithFolderAt([format] { return std::make_unique<IconSheetScenario>(format); }, {SheetFile},
+                             obstacle);
+}
+
+// --- the .prs file -----------------------------------------------------------
+
+// A parameter-set file with two entries; one changed, one added.
+class ParamSetScenario : public SaveScenario {
+public:
+    void Prepare(const TempFolder& folder) override
+    {
+        m_file = folder.WriteLines("vrnk.prs", "[cost]\nsel=1\ndesc=Price\n[hit_power]\nsel=0\n");
+        sets.LoadFrom(m_file);
+        ASSERT_TRUE(sets.SetDescription("cost", "Price in roubles", 0));
+        sets.SetSelected("k_ap", 0, true);
+    }
+    void Save() override { sets.SaveTo(m_file); }
+    bool HoldsChanges(const std::string&) const override
+    {
+        // The store keeps no flag: it still holds the changes while they differ from the file.
+        TParamSetStorage onDisk;
+        onDisk.LoadFrom(m_file);
+        return onDisk.GetDescription("cost", 0) != sets.GetDescription("cost", 0) ||
+               onDisk.IsSelected("k_ap", 0) != sets.IsSelected("k_ap", 0);
+    }
+
+private:
+    std::string m_file;
+    TParamSetStorage sets;
+};
+
+TEST(SaveFaultInjection, ParamSetFileAtEveryStep)
+{
+    FailEveryStep([] { return std::make_unique<ParamSetScenario>(); }, {"vrnk.prs"});
+}
+
+TEST(SaveFaultInjection, ParamSetFileWithAFolderInTheWay)
+{
+    FailWithFolderAt([] { return std::make_unique<ParamSetScenario>(); }, {"vrnk.prs"}, "vrnk.prs.tmp");
+}
+
+}  // namespace
