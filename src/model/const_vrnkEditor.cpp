@@ -42,16 +42,28 @@ void SplitComment(std::string_view line, std::string& comment, std::string& code
 
 bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value)
 {
-    std::string code;
-    SplitComment(line, comment, code);
+    // SplitComment's rules, on views: one copy of each part instead of two.
+    size_t marker = line.find(';');
+    size_t markerLen = 1;
+    if (marker == std::string_view::npos) {
+        marker = line.find("///");
+        markerLen = 3;
+    }
+    std::string_view code = line;
+    if (marker == std::string_view::npos) {
+        comment.clear();
+    } else {
+        comment.assign(TrimBlanks(line.substr(marker + markerLen)));
+        code = TrimBlanks(line.substr(0, marker));
+    }
     size_t eq = code.find('=');
-    if (eq == std::string::npos) {
+    if (eq == std::string_view::npos) {
         key.assign(TrimBlanks(code));
         value.clear();
         return false;
     }
-    key.assign(TrimBlanks(std::string_view(code).substr(0, eq)));
-    value.assign(TrimBlanks(std::string_view(code).substr(eq + 1)));
+    key.assign(TrimBlanks(code.substr(0, eq)));
+    value.assign(TrimBlanks(code.substr(eq + 1)));
     return true;
 }
 

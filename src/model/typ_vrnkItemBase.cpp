@@ -393,11 +393,19 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
     }
     // Sorted by key once, the last line of each key kept: one allocation for
     // the whole list instead of one insertion per line.
-    std::vector<uint32_t> order(count);
+    static thread_local std::vector<uint32_t> order;  // reused from section to section
+    order.resize(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = static_cast<uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return lines[a].Key < lines[b].Key; });
+    auto less = [&](uint32_t a, uint32_t b) { return lines[a].Key < lines[b].Key; };
+    if (count <= 64) {
+        // A section's handful of keys: an insertion sort needs no buffer.
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = i; j > 0 && less(order[j], order[j - 1]); --j)
+                std::swap(order[j], order[j - 1]);
+    } else {
+        std::stable_sort(order.begin(), order.end(), less);
+    }
     size_t unique = 0;
     for (size_t i = 0; i < count; ++i)
         unique += i + 1 == count || lines[order[i]].Key != lines[order[i + 1]].Key;

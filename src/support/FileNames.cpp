@@ -69,8 +69,13 @@ void TStringFile::ReadLine(std::string& line)
         bool found = false;
         do {
             int start = m_pos;
-            while (m_pos < m_bufLen && !IsLineEnd(m_buffer[m_pos]))
-                ++m_pos;
+            // The first CR or LF, found with two library scans rather than byte by byte.
+            const char* from = m_buffer.get() + m_pos;
+            const char* to = m_buffer.get() + m_bufLen;
+            const void* cr = std::memchr(from, '\r', static_cast<size_t>(to - from));
+            const char* crEnd = cr ? static_cast<const char*>(cr) : to;
+            const void* lf = std::memchr(from, '\n', static_cast<size_t>(crEnd - from));
+            m_pos = static_cast<int>((lf ? static_cast<const char*>(lf) : crEnd) - m_buffer.get());
             line.append(m_buffer.get() + start, static_cast<size_t>(m_pos - start));
             found = m_pos < m_bufLen;
             if (m_bufLen - m_pos <= 2)
