@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,12 +31,21 @@ inline char Cp1251Upper(char c)
         return static_cast<char>(b - 32);
     return b == 0xB8 ? static_cast<char>(0xA8) : c;  // ё
 }
+namespace cp1251_detail {
+constexpr std::array<unsigned char, 256> MakeLowerTable()
+{
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = static_cast<unsigned char>(((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) ? b + 32
+                                          : b == 0xA8 ? 0xB8 : b);  // Ё
+    return t;
+}
+inline constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
+}  // namespace cp1251_detail
+
 inline char Cp1251Lower(char c)
 {
-    auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF))
-        return static_cast<char>(b + 32);
-    return b == 0xA8 ? static_cast<char>(0xB8) : c;  // Ё
+    return static_cast<char>(cp1251_detail::kLower[static_cast<unsigned char>(c)]);
 }
 std::string Cp1251UpperCase(std::string_view s);
 std::string Cp1251LowerCase(std::string_view s);
