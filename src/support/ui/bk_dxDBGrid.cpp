@@ -5,6 +5,9 @@
 #include "support/ui/bkdbGridConfig.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QIcon>
+#include <QPixmap>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -88,6 +91,18 @@ private:
     TBK_dxDBGrid* m_grid;
 };
 
+// Three dots for the editor button of a column.
+static QIcon EllipsisIcon(const QWidget* editor)
+{
+    const int side = std::max(8, editor->fontMetrics().height());
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(editor->palette().color(QPalette::Text));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    return QIcon(pixmap);
+}
+
 // Draws through the grid's cell hook and reports its in-place editors.
 class TBKGridDelegate : public QStyledItemDelegate {
 public:
@@ -126,8 +141,17 @@ public:
                           const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             QObject::connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->EditorTextEdited(); });
+            if (m_grid->ColumnButton(index.column())) {
+                QAction* button = line->addAction(EllipsisIcon(line), QLineEdit::TrailingPosition);
+                button->setObjectName(QStringLiteral("ColumnButton"));
+                button->setText(QStringLiteral("..."));
+                const int column = index.column();
+                QObject::connect(button, &QAction::triggered, m_grid,
+                                 [grid = m_grid, column] { grid->ColumnButtonClicked(column); });
+            }
+        }
         m_grid->EditorOpened(editor);
         return editor;
     }
@@ -382,6 +406,18 @@ void TBK_dxDBGrid::SetColumnDisableEditor(int column, bool disable)
     if (column < 0 || column >= ColumnCount())
         return;
     m_columns[static_cast<std::size_t>(column)].DisableEditor = disable;
+}
+
+bool TBK_dxDBGrid::ColumnButton(int column) const
+{
+    return column >= 0 && column < ColumnCount() && m_columns[static_cast<std::size_t>(column)].Button;
+}
+
+void TBK_dxDBGrid::SetColumnButton(int column, bool shown)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[static_cast<std::size_t>(column)].Button = shown;
 }
 
 TColumnSort TBK_dxDBGrid::ColumnSort(int column) const
@@ -680,6 +716,14 @@ void TBK_dxDBGrid::EditorEnter(Qt::KeyboardModifiers modifiers)
     int key = Qt::Key_Return;
     if (OnKeyDown)
         OnKeyDown(key, modifiers);
+}
+
+void TBK_dxDBGrid::ColumnButtonClicked(int column)
+{
+    if (m_editor)
+        closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+    if (OnColumnButtonClick)
+        OnColumnButtonClick(column);
 }
 
 void TBK_dxDBGrid::keyPressEvent(QKeyEvent* event)

@@ -69,6 +69,9 @@ public:
     // The in-place editor stays closed in such a column.
     bool ColumnDisableEditor(int column) const;
     void SetColumnDisableEditor(int column, bool disable);
+    // A "..." button at the right end of the column's in-place editor.
+    bool ColumnButton(int column) const;
+    void SetColumnButton(int column, bool shown);
     TColumnSort ColumnSort(int column) const;
     // Sorts by that column (others lose their sort); csNone shows table order.
     void SetColumnSort(int column, TColumnSort sort);
@@ -87,6 +90,8 @@ public:
     void SetFocusedColumn(int column);
     TField* FocusedField() const;
     void ShowEditor();
+    // Writes an open in-place editor's text into the row and closes it.
+    void HideEditor() { FlushEditor(); }
     bool Editing() const { return m_editor != nullptr; }
 
     // --- fitting ---
@@ -137,6 +142,9 @@ public:
     std::function<void()> OnChangeNode;
     std::function<void()> OnChangeColumn;
     std::function<void()> OnDblClick;
+    // The editor button of a column: the editor closes without writing its
+    // text first, so the handler sees the row as it stood.
+    std::function<void(int column)> OnColumnButtonClick;
 
     using QTableView::edit;
 
@@ -160,6 +168,7 @@ private:
         int Width = 100;
         Qt::Alignment HeaderAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         bool DisableEditor = false;
+        bool Button = false;
         TColumnSort Sort = TColumnSort::csNone;
     };
 
@@ -178,6 +187,7 @@ private:
     void EditorClosed(QWidget* editor);
     void EditorTextEdited();
     void EditorEnter(Qt::KeyboardModifiers modifiers);
+    void ColumnButtonClicked(int column);
     bool ReadBufferRow(int& row) const;
     bool WriteBufferRow(int row);
     void ApplyBufferRow(int row);

@@ -1,0 +1,661 @@
+#include "editor/frm_BaseGridFrame.h"
+
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemBase.h"
+#include "platform/cp1251.h"
+#include "support/DataSetCursorGuard.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/bkdbGridConfig.h"
+#include "support/ui/dlg_message.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <set>
+
+const char* const FrameStorageSectionPrefix = "RAzedezoDivoViriDoviZE";
+
+namespace {
+
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString Text(const std::string& bytes)
+{
+    return Cp1251ToUnicode(bytes);
+}
+
+// Texts checked beforehand; a character without a byte would have been refused.
+std::string Bytes(const QString& text)
+{
+    return UnicodeToCp1251Lossy(text);
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+bool AsFlag(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
+
+}  // namespace
+
+QString TrimBlanks(const QString& text)
+{
+    int first = 0;
+    int last = static_cast<int>(text.size()) - 1;
+    while (first <= last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last >= first && text.at(last).unicode() <= 0x20)
+        --last;
+    return text.mid(first, last - first + 1);
+}
+
+std::optional<QString> LtxKeyProblem(const QString& key)
+{
+    if (HasLineBreak(key) || key.contains(QLatin1Char('=')) || key.contains(QLatin1Char(';')) ||
+        key.contains(QLatin1String("///")) || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char('-')) ||
+        key.startsWith(QLatin1String("#include")))
+        return U("Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", \";\" "
+                 "или \"///\" и не может начинаться с \"[\", \"-\" или \"#include\".")
+            .arg(key);
+    return std::nullopt;
+}
+
+std::optional<QString> LtxValueProblem(const QString& key, const QString& value)
+{
+    if (HasLineBreak(value) || value.contains(QLatin1Char(';')) || value.contains(QLatin1String("///")))
+        return U("Недопустимое значение параметра \"%1\": значение не может содержать перевод строки, "
+                 "\";\" или \"///\" (с них в файле начинается комментарий).")
+            .arg(key);
+    return std::nullopt;
+}
+
+std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment)
+{
+    if (HasLineBreak(comment))
+        return U("Недопустимый комментарий параметра \"%1\": комментарий не может содержать перевод строки.")
+            .arg(key);
+    return std::nullopt;
+}
+
+std::optional<std::string> TypedTextToCp1251(const QString& text, QString& problem)
+{
+    auto bytes = UnicodeToCp1251(text);
+    if (!bytes)
+        problem = U("Текст \"%1\" содержит символы, которых нет в кодировке Windows-1251: %2")
+                      .arg(text, Cp1251Unmappable(text));
+    return bytes;
+}
+
+// ---------------------------------------------------------------- construction
+
+TBaseGridFrame::TBaseGridFrame(QWidget* parent) : TChildFrame(parent), FormStorage(this)
+{
+    gridData = new TBK_dxDBGrid(this);
+    gridData->setObjectName(QStringLiteral("gridData"));
+    cbxImportant = new QCheckBox(U("Показать только важные параметры"), this);
+    cbxImportant->setObjectName(QStringLiteral("cbxImportant"));
+    cbxParentHide = new QCheckBox(U("Скрыть парамтеры родителя"), this);
+    cbxParentHide->setObjectName(QStringLiteral("cbxParentHide"));
+    cbxShowTitle = new QCheckBox(U("Показать описания параметров"), this);
+    cbxShowTitle->setObjectName(QStringLiteral("cbxShowTitle"));
+
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(cbxImportant);
+    boxes->addWidget(cbxParentHide);
+    boxes->addWidget(cbxShowTitle);
+    boxes->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(gridData, 1);
+    layout->addLayout(boxes);
+
+    popGrid = new QMenu(this);
+    popGrid->setObjectName(QStringLiteral("popGrid"));
+    mnuAdd = popGrid->addAction(U("Добавать"));
+    mnuDelete = popGrid->addAction(U("Наследовать/Удалить"));
+    mnuUndo = popGrid->addAction(U("Откатить"));
+    popGrid->addSeparator();
+    mnuOpenSect = popGrid->addAction(U("Открыть секцию"));
+    mnuMoveTo = popGrid->addAction(U("Перейти"));
+    popGrid->addSeparator();
+    mnuSelect = popGrid->addAction(U("Выбрать"));
+    connect(mnuAdd, &QAction::triggered, this, [this] { mnuAddClick(); });
+    connect(mnuDelete, &QAction::triggered, this, [this] { mnuDeleteClick(); });
+    connect(mnuUndo, &QAction::triggered, this, [this] { mnuUndoClick(); });
+    connect(mnuOpenSect, &QAction::triggered, this, [this] { mnuOpenSectClick(); });
+    connect(mnuMoveTo, &QAction::triggered, this, [this] { mnuMoveToClick(); });
+    connect(mnuSelect, &QAction::triggered, this, [this] { mnuSelectClick(); });
+    gridData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridData, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        gridData->HideEditor();
+        UpdateMenuStates();
+        popGrid->popup(gridData->viewport()->mapToGlobal(at));
+    });
+
+    tmKey = new QTimer(this);
+    tmKey->setObjectName(QStringLiteral("tmKey"));
+    tmKey->setInterval(500);
+    tmKey->setSingleShot(true);
+    connect(tmKey, &QTimer::timeout, this, [this] { tmKeyTimer(); });
+
+    FormStorage.StoredProps = {QStringLiteral("cbxImportant.Checked"), QStringLiteral("cbxParentHide.Checked"),
+                               QStringLiteral("cbxShowTitle.Checked")};
+
+    CreateFields();
+    cdsData.CreateDataSet();
+    gridData->BkConfig().Auto = false;
+    gridData->AutoSort = true;
+    gridData->AllowInsert = true;
+    gridData->AllowAppend = true;
+    gridData->CreateDefaultColumns(&cdsData);
+    gridData->SetDataSet(&cdsData);
+    SetupColumns();
+
+    cdsData.BeforeEdit = [this](TMemTable& ds) { m_oldName = ds.Field(fParamName).AsString(); };
+    cdsData.AfterInsert = [this](TMemTable&) { AfterInsert(); };
+    cdsData.BeforePost = [this](TMemTable& ds) { return BeforePost(ds); };
+    cdsData.AfterPost = [this](TMemTable&) { AfterPost(); };
+    cdsData.OnCalcFields = [this](TMemTable& ds) {
+        const QString name = ds.Field(fParamName).AsString();
+        QString full = name;
+        if (cbxShowTitle->isChecked() && m_container) {
+            const std::string description = m_container->ParamSets.GetDescription(Bytes(name), Kind);
+            if (!description.empty())
+                full = QStringLiteral("%1 (%2)").arg(Text(description), name);
+        }
+        ds.Field(fParamFullName).SetValue(full);
+    };
+    cdsData.OnFilterRecord = [this](TMemTable& ds) {
+        if (ds.Field(fIsUser).AsBoolean())
+            return true;
+        if (cbxImportant->isChecked() && m_container &&
+            !m_container->ParamSets.IsSelected(Bytes(ds.Field(fParamName).AsString()), Kind))
+            return false;
+        return !(cbxParentHide->isChecked() && ds.Field(fParented).AsBoolean());
+    };
+
+    gridData->OnChangeNode = [this] { ChangeNode(); };
+    gridData->OnChangeColumn = [this] { UpdateMenuStates(); };
+    gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
+    gridData->OnKeyPress = [this](QChar& key) { KeyPress(key); };
+    gridData->OnDblClick = [this] { mnuSelectClick(); };
+    gridData->OnCompare = [this](int a, int b) { return Compare(a, b); };
+    gridData->OnColumnButtonClick = [this](int column) {
+        if (column == fParamValue)
+            mnuUndoClick();
+    };
+    gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) {
+        if (!cell.Selected)
+            cell.Color = palette().color(cell.DisplayRow % 2 == 0 ? QPalette::Base : QPalette::Button);
+        if ((cell.Column == fParamName || cell.Column == fParamFullName) && cell.Row >= 0) {
+            cell.Font.setBold(AsFlag(cdsData.RowValue(cell.Row, fModified)));
+            cell.Font.setUnderline(AsFlag(cdsData.RowValue(cell.Row, fParented)));
+        }
+    };
+
+    connect(cbxImportant, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
+    connect(cbxParentHide, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
+    connect(cbxShowTitle, &QCheckBox::toggled, this, [this] { ShowTitleClick(); });
+    UpdateMenuStates();
+}
+
+TBaseGridFrame::~TBaseGridFrame()
+{
+    // The grid goes before the table it shows.
+    gridData->SetDataSet(nullptr);
+}
+
+void TBaseGridFrame::CreateFields()
+{
+    cdsData.AddField(QStringLiteral("PKey"), TFieldType::ftInteger).Visible = false;
+    TField& line = cdsData.AddField(QStringLiteral("LineNo"), TFieldType::ftInteger);
+    line.DisplayLabel = U("No~Строки");
+    line.ReadOnly = true;
+    TField& full = cdsData.AddField(QStringLiteral("ParamFullName"), TFieldType::ftString, 100);
+    full.DisplayLabel = U("Параметр");
+    full.Calculated = true;
+    cdsData.AddField(QStringLiteral("ParamValue"), TFieldType::ftString, 200).DisplayLabel = U("Значение");
+    TField& orig = cdsData.AddField(QStringLiteral("OrigValue"), TFieldType::ftString, 200);
+    orig.DisplayLabel = U("Первоначальное Значение~(Родительское Значение)");
+    orig.ReadOnly = true;
+    cdsData.AddField(QStringLiteral("Comment"), TFieldType::ftString, 200).DisplayLabel = U("Комментарий");
+    cdsData.AddField(QStringLiteral("Modified"), TFieldType::ftBoolean).Visible = false;
+    cdsData.AddField(QStringLiteral("Parented"), TFieldType::ftBoolean).Visible = false;
+    cdsData.AddField(QStringLiteral("ParamName"), TFieldType::ftString, 50).DisplayLabel = U("Параметр");
+    cdsData.AddField(QStringLiteral("IsUser"), TFieldType::ftBoolean).Visible = false;
+}
+
+void TBaseGridFrame::SetupColumns()
+{
+    gridData->SetColumnHeaderAlignment(fLineNo, Qt::AlignCenter);
+    gridData->SetColumnVisible(fParamFullName, false);
+    gridData->SetColumnDisableEditor(fParamName, true);
+    gridData->SetColumnButton(fParamValue, true);
+    // The name column stands after the line number, whichever field it shows.
+    QHeaderView* header = gridData->horizontalHeader();
+    header->moveSection(header->visualIndex(fParamName), header->visualIndex(fParamFullName));
+    gridData->SetColumnSort(fLineNo, TColumnSort::csUp);
+    gridData->setMinimumHeight(gridData->horizontalHeader()->fontMetrics().height() * 2);
+}
+
+// ---------------------------------------------------------------- loading
+
+void TBaseGridFrame::LoadData(TModelObject* Data)
+{
+    if (Data) {
+        m_item = dynamic_cast<TVRNKItemBase*>(Data);
+        if (Kind == 0 && m_item)
+            Kind = m_item->GetKind();
+    }
+    Refill();
+    StoreSection();
+    FormStorage.RestoreFormPlacement();
+    UpdateMenuStates();
+}
+
+bool TBaseGridFrame::SaveData(TModelObject* Data)
+{
+    if (Data)
+        m_item = dynamic_cast<TVRNKItemBase*>(Data);
+    if (!cdsData.CheckBrowseMode())
+        return false;
+    StoreSection();
+    FormStorage.SaveFormPlacement();
+    return true;
+}
+
+void TBaseGridFrame::StoreSection()
+{
+    FormStorage.IniSection = std::string(FrameStorageSectionPrefix) + objectName().toStdString();
+}
+
+void TBaseGridFrame::Refill()
+{
+    bool wasEmpty;
+    {
+        auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData, QStringLiteral("ParamName"));
+        wasEmpty = cdsData.IsEmpty();
+        cdsData.EmptyDataSet();
+        m_internalPost = true;
+        m_rowCounter = 0;
+        std::vector<std::string> shown;
+        try {
+            if (m_item)
+                AddSectionRows(m_item, shown);
+        } catch (...) {
+            m_internalPost = false;
+            throw;
+        }
+        m_internalPost = false;
+    }
+    if (wasEmpty && gridData->RowCount() > 0)
+        gridData->SetFocusedRowIndex(0);
+    gridData->BestFitColumns();
+}
+
+void TBaseGridFrame::AddSectionRows(TVRNKItemBase* Section, std::vector<std::string>& shown)
+{
+    for (int i = 0; i < Section->ValueCount(); ++i) {
+        const std::string& name = Section->GetValueName(i);
+        auto at = std::lower_bound(shown.begin(), shown.end(), name);
+        if (at != shown.end() && *at == name)
+            continue;
+        cdsData.Append();
+        cdsData.Field(fPKey).SetValue(++m_rowCounter);
+        FillRow(Section, name);
+        cdsData.Field(fIsUser).SetValue(Section->IsUserValueAt(i));
+        cdsData.Post();
+        shown.insert(at, name);
+    }
+    for (int p = 0; p < Section->ParentCount(); ++p)
+        if (TVRNKItemBase* parent = Section->GetParent(p))
+            AddSectionRows(parent, shown);
+}
+
+void TBaseGridFrame::FillRow(TVRNKItemBase* Section, const std::string& Name)
+{
+    cdsData.Field(fParamName).SetValue(Text(Name));
+    cdsData.Field(fParamValue).SetValue(Text(Section->GetValue(Name)));
+    QString orig = Text(Section->GetOriginalValue(Name));
+    const std::string inherited = Section->GetInheritedValue(Name);
+    if (!inherited.empty())
+        orig = QStringLiteral("%1  (%2)").arg(orig, Text(inherited));
+    cdsData.Field(fOrigValue).SetValue(orig);
+    cdsData.Field(fComment).SetValue(Text(Section->GetComment(Name)));
+    cdsData.Field(fModified).SetValue(Section->IsValueModified(Name));
+    const bool parented = !(m_item && m_item->HasOwnValue(Name));
+    cdsData.Field(fParented).SetValue(parented);
+    cdsData.Field(fLineNo).Clear();
+    if (!parented && Section->GetValueLine(Name) > 0)
+        cdsData.Field(fLineNo).SetValue(Section->GetValueLine(Name));
+}
+
+// ---------------------------------------------------------------- filters
+
+void TBaseGridFrame::ApplyFilter()
+{
+    cdsData.SetFiltered(false);
+    if (cbxImportant->isChecked() || cbxParentHide->isChecked())
+        cdsData.SetFiltered(true);
+    gridData->BestFitColumns();
+    UpdateMenuStates();
+}
+
+void TBaseGridFrame::ShowTitleClick()
+{
+    const bool titles = cbxShowTitle->isChecked();
+    cdsData.Refresh();
+    gridData->SetColumnVisible(fParamFullName, titles);
+    gridData->SetColumnVisible(fParamName, !titles);
+    if (gridData->FocusedColumn() == (titles ? fParamName : fParamFullName))
+        gridData->SetFocusedColumn(NameColumn());
+    gridData->BestFitColumns();
+}
+
+int TBaseGridFrame::NameColumn() const
+{
+    return cbxShowTitle->isChecked() ? fParamFullName : fParamName;
+}
+
+bool TBaseGridFrame::FocusedOnName() const
+{
+    const int column = gridData->FocusedColumn();
+    return column == fParamName || column == fParamFullName;
+}
+
+// ---------------------------------------------------------------- rows
+
+QString TBaseGridFrame::GetCurrentParamName() const
+{
+    if (!cdsData.Active() || cdsData.CurrentRow() < 0)
+        return QString();
+    return cdsData.Field(fParamName).AsString();
+}
+
+void TBaseGridFrame::LocateParam(const QString& Name)
+{
+    if (Name.isEmpty())
+        return;
+    TLocateOptions options;
+    options.CaseInsensitive = true;
+    cdsData.Locate(QStringLiteral("ParamName"), Name, options);
+}
+
+bool TBaseGridFrame::RowIsUser() const
+{
+    return cdsData.CurrentRow() >= 0 && cdsData.Field(fIsUser).AsBoolean();
+}
+
+std::string TBaseGridFrame::RowKey() const
+{
+    switch (cdsData.State()) {
+    case TDataSetState::dsInsert:
+        return std::string();
+    case TDataSetState::dsEdit:
+        return Bytes(m_oldName);
+    default:
+        return cdsData.CurrentRow() >= 0 ? Bytes(cdsData.Field(fParamName).AsString()) : std::string();
+    }
+}
+
+void TBaseGridFrame::AfterInsert()
+{
+    if (m_internalPost)
+        return;
+    cdsData.Field(fIsUser).SetValue(true);
+    cdsData.Field(fPKey).SetValue(++m_rowCounter);
+    gridData->SetColumnDisableEditor(fParamName, false);
+    m_oldName.clear();
+}
+
+bool TBaseGridFrame::BeforePost(TMemTable& ds)
+{
+    if (m_internalPost)
+        return true;
+    const QString name = TrimBlanks(ds.Field(fParamName).AsString());
+    const QString value = TrimBlanks(ds.Field(fParamValue).AsString());
+    const QString comment = TrimBlanks(ds.Field(fComment).AsString());
+    ds.Field(fParamName).SetValue(name);
+    ds.Field(fParamValue).SetValue(value);
+    ds.Field(fComment).SetValue(comment);
+
+    if (ds.State() == TDataSetState::dsInsert && name.isEmpty() && value.isEmpty()) {
+        ds.Cancel();
+        return false;
+    }
+    if (name.isEmpty()) {
+        MessageDlg(U("Параметр не может быть пустым."), mtError, mbOKOnly);
+        return false;
+    }
+    const bool isUser = ds.Field(fIsUser).AsBoolean();
+    std::optional<QString> problem;
+    if (isUser)
+        problem = LtxKeyProblem(name);
+    if (!problem)
+        problem = LtxValueProblem(name, value);
+    if (!problem)
+        problem = LtxCommentProblem(name, comment);
+    QString unmappable;
+    if (!problem)
+        for (const QString& typed : {name, value, comment})
+            if (!TypedTextToCp1251(typed, unmappable)) {
+                problem = unmappable;
+                break;
+            }
+    if (problem) {
+        MessageDlg(*problem, mtError, mbOKOnly);
+        return false;
+    }
+    if (!m_item)
+        return true;
+
+    const std::string key = Bytes(name);
+    if (isUser) {
+        const std::string oldKey = Bytes(m_oldName);
+        bool taken = m_item->HasOwnValue(key) && key != oldKey;
+        for (int p = 0; !taken && p < m_item->ParentCount(); ++p)
+            taken = m_item->GetParent(p) && m_item->GetParent(p)->HasValue(key);
+        if (taken) {
+            MessageDlg(U("Параметр \"%1\" уже существует.").arg(name), mtError, mbOKOnly);
+            return false;
+        }
+        // A renamed user row leaves nothing under its old name.
+        if (!oldKey.empty() && oldKey != key)
+            m_item->DeleteValue(oldKey);
+    }
+    m_item->SetComment(key, Bytes(comment));
+    m_item->SetValue(key, Bytes(value));
+    FillRow(m_item, key);
+    return true;
+}
+
+void TBaseGridFrame::AfterPost()
+{
+    if (m_internalPost)
+        return;
+    Modified();
+    UpdateMenuStates();
+}
+
+void TBaseGridFrame::Modified()
+{
+    if (OnModified)
+        OnModified(this);
+}
+
+void TBaseGridFrame::ChangeNode()
+{
+    gridData->SetColumnDisableEditor(fParamName, !RowIsUser());
+    UpdateMenuStates();
+}
+
+// ---------------------------------------------------------------- commands
+
+void TBaseGridFrame::mnuAddClick()
+{
+    if (!cdsData.Append())
+        return;
+    gridData->setFocus();
+    gridData->SetFocusedColumn(NameColumn());
+    gridData->ShowEditor();
+    UpdateMenuStates();
+}
+
+void TBaseGridFrame::mnuUndoClick()
+{
+    gridData->HideEditor();
+    if (cdsData.State() == TDataSetState::dsInsert) {
+        // A row never posted has nothing in the section to roll back.
+        cdsData.Cancel();
+        UpdateMenuStates();
+        return;
+    }
+    const std::string key = RowKey();
+    if (key.empty() || !m_item)
+        return;
+    if (cdsData.State() == TDataSetState::dsBrowse)
+        cdsData.Edit();
+    cdsData.Field(fParamName).SetValue(Text(key));
+    m_item->RevertValue(key);
+    cdsData.Field(fParamValue).SetValue(Text(m_item->GetValue(key)));
+    cdsData.Post();
+}
+
+void TBaseGridFrame::mnuDeleteClick()
+{
+    gridData->HideEditor();
+    if (cdsData.State() == TDataSetState::dsInsert) {
+        cdsData.Cancel();
+        UpdateMenuStates();
+        return;
+    }
+    const std::string key = RowKey();
+    if (key.empty() || !m_item)
+        return;
+    m_item->DeleteValue(key);
+    if (!m_item->HasValue(key)) {
+        cdsData.Delete();
+    } else {
+        if (cdsData.State() == TDataSetState::dsBrowse)
+            cdsData.Edit();
+        m_internalPost = true;
+        cdsData.Field(fParamName).SetValue(Text(key));
+        FillRow(m_item, key);
+        cdsData.Post();
+        m_internalPost = false;
+        LocateParam(Text(key));
+    }
+    Modified();
+    UpdateMenuStates();
+}
+
+void TBaseGridFrame::mnuOpenSectClick()
+{
+    if (!OnOpenSection || cdsData.CurrentRow() < 0)
+        return;
+    const QString value = cdsData.Field(fParamValue).AsString();
+    if (!OnOpenSection(this, value))
+        MessageDlg(U("Секция \"%1\" не найдена.").arg(value), mtWarning, mbOKOnly);
+}
+
+void TBaseGridFrame::mnuMoveToClick()
+{
+    if (!OnMoveTo || cdsData.CurrentRow() < 0)
+        return;
+    const QString text = cdsData.Field(gridData->FocusedColumn() == fParamValue ? fParamValue : fParamName).AsString();
+    if (!OnMoveTo(this, text))
+        MessageDlg(U("Секция \"%1\" не найдена в дереве.").arg(text), mtWarning, mbOKOnly);
+}
+
+void TBaseGridFrame::mnuSelectClick()
+{
+    if (!m_container || cdsData.CurrentRow() < 0)
+        return;
+    const QString name = cdsData.Field(fParamName).AsString();
+    if (!name.isEmpty())
+        m_container->SelectParam(Bytes(name));
+}
+
+void TBaseGridFrame::UpdateMenuStates()
+{
+    const bool row = cdsData.Active() && cdsData.CurrentRow() >= 0;
+    const bool hasName = row && !cdsData.Field(fParamName).AsString().isEmpty();
+    const bool parented = row && cdsData.Field(fParented).AsBoolean();
+    mnuUndo->setEnabled(hasName);
+    mnuSelect->setEnabled(hasName);
+    mnuDelete->setEnabled((hasName && !parented) || cdsData.State() == TDataSetState::dsInsert);
+    mnuOpenSect->setEnabled(row && !cdsData.Field(fParamValue).AsString().isEmpty());
+    const int column = gridData->FocusedColumn();
+    mnuMoveTo->setEnabled(column == fParamValue || column == fParamName || column == fParamFullName);
+    mnuAdd->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- keys and sorting
+
+void TBaseGridFrame::KeyDown(int& key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        cdsData.CheckBrowseMode();
+}
+
+void TBaseGridFrame::KeyPress(QChar& key)
+{
+    if (!FocusedOnName()) {
+        m_searchBuffer.clear();
+        return;
+    }
+    switch (key.unicode()) {
+    case 8:
+    case 9:
+    case 10:
+    case 13:
+    case 27:
+        return;
+    default:
+        m_searchBuffer += key;
+        tmKey->start();
+    }
+}
+
+void TBaseGridFrame::tmKeyTimer()
+{
+    tmKey->stop();
+    if (cdsData.State() == TDataSetState::dsBrowse && !m_searchBuffer.isEmpty()) {
+        TLocateOptions options;
+        options.CaseInsensitive = true;
+        options.PartialKey = true;
+        cdsData.Locate(QStringLiteral("ParamName"), m_searchBuffer, options);
+    }
+    m_searchBuffer.clear();
+}
+
+int TBaseGridFrame::Compare(int row1, int row2) const
+{
+    const int column = gridData->SortColumn();
+    if (column == fLineNo) {
+        auto line = [this](int row) {
+            bool ok = false;
+            const int n = cdsData.RowText(row, fLineNo).toInt(&ok);
+            return ok ? n : 999999;
+        };
+        const int a = line(row1);
+        const int b = line(row2);
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    if (column < 0)
+        return 0;
+    const int c = cdsData.RowDisplayText(row1, column).compare(cdsData.RowDisplayText(row2, column), Qt::CaseInsensitive);
+    return gridData->ColumnSort(column) == TColumnSort::csDown ? -c : c;
+}

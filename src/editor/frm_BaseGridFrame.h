@@ -1,0 +1,138 @@
+// The parameter grid: one row per key of a section, its own keys first and then
+// every key it inherits, edited in place and written into the section on posting.
+#pragma once
+
+#include "platform/memTable.h"
+#include "support/ui/ChldFrame.h"
+#include "support/ui/FormStorage.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QTimer;
+class TBK_dxDBGrid;
+class TVRNKItemBase;
+class TVrnkContainer;
+
+// The section of the program's INI file that a frame's stored settings go to
+// is this followed by the frame's component name.
+extern const char* const FrameStorageSectionPrefix;
+
+// What keeps a typed key, value or comment from reading back unchanged from an
+// ".ltx" file, as a message for the user; nullopt when it is fine.
+std::optional<QString> LtxKeyProblem(const QString& key);
+std::optional<QString> LtxValueProblem(const QString& key, const QString& value);
+std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment);
+// The Windows-1251 bytes of a typed text, or the message that refuses it.
+std::optional<std::string> TypedTextToCp1251(const QString& text, QString& problem);
+// Blanks and control characters cut from both ends.
+QString TrimBlanks(const QString& text);
+
+class TBaseGridFrame : public TChildFrame {
+    Q_OBJECT
+public:
+    explicit TBaseGridFrame(QWidget* parent = nullptr);
+    ~TBaseGridFrame() override;
+
+    void LoadData(TModelObject* Data) override;
+    [[nodiscard]] bool SaveData(TModelObject* Data) override;
+    void SetContainer(TVrnkContainer* Container) { m_container = Container; }
+    TVrnkContainer* Container() const { return m_container; }
+    TVRNKItemBase* Item() const { return m_item; }
+
+    QString GetCurrentParamName() const;
+    // Makes the row of that key (any letter case) current; nothing when none.
+    void LocateParam(const QString& Name);
+
+    // --- set by the edit frame ---
+    using TFrameEvent = std::function<void(TChildFrame* sender)>;
+    TFrameEvent OnModified;
+    // True when the value named a section that could be opened. The handler
+    // also answers true after a pending edit was refused: its message was shown.
+    std::function<bool(TBaseGridFrame* sender, const QString& SectionName)> OnOpenSection;
+    std::function<bool(TBaseGridFrame* sender, const QString& Name)> OnMoveTo;
+    std::uint8_t Kind = 0;
+    // Not 0 on a sub-section tab that the user opened.
+    int Tag = 0;
+
+    // --- components ---
+    TBK_dxDBGrid* gridData;
+    TMemTable cdsData;
+    QCheckBox* cbxImportant;
+    QCheckBox* cbxParentHide;
+    QCheckBox* cbxShowTitle;
+    QMenu* popGrid;
+    QAction* mnuAdd;
+    QAction* mnuDelete;
+    QAction* mnuUndo;
+    QAction* mnuOpenSect;
+    QAction* mnuMoveTo;
+    QAction* mnuSelect;
+    QTimer* tmKey;
+    TFormStorage FormStorage;
+
+    // Field and column numbers (a column per field, in field order).
+    enum TGridField {
+        fPKey,
+        fLineNo,
+        fParamFullName,
+        fParamValue,
+        fOrigValue,
+        fComment,
+        fModified,
+        fParented,
+        fParamName,
+        fIsUser,
+    };
+
+    // The command handlers, as the menu runs them.
+    void mnuAddClick();
+    void mnuDeleteClick();
+    void mnuUndoClick();
+    void mnuOpenSectClick();
+    void mnuMoveToClick();
+    void mnuSelectClick();
+    void UpdateMenuStates();
+    // The type-to-find timer's time-out.
+    void tmKeyTimer();
+    const QString& SearchBuffer() const { return m_searchBuffer; }
+
+private:
+    void CreateFields();
+    void SetupColumns();
+    void Refill();
+    void AddSectionRows(TVRNKItemBase* Section, std::vector<std::string>& shown);
+    void FillRow(TVRNKItemBase* Section, const std::string& Name);
+    void ApplyFilter();
+    void ShowTitleClick();
+    int NameColumn() const;
+    bool FocusedOnName() const;
+    bool RowIsUser() const;
+    // The key the current row stands for in the section: the name it was
+    // posted under, never a name still being typed; "" for a new row.
+    std::string RowKey() const;
+    bool BeforePost(TMemTable& ds);
+    void AfterPost();
+    void AfterInsert();
+    void ChangeNode();
+    void KeyDown(int& key);
+    void KeyPress(QChar& key);
+    int Compare(int row1, int row2) const;
+    void StoreSection();
+    void Modified();
+
+    TVrnkContainer* m_container = nullptr;
+    TVRNKItemBase* m_item = nullptr;
+    bool m_internalPost = false;
+    int m_rowCounter = 0;
+    QString m_oldName;
+    QString m_searchBuffer;
+};

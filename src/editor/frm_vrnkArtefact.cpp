@@ -1,0 +1,7 @@
+#include "editor/frm_vrnkArtefact.h"
+
+void TVRNKArtefactFrame::BuildSubTabs()
+{
+    TBaseEditFrame::BuildSubTabs();
+    OpenKeyTab(QString::fromUtf8("Поглощение"), "hit_absorbation_sect");
+}

@@ -1,0 +1,9 @@
+#include "editor/frm_vrnkMonster.h"
+
+void TVRNKMonsterFrame::BuildSubTabs()
+{
+    TBaseEditFrame::BuildSubTabs();
+    OpenKeyTab(QString::fromUtf8("Уязвимость"), "damage");
+    OpenKeyTab(QString::fromUtf8("Иммунитет"), "immunities_sect");
+    OpenKeyTab(QString::fromUtf8("Параметры атаки"), "attack_params");
+}

@@ -1,0 +1,24 @@
+#include "editor/frm_vrnkWeapon.h"
+
+#include "editor/frm_BaseGridFrame.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemSpecial.h"
+#include "platform/cp1251.h"
+
+void TVRNKWeaponFrame::BuildSubTabs()
+{
+    TBaseEditFrame::BuildSubTabs();
+    if (!m_item || !m_container)
+        return;
+    bool ok = false;
+    int magazine = Cp1251ToUnicode(m_item->GetValue("ammo_mag_size")).toInt(&ok);
+    if (!ok)
+        magazine = -1;
+    if (magazine > 0)
+        for (const QString& entry : Cp1251ToUnicode(m_item->GetValue("ammo_class")).split(QLatin1Char(','))) {
+            TVRNKItemBase* ammo = m_container->FindItem(UnicodeToCp1251Lossy(TrimBlanks(entry)));
+            if (dynamic_cast<TVRNKItemAmmo*>(ammo))
+                OpenItemTab(ammo, false);
+        }
+    OpenKeyTab(QStringLiteral("HUD"), "hud");
+}
