@@ -1,6 +1,7 @@
 // Characters, dialogs and phrases; the container's lookups, its two sets and
 // the linking of characters to their dialogs.
 #include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
 
 #include "platform/cp1251.h"
 #include "platform/xmlDocument.h"
@@ -8,15 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-std::string AsciiLower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // `list` as the sorted, duplicate-free union of itself and `more`.
 void MergeSorted(std::vector<std::string>& list, const std::set<std::string>& more)
@@ -206,7 +198,7 @@ void TDialogContainer::LinkDialogs()
     for (const auto& d : m_dialogs) {
         d->Linked = false;
         byId[d->ID].push_back(d.get());
-        lastByLatinLowerId[AsciiLower(d->ID)] = d.get();
+        lastByLatinLowerId[LowerCaseLatin(d->ID)] = d.get();
     }
     auto markAll = [&](const std::vector<TDialog*>& sameId) {
         for (TDialog* d : sameId)
@@ -223,7 +215,7 @@ void TDialogContainer::LinkDialogs()
             }
         }
         if (c->StartDialogs.empty()) {
-            auto it = lastByLatinLowerId.find(AsciiLower(c->ID + "_start_dialog"));
+            auto it = lastByLatinLowerId.find(LowerCaseLatin(c->ID + "_start_dialog"));
             if (it != lastByLatinLowerId.end()) {
                 TDialog* start = it->second;
                 markAll(byId[start->ID]);

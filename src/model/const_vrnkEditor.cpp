@@ -170,6 +170,15 @@ std::string UpperCaseLatin(std::string_view s)
     return out;
 }
 
+std::string LowerCaseLatin(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return out;
+}
+
 namespace {
 // The prefix lists split once; a kind's text without ";" after its first
 // character is one prefix.

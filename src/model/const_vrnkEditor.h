@@ -70,6 +70,7 @@ std::uint8_t ClassToKind(std::string_view sectionClass);
 
 // Latin letters only, as class values are compared.
 std::string UpperCaseLatin(std::string_view s);
+std::string LowerCaseLatin(std::string_view s);
 
 // --- key tables ---------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "model/typ_DIBV5Bitmap.h"
+#include "platform/littleEndian.h"
 
 #include "platform/bmpFile.h"
 
@@ -11,19 +12,6 @@ namespace {
 
 constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_BITFIELDS = 3;
-
-uint32_t Get32(std::string_view b, std::size_t at)
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-
-uint16_t Get16(std::string_view b, std::size_t at)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
 
 }  // namespace
 

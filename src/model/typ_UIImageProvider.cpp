@@ -1,4 +1,5 @@
 #include "model/typ_UIImageProvider.h"
+#include "model/const_vrnkEditor.h"
 
 #include "model/proc_LoadXMLRef.h"
 #include "model/proc_openIL.h"
@@ -17,15 +18,6 @@
 namespace {
 
 constexpr std::string_view NpcAtlasName = "ui_npc_monster.xml";
-
-std::string AsciiLower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // "ui\name" -> "ui\name.dds"; an extension after the last folder is replaced.
 std::string WithDdsExtension(std::string_view name)
@@ -80,7 +72,7 @@ void TUIImageProvider::LoadFromConfig(const std::string& configFile)
         std::string line;
         while (!file.Eof()) {
             file.ReadLine(line);
-            line = AsciiLower(line);
+            line = LowerCaseLatin(line);
             if (line.empty())
                 continue;
             if (!inSection) {

@@ -134,41 +134,39 @@ void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)
     AddReadSection(std::move(section));
 }
 
+namespace {
+// Every list section that a trader section names under one of the keys.
+template <size_t N, class Fn>
+void ForEachTraderList(TVrnkContainer& c, const char* const (&keys)[N], Fn&& fn)
+{
+    for (int i = 0; i < c.ItemCount(); ++i) {
+        TVRNKItemBase* trader = c.GetItem(i);
+        if (trader->GetKind() != kindTrade)
+            continue;
+        for (const char* key : keys)
+            for (const auto& listName : SplitSectionList(trader->GetValue(key)))
+                if (TVRNKItemBase* list = c.FindItem(listName))
+                    fn(list);
+    }
+}
+}  // namespace
+
 void TVrnkContainer::AddToTraders(const TVRNKItemBase* item)
 {
     if (!item || !item->IsInventoryItem())
         return;
-    for (auto& e : m_items) {
-        TVRNKItemBase* trader = e.item.get();
-        if (trader->GetKind() != kindTrade)
-            continue;
-        for (const char* key : kPriceKeys) {
-            std::string lists = trader->GetValue(key);
-            if (lists.empty())
-                continue;
-            for (const auto& listName : SplitSectionList(lists)) {
-                TVRNKItemBase* list = FindItem(listName);
-                if (list && !list->HasValue(item->Name))
-                    list->SetValue(item->Name, "");
-            }
-        }
-    }
+    ForEachTraderList(*this, kPriceKeys, [&](TVRNKItemBase* list) {
+        if (!list->HasValue(item->Name))
+            list->SetValue(item->Name, "");
+    });
 }
 
 void TVrnkContainer::RemoveFromTraders(const TVRNKItemBase* item)
 {
     if (!item || !item->IsInventoryItem())
         return;
-    for (auto& e : m_items) {
-        TVRNKItemBase* trader = e.item.get();
-        if (trader->GetKind() != kindTrade)
-            continue;
-        for (const char* key : kListKeys) {
-            for (const auto& listName : SplitSectionList(trader->GetValue(key))) {
-                TVRNKItemBase* list = FindItem(listName);
-                if (list && list->HasOwnValue(item->Name))
-                    list->DeleteValue(item->Name);
-            }
-        }
-    }
+    ForEachTraderList(*this, kListKeys, [&](TVRNKItemBase* list) {
+        if (list->HasOwnValue(item->Name))
+            list->DeleteValue(item->Name);
+    });
 }

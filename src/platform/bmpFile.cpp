@@ -1,4 +1,5 @@
 #include "platform/bmpFile.h"
+#include "platform/littleEndian.h"
 
 #include <bit>
 #include <cerrno>
@@ -14,19 +15,6 @@ constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_BITFIELDS = 3;
 // Headers, palette gaps and row padding never need more than this beyond the pixels.
 constexpr long long MaxBmpFileSize = MaxBitmapPixels * 4 + 1024 * 1024;
-
-uint32_t Get32(std::string_view b, std::size_t at)
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-
-uint16_t Get16(std::string_view b, std::size_t at)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
 
 void Put32(std::string& out, uint32_t v)
 {
