@@ -1,0 +1,70 @@
+// The weapon-against-armour table: for every checked weapon with its checked
+// ammunition and every checked grenade, the share of health one hit takes
+// through each checked armour profile or outfit, and the hits that kill; the
+// armour, hit fraction and damage scale behind a cell are edited in a panel.
+#pragma once
+
+#include "editor/frm_WeaponTableBase.h"
+
+class QRadioButton;
+
+constexpr int BodyPartCount = 16;
+extern const TBodyPartMask BodyPartMasks[BodyPartCount];
+// The player's immunity section by difficulty level.
+extern const char* const ActorImmunitySections[4];
+
+class TWeaponArmorFrame : public TWeaponTableBase {
+    Q_OBJECT
+public:
+    explicit TWeaponArmorFrame(QWidget* parent = nullptr);
+    ~TWeaponArmorFrame() override;
+
+    void ItemChanged(TVRNKItemBase* Section) override;
+    void ApplyCellEditor() override;
+    QWidget* EditPanel() const override;
+
+    // --- components ---
+    QRadioButton* radNPC;
+    QRadioButton* radActor;
+    QRadioButton* radDamages;
+    QRadioButton* radOutfits;
+    QWidget* pntOutfitEdit;
+    QLabel* lblBip01;
+    QLineEdit* edtBN;
+    QLabel* lblHF;
+    QLineEdit* edtHF;
+    QLabel* Label5;
+    QLineEdit* edtDM;
+
+    TVRNKItemBase* ActorDamage = nullptr;
+    TVRNKItemBase* NpcDamage = nullptr;
+
+    // --- operations ---
+    float GetBoneDamage();
+    QString GetBoneHitScale() const;
+    QString GetBoneArmor(const TVRNKItemBase* Profile) const;
+    static bool HasHitFraction(const TVRNKItemBase* Section);
+    static QString GetHitFraction(const TVRNKItemBase* Section);
+    // The key GetHitFraction reads: "hit_fraction" when the section has it, else "hit_fraction_npc".
+    static const char* HitFractionKey(const TVRNKItemBase* Section);
+    // Writes Text as the armour of every matching key of the profile (or of
+    // its direct parents that own it); true when something was written.
+    bool SetBoneArmor(TVRNKItemBase* Profile, const std::string& Text);
+    bool SetBoneHitScale(const std::string& Text);
+
+protected:
+    bool HasKAp() const override;
+    bool IsTargetSection(const TVRNKItemBase& Section) const override;
+    void AddTrailingFields() override;
+    void BeforeBuild() override;
+    void CalcColumn(TField& Field) override;
+    bool OpenCellEditor(const QString& FieldName) override;
+
+private:
+    void CalcCell(const QString& CacheName, TField& Field);
+    // The outfit (outfit mode) and armour profile of a target column; false when there are none.
+    bool FindTarget(const QString& FieldName, TVRNKItemBase*& Outfit, TVRNKItemBase*& Profile) const;
+    // The hit-fraction key the panel shows and writes, and the texts it opened with.
+    std::string m_hfKey;
+    QString m_shown[3];
+};

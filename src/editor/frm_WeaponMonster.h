@@ -1,0 +1,46 @@
+// The weapon-against-monster table: for every checked weapon with its checked
+// ammunition and every checked grenade, the share of a checked monster's health
+// one hit takes on the chosen body part, and the hits that kill; the monster's
+// damage scale and bullet immunity behind a cell are edited in a panel.
+#pragma once
+
+#include "editor/frm_WeaponTableBase.h"
+
+constexpr int MonsterBodyPartCount = 20;
+extern const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount];
+
+class TWeaponMonsterFrame : public TWeaponTableBase {
+    Q_OBJECT
+public:
+    explicit TWeaponMonsterFrame(QWidget* parent = nullptr);
+    ~TWeaponMonsterFrame() override;
+
+    void ItemChanged(TVRNKItemBase* Section) override;
+    void ApplyCellEditor() override;
+    QWidget* EditPanel() const override;
+
+    // --- components ---
+    QWidget* pntMonsterEdit;
+    QLabel* lblDamage;
+    QLineEdit* edtDM;
+    QLabel* lblHF;
+    QLineEdit* edtImmune;
+
+    // --- operations ---
+    QString GetBoneHitScale(const TVRNKItemBase* DamageSection) const;
+    bool SetBoneHitScale(TVRNKItemBase* DamageSection, const std::string& Text);
+
+protected:
+    bool HasKAp() const override { return false; }
+    bool IsTargetSection(const TVRNKItemBase& Section) const override;
+    void BeforeBuild() override;
+    void CalcColumn(TField& Field) override;
+    bool OpenCellEditor(const QString& FieldName) override;
+
+private:
+    void CalcCell(const QString& FieldName, TVRNKItemBase* Monster, TField& Field);
+    // The monster of a target column with its damage and immunity sections.
+    bool FindTarget(const QString& FieldName, TVRNKItemBase*& Monster, TVRNKItemBase*& Damage,
+                    TVRNKItemBase*& Immunity) const;
+    QString m_shown[2];
+};

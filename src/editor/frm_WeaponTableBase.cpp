@@ -1,0 +1,903 @@
+#include "editor/frm_WeaponTableBase.h"
+
+#include "editor/frm_BaseGridFrame.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+#include "model/typ_vrnkItemBase.h"
+#include "model/typ_vrnkItemSpecial.h"
+#include "platform/cp1251.h"
+#include "platform/numText.h"
+#include "support/Cursrmn.h"
+#include "support/DataSetCursorGuard.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/bkdbGridConfig.h"
+#include "support/ui/dlg_message.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString Text(const std::string& bytes)
+{
+    return Cp1251ToUnicode(bytes);
+}
+
+// Texts that only hold numbers or were checked beforehand.
+std::string Bytes(const QString& text)
+{
+    return UnicodeToCp1251Lossy(text);
+}
+
+std::string Trim(std::string_view s)
+{
+    size_t a = 0;
+    size_t b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
+        ++a;
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
+        --b;
+    return std::string(s.substr(a, b - a));
+}
+
+bool MaskFrom(std::string_view key, size_t k, std::string_view mask, size_t m)
+{
+    while (m < mask.size()) {
+        if (mask[m] == '*') {
+            while (m < mask.size() && mask[m] == '*')
+                ++m;
+            if (m == mask.size())
+                return true;
+            for (size_t from = k; from <= key.size(); ++from)
+                if (MaskFrom(key, from, mask, m))
+                    return true;
+            return false;
+        }
+        if (k >= key.size() || Cp1251Lower(key[k]) != Cp1251Lower(mask[m]))
+            return false;
+        ++k;
+        ++m;
+    }
+    return k == key.size();
+}
+
+TVRNKItemBase* RefOf(const TField& field)
+{
+    return reinterpret_cast<TVRNKItemBase*>(static_cast<quintptr>(field.AsInteger()));
+}
+
+qint64 RefValue(const TVRNKItemBase* section)
+{
+    return static_cast<qint64>(reinterpret_cast<quintptr>(section));
+}
+
+// The non-empty pieces of "ammo_class", trimmed.
+std::vector<std::string> AmmoNames(std::string_view value)
+{
+    std::vector<std::string> names;
+    size_t from = 0;
+    while (from <= value.size()) {
+        size_t comma = value.find(',', from);
+        if (comma == std::string_view::npos)
+            comma = value.size();
+        std::string piece = Trim(value.substr(from, comma - from));
+        if (!piece.empty())
+            names.push_back(std::move(piece));
+        from = comma + 1;
+    }
+    return names;
+}
+
+// The names a target column never takes, so that a section of such a name
+// cannot stand in for a fixed field.
+const char* const FixedFieldNames[] = {"PKEY",    "ItemName", "fld_wpitem", "fld_ammoitem",
+                                       "hit_power", "k_hit",  "k_ap",       "fld_NoOutfit"};
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+bool TWeaponTableBase::MatchesMask(std::string_view key, std::string_view mask)
+{
+    return MaskFrom(key, 0, mask, 0);
+}
+
+QString TWeaponTableBase::StripPercent(const QString& text)
+{
+    const int at = text.indexOf(QLatin1Char('%'));
+    return at < 0 ? text : text.left(at);
+}
+
+QString TWeaponTableBase::ShareText(double r)
+{
+    // A share that is not a number (a hit fraction or scale that is none).
+    if (std::isnan(r))
+        return QStringLiteral("NaN%");
+    QString text = QString::asprintf("%.1f%%", r * 100);
+    if (r > 0) {
+        const double hits = std::ceil(1 / r);
+        // A share too small for a count of hits shows none.
+        if (hits < 9.0e18)
+            text += QStringLiteral(" / %1").arg(static_cast<qint64>(hits));
+    }
+    return text;
+}
+
+std::optional<double> TWeaponTableBase::ExactNumber(std::string_view text)
+{
+    if (text.empty() || static_cast<unsigned char>(text.back()) <= ' ')
+        return std::nullopt;
+    return TextToFloat(text, '.');
+}
+
+double TWeaponTableBase::StrictNumber(std::string_view text)
+{
+    const auto n = TextToFloat(text, ProcessDecimalSeparator());
+    if (!n)
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return *n;
+}
+
+std::string TWeaponTableBase::AfterFirstComma(std::string_view value)
+{
+    const size_t comma = value.find(',');
+    return Trim(comma == std::string_view::npos ? value : value.substr(comma + 1));
+}
+
+std::string TWeaponTableBase::FirstField(std::string_view value)
+{
+    return Trim(value.substr(0, value.find(',')));
+}
+
+std::string TWeaponTableBase::FirstMatchingKey(const TVRNKItemBase& section, std::string_view mask)
+{
+    std::vector<std::string> keys;
+    section.GetAllValueNames(keys);
+    for (const std::string& key : keys)
+        if (MatchesMask(key, mask))
+            return key;
+    return std::string();
+}
+
+std::string TWeaponTableBase::DamageScaleText(const TVRNKItemBase* damage, std::string_view mask)
+{
+    std::string result = "1.0";
+    if (!damage)
+        return result;
+    std::string v = FirstField(damage->GetValue("default"));
+    if (ExactNumber(v))
+        result = v;
+    const std::string key = FirstMatchingKey(*damage, mask);
+    if (!key.empty()) {
+        v = FirstField(damage->GetValue(key));
+        if (ExactNumber(v))
+            result = v;
+    }
+    return result;
+}
+
+bool TWeaponTableBase::WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text)
+{
+    if (!damage)
+        return false;
+    auto write = [&](const std::string& key) {
+        const std::string v = damage->GetValue(key);
+        const size_t comma = v.find(',');
+        damage->SetValue(key, comma == std::string::npos ? text : text + v.substr(comma));
+    };
+    std::vector<std::string> keys;
+    damage->GetAllValueNames(keys);
+    std::vector<std::string> written;
+    for (const std::string& key : keys)
+        if (MatchesMask(key, mask) && std::find(written.begin(), written.end(), key) == written.end()) {
+            write(key);
+            written.push_back(key);
+        }
+    if (written.empty() && damage->HasValue("default")) {
+        write("default");
+        return true;
+    }
+    return !written.empty();
+}
+
+bool TWeaponTableBase::CheckTypedValue(const QString& key, const QString& text, std::string& bytes)
+{
+    std::optional<QString> problem = LtxValueProblem(key, text);
+    QString unmappable;
+    if (!problem) {
+        if (auto b = TypedTextToCp1251(text, unmappable))
+            bytes = *b;
+        else
+            problem = unmappable;
+    }
+    if (problem) {
+        MessageDlg(*problem, mtError, mbOKOnly);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- construction
+
+TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName, const TBodyPartMask* masks,
+                                   int maskCount)
+    : TChildFrame(parent), FormStorage(this), m_masks(masks), m_maskCount(maskCount)
+{
+    setObjectName(componentName);
+
+    Label1 = new QLabel(U("Поражаемая часть тела:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cbxBodyPart = new QComboBox(this);
+    cbxBodyPart->setObjectName(QStringLiteral("cbxBodyPart"));
+    for (int i = 0; i < maskCount; ++i)
+        cbxBodyPart->addItem(U(masks[i].Caption));
+    cbxBodyPart->setCurrentIndex(0);
+    Label1->setBuddy(cbxBodyPart);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+
+    gridData = new TBK_dxDBGrid(this);
+    gridData->setObjectName(QStringLiteral("gridData"));
+    gridData->BkConfig().Auto = false;
+    gridData->AutoSort = true;
+    gridData->AllowInsert = false;
+    gridData->AllowAppend = false;
+
+    cbxShowTitle = new QCheckBox(U("Показать описания оружия и патронов"), this);
+    cbxShowTitle->setObjectName(QStringLiteral("cbxShowTitle"));
+    Shape1 = new QWidget(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFixedSize(16, 16);
+    Shape1->setAutoFillBackground(true);
+    QPalette red = Shape1->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    Shape1->setPalette(red);
+    Label2 = new QLabel(U("Убит одним выстрелом"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(U("Коэфф. урона оружия:"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    edtKH = new QLineEdit(QStringLiteral("1.0"), this);
+    edtKH->setObjectName(QStringLiteral("edtKH"));
+    edtKH->setMaximumWidth(80);
+    Label3->setBuddy(edtKH);
+    Label4 = new QLabel(QStringLiteral("* hit_power * k_hit"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(cbxBodyPart);
+    top->addWidget(Panel1);
+    top->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cbxShowTitle);
+    bottom->addSpacing(16);
+    bottom->addWidget(Shape1);
+    bottom->addWidget(Label2);
+    bottom->addSpacing(16);
+    bottom->addWidget(Label3);
+    bottom->addWidget(edtKH);
+    bottom->addWidget(Label4);
+    bottom->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(gridData, 1);
+    layout->addLayout(bottom);
+
+    popMenu = new QMenu(this);
+    popMenu->setObjectName(QStringLiteral("popMenu"));
+    mnuEdit = popMenu->addAction(U("Редактировать"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    nmuGoto = popMenu->addAction(U("Перейти"));
+    nmuGoto->setObjectName(QStringLiteral("nmuGoto"));
+    connect(mnuEdit, &QAction::triggered, this, [this] { mnuEditClick(); });
+    connect(nmuGoto, &QAction::triggered, this, [this] { nmuGotoClick(); });
+    gridData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridData, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        UpdateMenu();
+        popMenu->popup(gridData->viewport()->mapToGlobal(at));
+    });
+
+    FormStorage.StoredProps = {QStringLiteral("edtKH.Text")};
+
+    cdsData.BeforeEdit = [this](TMemTable& ds) {
+        const char* names[3] = {"hit_power", "k_hit", "k_ap"};
+        for (int i = 0; i < 3; ++i) {
+            TField* f = ds.FindField(QString::fromLatin1(names[i]));
+            m_editStart[i] = f ? f->AsString() : QString();
+        }
+    };
+    cdsData.BeforePost = [this](TMemTable& ds) { return BeforePost(ds); };
+    cdsData.AfterPost = [this](TMemTable&) { AfterPost(); };
+
+    gridData->OnCompare = [this](int a, int b) { return gridDataCompare(a, b); };
+    gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) { gridDataCustomDrawCell(cell); };
+    gridData->OnChangeColumn = [this] { ChangeColumn(); };
+    gridData->OnChangeNode = [this] { UpdateMenu(); };
+    gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
+    gridData->OnDblClick = [this] { ShowCellEditor(); };
+
+    connect(cbxShowTitle, &QCheckBox::clicked, this, [this] { Reload(); });
+    connect(cbxBodyPart, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
+    connect(edtKH, &QLineEdit::editingFinished, this, [this] { Reload(); });
+    UpdateMenu();
+}
+
+TWeaponTableBase::~TWeaponTableBase()
+{
+    // The grid goes before the table it shows.
+    gridData->SetDataSet(nullptr);
+}
+
+void TWeaponTableBase::StoreSection()
+{
+    FormStorage.IniSection = std::string(FrameStorageSectionPrefix) + objectName().toStdString();
+}
+
+std::string TWeaponTableBase::BodyPartMask() const
+{
+    const int i = cbxBodyPart->currentIndex();
+    return i >= 0 && i < m_maskCount ? m_masks[i].Mask : "";
+}
+
+// ---------------------------------------------------------------- loading
+
+void TWeaponTableBase::LoadData(TModelObject* Data)
+{
+    TChildFrame::LoadData(Data);
+    if (!m_container)
+        return;
+    THourGlass hourGlass;
+    StoreSection();
+    FormStorage.RestoreFormPlacement();
+    BeforeBuild();
+    ClearCache();
+    gridData->SetDataSet(nullptr);
+    cdsData.Close();
+    BuildFields();
+    gridData->DestroyColumns();
+    gridData->CreateDefaultColumns(&cdsData);
+    SetupColumns();
+    gridData->SetDataSet(&cdsData);
+    if (gridData->RowCount() > 0)
+        gridData->SetFocusedRowIndex(0);
+    ChangeColumn();
+}
+
+bool TWeaponTableBase::SaveData(TModelObject* Data)
+{
+    bool ok = TChildFrame::SaveData(Data);
+    if (cdsData.Active()) {
+        gridData->HideEditor();
+        if (!cdsData.CheckBrowseMode())
+            return false;
+    }
+    StoreSection();
+    FormStorage.SaveFormPlacement();
+    return ok;
+}
+
+bool TWeaponTableBase::Reload()
+{
+    if (!SaveData(nullptr))
+        return false;
+    LoadData(nullptr);
+    return true;
+}
+
+void TWeaponTableBase::BuildFields()
+{
+    LongNameCount = 0;
+    TargetSections.clear();
+    cdsData.ClearFields();
+    cdsData.AddField(QStringLiteral("PKEY"), TFieldType::ftInteger).Visible = false;
+    cdsData.AddField(QStringLiteral("ItemName"), TFieldType::ftString, 200).DisplayLabel = U("Оружие/Патрон");
+    cdsData.AddField(QStringLiteral("fld_wpitem"), TFieldType::ftInteger).Visible = false;
+    cdsData.AddField(QStringLiteral("fld_ammoitem"), TFieldType::ftInteger).Visible = false;
+    auto value = [this](const char* name, const char* label) {
+        TField& f = cdsData.AddField(QString::fromLatin1(name), TFieldType::ftString, 50);
+        f.DisplayLabel = U(label).arg(QString::fromLatin1(name));
+        f.Tag = tagValue;
+    };
+    value("hit_power", "Урон оружия~(%1)");
+    value("k_hit", "Урон патрона~(%1)");
+    if (HasKAp())
+        value("k_ap", "Бронебойность~патрона (%1)");
+    for (int i = 0; i < m_container->ItemCount(); ++i) {
+        TVRNKItemBase* section = m_container->GetItem(i);
+        if (!section->Checked || !IsTargetSection(*section))
+            continue;
+        const QString name = MakeFieldName(*section);
+        TField& f = cdsData.AddField(name, TFieldType::ftString, 50);
+        f.DisplayLabel = GetItemTitle(section, true).replace(QStringLiteral(" ("), QStringLiteral("~("),
+                                                             Qt::CaseInsensitive);
+        f.Tag = tagTarget;
+        TargetSections[name] = section;
+    }
+    AddTrailingFields();
+    cdsData.CreateDataSet();
+    FillRows();
+}
+
+QString TWeaponTableBase::MakeFieldName(const TVRNKItemBase& Section)
+{
+    const QString name = Text(Section.Name);
+    bool taken = name.size() >= 32 || cdsData.FindField(name) != nullptr;
+    for (const char* fixed : FixedFieldNames)
+        taken = taken || name.compare(QString::fromLatin1(fixed), Qt::CaseInsensitive) == 0;
+    if (!taken)
+        return name;
+    QString generated;
+    do
+        generated = QStringLiteral("fld_of@%1").arg(++LongNameCount);
+    while (cdsData.FindField(generated));
+    return generated;
+}
+
+TVRNKItemBase* TWeaponTableBase::FieldSection(const QString& FieldName) const
+{
+    auto it = TargetSections.find(FieldName);
+    return it == TargetSections.end() ? nullptr : it->second;
+}
+
+QString TWeaponTableBase::FieldNameToSection(const QString& FieldName) const
+{
+    const TVRNKItemBase* section = FieldSection(FieldName);
+    return section ? Text(section->Name) : FieldName;
+}
+
+QString TWeaponTableBase::GetItemTitle(const TVRNKItemBase* Section, bool WithId) const
+{
+    const QString name = Text(Section->Name);
+    const std::string id = Section->GetValue("inv_name");
+    if (id.empty() || !m_dictionary)
+        return name;
+    const QString title = Text(m_dictionary->GetText(id));
+    if (title.isEmpty() || title == name)
+        return name;
+    return WithId ? QStringLiteral("%1 (%2)").arg(title, name) : title;
+}
+
+void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second)
+{
+    const QString head = cbxShowTitle->isChecked() ? GetItemTitle(first, false) : Text(first->Name);
+    cdsData.Append();
+    cdsData.FieldByName(QStringLiteral("PKEY")).SetValue(++RowCounter);
+    cdsData.FieldByName(QStringLiteral("ItemName")).SetValue(head + QStringLiteral(" / ") + second);
+}
+
+void TWeaponTableBase::FillRows()
+{
+    Filling = true;
+    try {
+        TField* kAp = cdsData.FindField(QStringLiteral("k_ap"));
+        for (int i = 0; i < m_container->ItemCount(); ++i) {
+            TVRNKItemBase* section = m_container->GetItem(i);
+            if (!section->Checked)
+                continue;
+            const std::uint8_t kind = section->GetKind();
+            if (kind == kindGrenade) {
+                AddGrenadeRow(section, "blast", 1);
+                AddGrenadeRow(section, "frag_hit", 2);
+                AddGrenadeRow(section, "k_hit", 3);
+            } else if (kind == kindWeapon) {
+                for (const std::string& piece : AmmoNames(section->GetValue("ammo_class"))) {
+                    auto* ammo = dynamic_cast<TVRNKItemAmmo*>(m_container->FindItem(piece));
+                    if (!ammo || !ammo->Checked)
+                        continue;
+                    AppendRowName(section, cbxShowTitle->isChecked() ? GetItemTitle(ammo, false) : Text(ammo->Name));
+                    cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(Text(section->GetValue("hit_power")));
+                    cdsData.FieldByName(QStringLiteral("k_hit")).SetValue(Text(ammo->GetValue("k_hit")));
+                    cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(RefValue(section));
+                    cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(RefValue(ammo));
+                    if (kAp)
+                        kAp->SetValue(Text(ammo->GetValue("k_ap")));
+                    CalcRow();
+                    cdsData.Post();
+                }
+            }
+        }
+    } catch (...) {
+        Filling = false;
+        throw;
+    }
+    Filling = false;
+}
+
+void TWeaponTableBase::AddGrenadeRow(TVRNKItemBase* Grenade, const char* Key, int Code)
+{
+    const std::string v = Grenade->GetValue(Key);
+    if (v.empty())
+        return;
+    AppendRowName(Grenade, QString::fromLatin1(Key));
+    cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(Text(v));
+    cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(RefValue(Grenade));
+    cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(Code);
+    CalcRow();
+    cdsData.Post();
+}
+
+void TWeaponTableBase::SetupColumns()
+{
+    for (int c = 0; c < gridData->ColumnCount(); ++c) {
+        gridData->SetColumnHeaderAlignment(c, Qt::AlignCenter);
+        gridData->SetColumnWidth(c, 100);
+        TField* f = gridData->ColumnField(c);
+        gridData->SetColumnDisableEditor(c, !f || f->Tag != tagValue);
+    }
+    const int name = gridData->ColumnIndex(QStringLiteral("ItemName"));
+    if (name >= 0) {
+        gridData->SetColumnWidth(name, 150);
+        gridData->SetColumnDisableEditor(name, true);
+    }
+}
+
+// ---------------------------------------------------------------- computing
+
+void TWeaponTableBase::CalcRow()
+{
+    for (int i = 0; i < cdsData.FieldCount(); ++i)
+        if (cdsData.Field(i).Tag == tagTarget)
+            CalcColumn(cdsData.Field(i));
+}
+
+void TWeaponTableBase::CachePut(const QString& Key, float Value)
+{
+    m_cache.emplace(Key.toLower().toStdString(), Value);
+}
+
+bool TWeaponTableBase::CacheGet(const QString& Key, float& Value) const
+{
+    auto it = m_cache.find(Key.toLower().toStdString());
+    if (it == m_cache.end())
+        return false;
+    Value = it->second;
+    return true;
+}
+
+float TWeaponTableBase::KhFactor() const
+{
+    const auto kh = ExactNumber(Bytes(edtKH->text()));
+    return kh ? static_cast<float>(*kh) : 1.0f;
+}
+
+TVRNKItemBase* TWeaponTableBase::RowWeapon() const
+{
+    return RefOf(cdsData.FieldByName(QStringLiteral("fld_wpitem")));
+}
+
+TVRNKItemBase* TWeaponTableBase::RowAmmo() const
+{
+    const TField& f = cdsData.FieldByName(QStringLiteral("fld_ammoitem"));
+    const qint64 v = f.AsInteger();
+    return v >= 1 && v <= 3 ? nullptr : RefOf(f);
+}
+
+void TWeaponTableBase::RecalcAllRows()
+{
+    const int column = gridData->FocusedColumn();
+    Filling = true;
+    try {
+        auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
+        cdsData.First();
+        while (!cdsData.Eof()) {
+            cdsData.Edit();
+            CalcRow();
+            cdsData.Post();
+            cdsData.Next();
+        }
+    } catch (...) {
+        Filling = false;
+        throw;
+    }
+    Filling = false;
+    // The panel and the menu work on the focused column: it stays.
+    if (column >= 0)
+        gridData->SetFocusedColumn(column);
+}
+
+// ---------------------------------------------------------------- drawing and sorting
+
+void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
+{
+    if (cell.Focused)
+        PlacePanel(cell.Rect);
+    if (cell.Selected || cell.Row < 0)
+        return;
+    cell.Color = palette().color(cell.DisplayRow % 2 == 0 ? QPalette::Base : QPalette::Button);
+    const TField* field = gridData->ColumnField(cell.Column);
+    if (!field || field->Tag != tagTarget)
+        return;
+    const QString text = cdsData.RowText(cell.Row, field->Index());
+    if (text.isEmpty())
+        return;
+    const auto n = TextToFloat(Bytes(StripPercent(text)));
+    if (n && *n >= 100)
+        cell.FontColor = Qt::red;
+}
+
+void TWeaponTableBase::PlacePanel(const QRect& cellRect)
+{
+    QWidget* panel = EditPanel();
+    if (!panel)
+        return;
+    const QPoint at = gridData->viewport()->mapTo(this, cellRect.topLeft());
+    int left = at.x() + 8;
+    if (left + panel->width() > width())
+        left = width() - panel->width();
+    const int top = at.y() + gridData->verticalHeader()->defaultSectionSize() + 2;
+    panel->move(std::max(0, left), top);
+}
+
+int TWeaponTableBase::gridDataCompare(int row1, int row2) const
+{
+    const int column = gridData->SortColumn();
+    if (column < 0)
+        return 0;
+    QString t1 = gridData->DisplayText(row1, column);
+    QString t2 = gridData->DisplayText(row2, column);
+    if (gridData->ColumnSort(column) != TColumnSort::csUp)
+        std::swap(t1, t2);
+    auto number = [](const QString& t) -> std::optional<double> {
+        try {
+            return ValueToFloat(Bytes(StripPercent(t)), 0);
+        } catch (const EConvertError&) {
+            return std::nullopt;
+        }
+    };
+    const auto n1 = number(t1);
+    const auto n2 = number(t2);
+    if (n1 && n2)
+        return *n1 < *n2 ? -1 : (*n1 > *n2 ? 1 : 0);
+    const int c = t1.compare(t2, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- editing
+
+void TWeaponTableBase::ChangeColumn()
+{
+    const int column = gridData->FocusedColumn();
+    if (column >= 0) {
+        const TField* f = gridData->ColumnField(column);
+        gridData->SetColumnDisableEditor(column, !f || f->Tag != tagValue);
+    }
+    UpdateMenu();
+}
+
+void TWeaponTableBase::UpdateMenu()
+{
+    const int column = gridData->FocusedColumn();
+    const TField* f = column >= 0 ? gridData->ColumnField(column) : nullptr;
+    mnuEdit->setEnabled(f && f->Tag == tagTarget);
+    nmuGoto->setEnabled(f && f->Tag != tagValue);
+}
+
+void TWeaponTableBase::KeyDown(int& key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        ShowCellEditor();
+}
+
+QString TWeaponTableBase::FocusedTargetField() const
+{
+    const int column = gridData->FocusedColumn();
+    const TField* f = column >= 0 ? gridData->ColumnField(column) : nullptr;
+    return f && f->Tag == tagTarget ? f->FieldName() : QString();
+}
+
+void TWeaponTableBase::ShowCellEditor()
+{
+    if (!cdsData.Active())
+        return;
+    gridData->HideEditor();
+    if (!cdsData.CheckBrowseMode())
+        return;
+    const QString field = FocusedTargetField();
+    if (field.isEmpty() || !cdsData.CheckBrowseMode())
+        return;
+    if (!OpenCellEditor(field))
+        return;
+    QWidget* panel = EditPanel();
+    PlacePanel(gridData->visualRect(gridData->currentIndex()));
+    panel->show();
+    panel->raise();
+    if (!m_panelEdits.empty())
+        m_panelEdits.front()->setFocus();
+}
+
+void TWeaponTableBase::HideCellEditor()
+{
+    EditPanel()->hide();
+    gridData->setFocus();
+}
+
+void TWeaponTableBase::WatchPanelEdit(QLineEdit* edit)
+{
+    m_panelEdits.push_back(edit);
+    edit->installEventFilter(this);
+}
+
+bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && std::find(m_panelEdits.begin(), m_panelEdits.end(), edit) != m_panelEdits.end()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ApplyCellEditor();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                HideCellEditor();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // The focus has not reached its new widget yet.
+            QMetaObject::invokeMethod(this, [this] { PanelFocusLeft(); }, Qt::QueuedConnection);
+        }
+    }
+    return TChildFrame::eventFilter(watched, event);
+}
+
+void TWeaponTableBase::PanelFocusLeft()
+{
+    QWidget* panel = EditPanel();
+    if (!panel->isVisible())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    for (QLineEdit* e : m_panelEdits)
+        if (e == focused)
+            return;
+    // A message box about a refused text takes the focus for a moment.
+    if (focused && focused->window() != window())
+        return;
+    HideCellEditor();
+}
+
+bool TWeaponTableBase::BeforePost(TMemTable& ds)
+{
+    if (Filling)
+        return true;
+    TVRNKItemBase* weapon = RowWeapon();
+    if (!weapon)
+        return true;
+    TField& hpField = ds.FieldByName(QStringLiteral("hit_power"));
+    TField& khField = ds.FieldByName(QStringLiteral("k_hit"));
+    TField* apField = ds.FindField(QStringLiteral("k_ap"));
+    const QString hp = TrimBlanks(hpField.AsString());
+    hpField.SetValue(hp);
+
+    struct Write {
+        TVRNKItemBase* section;
+        std::string key;
+        QString text;
+    };
+    std::vector<Write> writes;
+    if (weapon->GetKind() != kindWeapon) {
+        khField.SetValue(QString());
+        if (apField)
+            apField->SetValue(QString());
+        static const char* const keys[] = {"blast", "frag_hit", "k_hit"};
+        const qint64 code = ds.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger();
+        if (code >= 1 && code <= 3 && hp != m_editStart[0])
+            writes.push_back({weapon, keys[code - 1], hp});
+    } else {
+        const QString kh = TrimBlanks(khField.AsString());
+        khField.SetValue(kh);
+        TVRNKItemBase* ammo = RowAmmo();
+        if (hp != m_editStart[0])
+            writes.push_back({weapon, "hit_power", hp});
+        if (ammo && kh != m_editStart[1])
+            writes.push_back({ammo, "k_hit", kh});
+        if (apField) {
+            const QString ap = TrimBlanks(apField->AsString());
+            apField->SetValue(ap);
+            if (ammo && ap != m_editStart[2])
+                writes.push_back({ammo, "k_ap", ap});
+        }
+    }
+    std::vector<std::string> bytes(writes.size());
+    for (size_t i = 0; i < writes.size(); ++i)
+        if (!CheckTypedValue(Text(writes[i].key), writes[i].text, bytes[i]))
+            return false;
+    bool written = false;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        // An empty cell never makes a key the section did not have.
+        if (bytes[i].empty() && !writes[i].section->HasValue(writes[i].key))
+            continue;
+        writes[i].section->SetValue(writes[i].key, bytes[i]);
+        written = true;
+    }
+    CalcRow();
+    if (written)
+        Modified();
+    return true;
+}
+
+void TWeaponTableBase::AfterPost()
+{
+    if (Filling)
+        return;
+    TVRNKItemBase* weapon = RowWeapon();
+    if (!weapon || weapon->GetKind() != kindWeapon)
+        return;
+    const qint64 weaponRef = RefValue(weapon);
+    const qint64 ammoRef = cdsData.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger();
+    const QString h = cdsData.FieldByName(QStringLiteral("hit_power")).AsString();
+    const QString k = cdsData.FieldByName(QStringLiteral("k_hit")).AsString();
+    TField* apField = cdsData.FindField(QStringLiteral("k_ap"));
+    const QString p = apField ? apField->AsString() : QString();
+    const int column = gridData->FocusedColumn();
+    Filling = true;
+    try {
+        auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
+        cdsData.First();
+        while (!cdsData.Eof()) {
+            if (cdsData.FieldByName(QStringLiteral("fld_wpitem")).AsInteger() == weaponRef) {
+                cdsData.Edit();
+                cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(h);
+            }
+            if (cdsData.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger() == ammoRef) {
+                if (cdsData.State() != TDataSetState::dsEdit)
+                    cdsData.Edit();
+                cdsData.FieldByName(QStringLiteral("k_hit")).SetValue(k);
+                if (apField)
+                    apField->SetValue(p);
+            }
+            if (cdsData.State() == TDataSetState::dsEdit) {
+                CalcRow();
+                cdsData.Post();
+            }
+            cdsData.Next();
+        }
+    } catch (...) {
+        Filling = false;
+        throw;
+    }
+    Filling = false;
+    if (column >= 0)
+        gridData->SetFocusedColumn(column);
+}
+
+void TWeaponTableBase::Modified()
+{
+    if (OnModified)
+        OnModified(this);
+}
+
+void TWeaponTableBase::nmuGotoClick()
+{
+    if (!OnGoto || !cdsData.Active() || cdsData.CurrentRow() < 0)
+        return;
+    const int column = gridData->FocusedColumn();
+    const QString field = column >= 0 ? gridData->ColumnFieldName(column) : QString();
+    QString name;
+    if (field.compare(QStringLiteral("ItemName"), Qt::CaseInsensitive) == 0) {
+        const TVRNKItemBase* weapon = RowWeapon();
+        if (!weapon)
+            return;
+        name = Text(weapon->Name);
+    } else {
+        name = FieldNameToSection(field);
+    }
+    if (!OnGoto(this, name))
+        MessageDlg(U("Секция \"%1\" не найдена в дереве.").arg(name), mtWarning, mbOKOnly);
+}

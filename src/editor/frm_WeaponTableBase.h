@@ -1,0 +1,194 @@
+// The common part of the two balance tables (weapons against armour, weapons
+// against monsters): a row for every checked weapon with each checked ammunition
+// it takes and for every checked grenade, value columns edited in place, one
+// computed column per checked target section, drawing, sorting and go-to.
+#pragma once
+
+#include "platform/memTable.h"
+#include "support/ui/ChldFrame.h"
+#include "support/ui/FormStorage.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QWidget;
+class TBK_dxDBGrid;
+class TVRNKDictionary;
+class TVRNKItemBase;
+class TVrnkContainer;
+struct TCustomDrawCell;
+
+// One item of the body-part list: its caption (UTF-8) and the key mask it
+// stands for ("*" any run of characters, case ignored, the whole key).
+struct TBodyPartMask {
+    const char* Caption;
+    const char* Mask;
+};
+
+class TWeaponTableBase : public TChildFrame {
+    Q_OBJECT
+public:
+    // componentName names the frame's stored settings; masks fill cbxBodyPart.
+    TWeaponTableBase(QWidget* parent, const QString& componentName, const TBodyPartMask* masks, int maskCount);
+    ~TWeaponTableBase() override;
+
+    void SetContainer(TVrnkContainer* Container) { m_container = Container; }
+    void SetDictionary(TVRNKDictionary* Dictionary) { m_dictionary = Dictionary; }
+    TVrnkContainer* Container() const { return m_container; }
+
+    void LoadData(TModelObject* Data) override;
+    // Posts a pending row edit (writing it into the sections) and stores the
+    // settings; false when the row's text was refused (its message shown).
+    [[nodiscard]] bool SaveData(TModelObject* Data) override;
+    // SaveData, then LoadData; false when the pending edit was refused.
+    bool Reload();
+    // The tree's check mark of Section changed while the page shows.
+    virtual void ItemChanged(TVRNKItemBase* Section) = 0;
+
+    // --- set by the main window ---
+    using TFrameEvent = std::function<void(TChildFrame* sender)>;
+    // After values were written into sections.
+    TFrameEvent OnModified;
+    // Focus the named section in the object tree; false when the tree has none.
+    std::function<bool(TChildFrame* sender, const QString& SectionName)> OnGoto;
+
+    // --- components ---
+    QLabel* Label1;
+    QComboBox* cbxBodyPart;
+    QWidget* Panel1;
+    TBK_dxDBGrid* gridData;
+    TMemTable cdsData;
+    QCheckBox* cbxShowTitle;
+    QWidget* Shape1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* edtKH;
+    QLabel* Label4;
+    QMenu* popMenu;
+    QAction* mnuEdit;
+    QAction* nmuGoto;
+    TFormStorage FormStorage;
+
+    // Field tags: value columns (edited in place) and target columns (computed).
+    enum { tagValue = 1, tagTarget = 2 };
+
+    // --- operations ---
+    QString GetItemTitle(const TVRNKItemBase* Section, bool WithId) const;
+    // The section a target column computes (nullptr for a column of no section).
+    TVRNKItemBase* FieldSection(const QString& FieldName) const;
+    // The section name of a target column, else the field name itself.
+    QString FieldNameToSection(const QString& FieldName) const;
+    // The mask of the chosen body part.
+    std::string BodyPartMask() const;
+    // Opens the editor panel on the focused target cell (Enter, double click, "Редактировать").
+    void ShowCellEditor();
+    virtual void ApplyCellEditor() = 0;
+    void HideCellEditor();
+    void UpdateMenu();
+    void mnuEditClick() { ShowCellEditor(); }
+    void nmuGotoClick();
+    // Recomputes every target cell of the current row.
+    void CalcRow();
+    // The order of two table rows for the grid's header sort.
+    int gridDataCompare(int row1, int row2) const;
+    void gridDataCustomDrawCell(TCustomDrawCell& cell);
+    // The editor panel: shown by ShowCellEditor, placed next to the focused cell.
+    virtual QWidget* EditPanel() const = 0;
+
+    // --- helpers shared with the tests ---
+    static bool MatchesMask(std::string_view key, std::string_view mask);
+    static QString StripPercent(const QString& text);
+    // "25.0% / 4": the share of health one hit takes and the hits that kill.
+    static QString ShareText(double r);
+    // The number of a text with "." and nothing else around it but leading blanks.
+    static std::optional<double> ExactNumber(std::string_view text);
+    // The process's own reading; raises EConvertError when it is no number.
+    static double StrictNumber(std::string_view text);
+    // Part after the first ",", trimmed; the whole text without a comma.
+    static std::string AfterFirstComma(std::string_view value);
+    // Text before the first ",", trimmed.
+    static std::string FirstField(std::string_view value);
+    // The first of the section's keys (own, then inherited) that fits the mask; "" when none.
+    static std::string FirstMatchingKey(const TVRNKItemBase& section, std::string_view mask);
+    // The damage scale of a damage section for a mask: "1.0", else "default",
+    // else the first matching key, each when it reads as a number.
+    static std::string DamageScaleText(const TVRNKItemBase* damage, std::string_view mask);
+    // Writes Text as the first field of every matching key of a damage section,
+    // or of "default" when none matches; true when something was written.
+    static bool WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text);
+
+protected:
+    virtual bool HasKAp() const = 0;
+    virtual bool IsTargetSection(const TVRNKItemBase& Section) const = 0;
+    // Fields after the target columns.
+    virtual void AddTrailingFields() {}
+    // Before the table is built: captions and sections read at every load.
+    virtual void BeforeBuild() {}
+    virtual void CalcColumn(TField& Field) = 0;
+    // Fills and shows the panel for the focused target column; false opens nothing.
+    virtual bool OpenCellEditor(const QString& FieldName) = 0;
+
+    // Value cache: keys ignore case; a second put under a key keeps the first value.
+    void CachePut(const QString& Key, float Value);
+    bool CacheGet(const QString& Key, float& Value) const;
+    void ClearCache() { m_cache.clear(); }
+
+    // The focused target field's name, "" when the focused column is no target.
+    QString FocusedTargetField() const;
+    // The weapon or grenade of the current row, and its ammunition (nullptr for a grenade row).
+    TVRNKItemBase* RowWeapon() const;
+    TVRNKItemBase* RowAmmo() const;
+    float KhFactor() const;
+    // Recomputes every row under the frame's own filling, the position kept.
+    void RecalcAllRows();
+    void Modified();
+    // A panel text fit for an ".ltx" value; shows the message and answers false otherwise.
+    static bool CheckTypedValue(const QString& key, const QString& text, std::string& bytes);
+    // Puts the editor panel next to a cell given in the grid viewport's coordinates.
+    void PlacePanel(const QRect& cellRect);
+    // Leaving the panel: hidden when none of its edits keeps the focus.
+    void PanelFocusLeft();
+    // Enter applies, Escape closes; for the panel's edits.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void WatchPanelEdit(QLineEdit* edit);
+
+    bool Filling = false;
+    int RowCounter = 0;
+    int LongNameCount = 0;
+    // Every target field -> its section: a column never depends on a field
+    // being named after its section.
+    std::map<QString, TVRNKItemBase*> TargetSections;
+
+private:
+    void BuildFields();
+    void FillRows();
+    void AddGrenadeRow(TVRNKItemBase* Grenade, const char* Key, int Code);
+    void AppendRowName(TVRNKItemBase* first, const QString& second);
+    QString MakeFieldName(const TVRNKItemBase& Section);
+    void SetupColumns();
+    void ChangeColumn();
+    void KeyDown(int& key);
+    bool BeforePost(TMemTable& ds);
+    void AfterPost();
+    void StoreSection();
+
+    TVrnkContainer* m_container = nullptr;
+    TVRNKDictionary* m_dictionary = nullptr;
+    const TBodyPartMask* m_masks;
+    int m_maskCount;
+    std::map<std::string, float> m_cache;
+    QString m_editStart[3];  // hit_power, k_hit, k_ap as the row edit began
+    std::vector<QLineEdit*> m_panelEdits;
+};

@@ -1,0 +1,656 @@
+#include <gtest/gtest.h>
+
+#include "editor/frm_WeaponArmor.h"
+#include "editor/frm_testGameFolder.h"
+#include "model/const_vrnkEditor.h"
+#include "platform/iniFile.h"
+#include "support/AppPath.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/dlg_message.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The process-wide reading settings a case changes, restored after it.
+struct SettingsScope {
+    std::uint8_t level = DifficultyLevel;
+    bool layout = ConfigsLayout;
+    ~SettingsScope()
+    {
+        DifficultyLevel = level;
+        ConfigsLayout = layout;
+    }
+};
+
+// A folder with one weapon, one ammunition and one armour profile, all checked.
+struct ArmorFixture {
+    TestGameFolder game;
+    SettingsScope settings;
+    TWeaponArmorFrame frame;
+
+    // `extra` goes into system.ltx, `profiles` into creatures\damages.ltx.
+    void Load(const std::string& extra, const std::string& profiles, const char* checked)
+    {
+        // Every case starts without stored settings.
+        std::filesystem::remove(AppName().IniFileName());
+        game.dir.WriteLines("config/creatures/damages.ltx", profiles);
+        game.Load(("#include \"creatures\\damages.ltx\"\n" + extra).c_str());
+        for (const QString& name : QString::fromLatin1(checked).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            TVRNKItemBase* item = game.Item(name.toLatin1().constData());
+            if (item)
+                item->Checked = true;
+        }
+        frame.setObjectName(QStringLiteral("WeaponArmorFrame"));
+        frame.SetContainer(&game.container);
+        frame.SetDictionary(&game.dictionary);
+        frame.resize(1000, 500);
+        frame.show();
+    }
+
+    TBK_dxDBGrid& grid() { return *frame.gridData; }
+
+    int RowOf(const QString& name)
+    {
+        const int f = frame.cdsData.FieldByName(QStringLiteral("ItemName")).Index();
+        for (int r = 0; r < frame.cdsData.RecordCount(); ++r)
+            if (frame.cdsData.RowText(r, f) == name)
+                return r;
+        return -1;
+    }
+
+    QString Cell(const QString& row, const QString& field)
+    {
+        const TField* f = frame.cdsData.FindField(field);
+        const int r = RowOf(row);
+        return f && r >= 0 ? frame.cdsData.RowText(r, f->Index()) : QStringLiteral("<none>");
+    }
+
+    QStringList Rows()
+    {
+        QStringList names;
+        const int f = frame.cdsData.FieldByName(QStringLiteral("ItemName")).Index();
+        for (int r = 0; r < frame.cdsData.RecordCount(); ++r)
+            names << frame.cdsData.RowText(r, f);
+        return names;
+    }
+
+    QStringList Fields()
+    {
+        QStringList names;
+        for (int i = 0; i < frame.cdsData.FieldCount(); ++i)
+            names << frame.cdsData.Field(i).FieldName();
+        return names;
+    }
+
+    void Focus(const QString& row, const QString& field)
+    {
+        grid().setFocus();
+        grid().SetFocusedRowIndex(grid().DisplayRowOfRecord(RowOf(row)));
+        grid().SetFocusedColumn(grid().ColumnIndex(field));
+    }
+
+    QLineEdit* Editor()
+    {
+        for (QLineEdit* e : grid().viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+
+    // Types into a value cell and posts the row with Enter.
+    void TypeInto(const QString& row, const QString& field, const QString& text)
+    {
+        Focus(row, field);
+        QTest::keyClick(&grid(), Qt::Key_Return);
+        ASSERT_NE(Editor(), nullptr);
+        Editor()->selectAll();
+        QTest::keyClick(Editor(), Qt::Key_Delete);
+        QTest::keyClicks(Editor(), text);
+        QTest::keyClick(Editor(), Qt::Key_Return);
+    }
+};
+
+// ---------------------------------------------------------------- the cell formula
+
+struct FormulaCase {
+    const char* name;
+    bool configs;
+    int level;
+    const char* hitPower;
+    const char* kHit;
+    const char* kAp;
+    const char* buckShot;     // nullptr: the ammunition has none
+    const char* hitFraction;
+    const char* pelvis;       // the profile's bip01_pelvis
+    const char* kh;           // edtKH
+    const char* target;       // extra sections of the target kind
+    bool actor;
+    const char* profileCell;
+    const char* noArmourCell;
+};
+
+const FormulaCase FormulaCases[] = {
+    // r = larger(hf*hp*kHit, hp*kHit - bn)
+    {"plain", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4", "50.0% / 2"},
+    // the armour-piercing rule: larger(hf, hp*kHit*(kAp-bn)/kAp); kAp not above bn: hp*kHit*hf
+    {"ap_above", true, 0, "0.5", "1", "0.5", "1", "0.25", "0, 0.25", "1.0", "", false, "25.0% / 4", "100.0% / 1"},
+    {"ap_not_above", true, 0, "0.5", "1", "0.25", "1", "0.25", "0, 0.25", "1.0", "", false, "12.5% / 8", "100.0% / 1"},
+    {"ap_hf_floor", true, 0, "0.5", "1", "0.5", "1", "0.5", "0, 0.25", "1.0", "", false, "50.0% / 2", "100.0% / 1"},
+    // single-precision hit fraction: 0.01f is a little below 0.01
+    {"single_precision", true, 0, "1", "1", "0", "1", "0.01", "0, 0", "1.0", "", false, "1.0% / 101", "100.0% / 1"},
+    // per-level lists: level 3 takes the fourth element; a short list empties the row
+    // 0.35 - 0.25 is a little below 0.1 in binary: 11 hits
+    {"level_list", false, 3, "0.5, 0.45, 0.4, 0.35", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "10.0% / 11",
+     "35.0% / 3"},
+    {"level_list_short", false, 3, "0.5, 0.45, 0.4", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    {"single_number_any_level", false, 2, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4",
+     "50.0% / 2"},
+    // the coefficient: not a number counts as 1, "2" doubles hp before the armour
+    {"kh_not_number", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "abc", "", false, "25.0% / 4", "50.0% / 2"},
+    {"kh_two", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2", "", false, "75.0% / 2", "100.0% / 1"},
+    // failures inside the calculation leave the cell empty
+    {"k_hit_not_number", false, 0, "0.5", "abc", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    {"no_buck_shot", false, 0, "0.5", "1", "0", nullptr, "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    {"k_ap_not_number", true, 0, "0.5", "1", "x", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    // armour that is no number counts as 0; a hit fraction that is none makes the share none
+    {"bone_list_tail", false, 0, "0.5", "1", "0", "1", "0.125", "0.5, 0.3, 0.1", "1.0", "", false, "50.0% / 2",
+     "50.0% / 2"},
+    {"negative_bone", false, 0, "0.5", "1", "0", "1", "0.125", "0, -0.3", "1.0", "", false, "50.0% / 2", "50.0% / 2"},
+    {"hf_not_number", false, 0, "0.5", "1", "0", "1", "abc", "0, 0.25", "1.0", "", false, "NaN%", "50.0% / 2"},
+    // the shotgun: buck_shot multiplies the body-part factor
+    {"buck_shot", false, 0, "0.5", "0.125", "0", "8", "0.125", "0, 0", "1.0", "", false, "50.0% / 2", "50.0% / 2"},
+    // non-player factors: immunity x health_hit_part x the body part's damage scale
+    {"npc_factors", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[varnock_immunities]\nfire_wound_immunity = 0.5\n[varnock_condition]\nhealth_hit_part = 1\n"
+     "[varnock_damage]\ndefault = 1.0\nbip01_pelvis = 1.5, 0.5\n",
+     false, "18.8% / 6", "37.5% / 3"},
+    // a present section without its key makes the factor 0
+    {"npc_no_immunity_key", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[varnock_immunities]\nother = 1\n", false, "0.0%", "0.0%"},
+    // the player at level 1 reads the veteran immunities
+    {"actor_level1", false, 1, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[actor_immunities_gd_master]\nfire_wound_immunity = 2\n[actor_immunities_gd_veteran]\nfire_wound_immunity = 0.5\n"
+     "[actor_condition]\nhealth_hit_part = 0.5, 1, 1, 1\n[varnock_immunities]\nfire_wound_immunity = 4\n",
+     true, "12.5% / 8", "25.0% / 4"},
+    {"actor_default_scale", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[actor_damage]\ndefault = 2.0, 0.1\nbip01_head = 10\n", true, "50.0% / 2", "100.0% / 1"},
+};
+
+class ArmorFormula : public ::testing::TestWithParam<FormulaCase> {};
+
+TEST_P(ArmorFormula, CellTexts)
+{
+    const FormulaCase& c = GetParam();
+    ArmorFixture f;
+    std::string system = "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = " + std::string(c.hitPower) +
+                         "\n[ammo_t]\nclass = AMMO\nk_hit = " + c.kHit + "\nk_ap = " + c.kAp + "\n";
+    if (c.buckShot)
+        system += "buck_shot = " + std::string(c.buckShot) + "\n";
+    system += c.target;
+    f.Load(system, "[prof_t]\nhit_fraction = " + std::string(c.hitFraction) + "\nbip01_pelvis = " + c.pelvis + "\n",
+           "wpn_t ammo_t prof_t");
+    ConfigsLayout = c.configs;
+    DifficultyLevel = static_cast<std::uint8_t>(c.level);
+    f.frame.edtKH->setText(QString::fromLatin1(c.kh));
+    if (c.actor)
+        f.frame.radActor->setChecked(true);
+    f.frame.Reload();
+
+    EXPECT_EQ(f.Cell(QStringLiteral("wpn_t / ammo_t"), QStringLiteral("prof_t")), QString::fromLatin1(c.profileCell));
+    EXPECT_EQ(f.Cell(QStringLiteral("wpn_t / ammo_t"), QStringLiteral("fld_NoOutfit")),
+              QString::fromLatin1(c.noArmourCell));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArmorFormula, ::testing::ValuesIn(FormulaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ShareCase {
+    double r;
+    const char* text;
+};
+
+TEST(WeaponTableShare, Texts)
+{
+    const ShareCase cases[] = {
+        {0.25, "25.0% / 4"}, {0.3, "30.0% / 4"}, {1.5, "150.0% / 1"}, {0, "0.0%"},
+        {0.99996, "100.0% / 2"}, {-0.1, "-10.0%"}, {1e-300, "0.0%"},
+    };
+    for (const ShareCase& c : cases)
+        EXPECT_EQ(TWeaponTableBase::ShareText(c.r), QString::fromLatin1(c.text)) << c.r;
+    EXPECT_EQ(TWeaponTableBase::ShareText(std::nan("")), QStringLiteral("NaN%"));
+}
+
+TEST(WeaponTableMask, Matching)
+{
+    struct {
+        const char* key;
+        const char* mask;
+        bool match;
+    } cases[] = {
+        {"bip01_l_hand", "bip01*hand", true},   {"BIP01_R_HAND", "bip01*hand", true},
+        {"bip01_hand_x", "bip01*hand", false},  {"bip01_spine1", "bip01_spine", false},
+        {"bip01_spine", "bip01_spine", true},   {"eye_left", "eye_*", true},
+        {"eyelid_1", "eye_*", false},           {"bip01_ponytail", "bip01_ponytail*", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TWeaponTableBase::MatchesMask(c.key, c.mask), c.match) << c.key << " " << c.mask;
+}
+
+// ---------------------------------------------------------------- rows and columns
+
+const char* const RowsFolder =
+    "[wpn_b]\nclass = WP_PM\nammo_class = ammo_b\nhit_power = 0.4\n"
+    "[wpn_a]\nclass = WP_AK74\nammo_class = ammo_a, ammo_off ,ammo_b, ammo_a\nhit_power = 0.5\ninv_name = st_wpn_a\n"
+    "[wpn_none]\nclass = WP_AK74\nammo_class = ammo_off\nhit_power = 0.5\n"
+    "[wpn_off]\nclass = WP_AK74\nammo_class = ammo_a\nhit_power = 0.5\n"
+    "[ammo_a]\nclass = AMMO\nk_hit = 1\nk_ap = 0.1\nbuck_shot = 1\ninv_name = st_ammo_a\n"
+    "[ammo_b]\nclass = AMMO\nk_hit = 0.5\nbuck_shot = 1\n"
+    "[ammo_off]\nclass = AMMO\nk_hit = 1\nbuck_shot = 1\n"
+    "[grenade_f1]\nclass = G_F1\nblast = 0.8\nfrag_hit = 0.5\n"
+    "[grenade_rgd]\nclass = G_RGD5\nblast = 0.4\nfrag_hit = 0.3\nk_hit = 0.2\n"
+    "[outfit_b]\nclass = E_VRNK\nbones_koeff_protection = prof_a\ninv_name = st_outfit_b\n"
+    "[outfit_a]\nclass = E_VRNK\nbones_koeff_protection = prof_b\n"
+    "[outfit_off]\nclass = E_VRNK\nbones_koeff_protection = prof_a\n";
+
+const char* const RowsProfiles =
+    "[prof_a]\nhit_fraction = 0.5\nbip01_pelvis = 0, 0.25\n"
+    "[prof_b]\nhit_fraction_npc = 0.25\nbip01_pelvis = 0, 0\n"
+    "[prof_nohf]\nbip01_pelvis = 0, 0\n"
+    "[prof_with_a_name_of_thirty_two_c]\nhit_fraction = 0.5\n"
+    "[prof_with_a_name_of_thirty_one_]\nhit_fraction = 0.5\n"
+    "[k_hit]\nhit_fraction = 0.5\n"
+    "[fld_NoOutfit]\nhit_fraction = 0.5\n";
+
+const char* const RowsStrings =
+    "<string id=\"st_wpn_a\"><text>Автомат</text></string>\n"
+    "<string id=\"st_ammo_a\"><text>Патрон 5.45</text></string>\n"
+    "<string id=\"st_outfit_b\"><text>Куртка</text></string>\n";
+
+struct ArmorRows : ::testing::Test {
+    ArmorFixture f;
+    void SetUp() override
+    {
+        f.game.dir.WriteLines("config/text/rus/st_test.xml",
+                              "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\n<string_table>\n" +
+                                  Cp(RowsStrings) + "</string_table>\n");
+        f.Load(RowsFolder, RowsProfiles,
+               "wpn_a wpn_b wpn_none ammo_a ammo_b grenade_f1 grenade_rgd outfit_a outfit_b prof_a prof_b prof_nohf "
+               "prof_with_a_name_of_thirty_two_c prof_with_a_name_of_thirty_one_ k_hit fld_NoOutfit");
+        f.game.dictionary.LoadStringTables(f.game.dir.Path() + "config/localization.ltx");
+    }
+};
+
+TEST_F(ArmorRows, WeaponsWithCheckedAmmunitionAndGrenadesInNameOrder)
+{
+    f.frame.LoadData(nullptr);
+    EXPECT_EQ(f.Rows(), (QStringList{"grenade_f1 / blast", "grenade_f1 / frag_hit", "grenade_rgd / blast",
+                                     "grenade_rgd / frag_hit", "grenade_rgd / k_hit", "wpn_a / ammo_a",
+                                     "wpn_a / ammo_b", "wpn_a / ammo_a", "wpn_b / ammo_b"}));
+    EXPECT_EQ(f.Cell("grenade_rgd / k_hit", "hit_power"), "0.2");
+    EXPECT_EQ(f.Cell("grenade_rgd / k_hit", "k_hit"), "");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "hit_power"), "0.4");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "k_hit"), "0.5");
+    // the grenade's own factors are 1 and 0; its value is hp
+    EXPECT_EQ(f.Cell("grenade_f1 / blast", "fld_NoOutfit"), "80.0% / 2");
+}
+
+TEST_F(ArmorRows, ProfileColumnsReferToTheirSections)
+{
+    f.frame.LoadData(nullptr);
+    // no k_ap in the "config" layout; a section named like a fixed field, or
+    // of 32 characters, gets a column name of its own
+    EXPECT_EQ(f.Fields(), (QStringList{"PKEY", "ItemName", "fld_wpitem", "fld_ammoitem", "hit_power", "k_hit",
+                                       "fld_of@1", "fld_of@2", "prof_a", "prof_b",
+                                       "prof_with_a_name_of_thirty_one_", "fld_of@3", "fld_NoOutfit"}));
+    EXPECT_EQ(f.frame.FieldNameToSection("fld_of@1"), "fld_NoOutfit");
+    EXPECT_EQ(f.frame.FieldNameToSection("fld_of@2"), "k_hit");
+    EXPECT_EQ(f.frame.FieldNameToSection("fld_of@3"), "prof_with_a_name_of_thirty_two_c");
+    // hp 0.4 x kHit 0.5 = 0.2 against hf 0.5 and bn 0.25: larger(0.1, -0.05);
+    // without a pelvis key bn is 0: larger(0.1, 0.2)
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "prof_a"), "10.0% / 10");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "fld_of@2"), "20.0% / 5");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "fld_of@1"), "20.0% / 5");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "fld_NoOutfit"), "20.0% / 5");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "prof_b"), "20.0% / 5");
+    EXPECT_EQ(f.frame.gridData->ColumnCaption(f.frame.gridData->ColumnIndex("hit_power")),
+              Q("Урон оружия~(hit_power)"));
+    EXPECT_EQ(f.frame.gridData->ColumnCaption(f.frame.gridData->ColumnIndex("fld_NoOutfit")), Q("Без брони"));
+}
+
+TEST_F(ArmorRows, OutfitColumnsTitlesAndKAp)
+{
+    ConfigsLayout = true;
+    f.frame.radOutfits->setChecked(true);
+    f.frame.cbxShowTitle->setChecked(true);
+    f.frame.Reload();
+    EXPECT_EQ(f.Fields(), (QStringList{"PKEY", "ItemName", "fld_wpitem", "fld_ammoitem", "hit_power", "k_hit", "k_ap",
+                                       "outfit_a", "outfit_b", "fld_NoOutfit"}));
+    EXPECT_EQ(f.frame.gridData->ColumnCaption(f.frame.gridData->ColumnIndex("outfit_b")), Q("Куртка~(outfit_b)"));
+    EXPECT_TRUE(f.Rows().contains(Q("Автомат / Патрон 5.45")));
+    EXPECT_EQ(f.Cell(Q("Автомат / Патрон 5.45"), "k_ap"), "0.1");
+    // an outfit without hit_fraction_actor in the "configs" layout shows no number;
+    // an ammunition without k_ap leaves its cells empty there
+    EXPECT_EQ(f.Cell(Q("Автомат / Патрон 5.45"), "outfit_b"), "NaN%");
+    EXPECT_EQ(f.Cell(Q("wpn_b / ammo_b"), "outfit_b"), "");
+}
+
+TEST_F(ArmorRows, ItemChangedRebuildsForRowAndColumnKinds)
+{
+    f.frame.LoadData(nullptr);
+    f.game.Item("wpn_none")->Checked = false;
+    f.game.Item("ammo_off")->Checked = true;
+    f.frame.ItemChanged(f.game.Item("outfit_off"));  // outfits while profiles show: nothing
+    EXPECT_FALSE(f.Rows().contains("wpn_a / ammo_off"));
+    f.frame.ItemChanged(f.game.Item("ammo_off"));
+    EXPECT_TRUE(f.Rows().contains("wpn_a / ammo_off"));
+}
+
+TEST_F(ArmorRows, SortByShareNumberAndNameText)
+{
+    f.frame.LoadData(nullptr);
+    const int col = f.grid().ColumnIndex("fld_NoOutfit");
+    f.grid().SetColumnSort(col, TColumnSort::csUp);
+    QStringList shares;
+    for (int r = 0; r < f.grid().RowCount(); ++r)
+        shares << f.grid().DisplayText(f.grid().RecordOfRow(r), col);
+    EXPECT_EQ(shares.first(), "20.0% / 5");
+    EXPECT_EQ(shares.last(), "80.0% / 2");
+    f.grid().SetColumnSort(col, TColumnSort::csDown);
+    EXPECT_EQ(f.grid().DisplayText(f.grid().RecordOfRow(0), col), "80.0% / 2");
+}
+
+TEST_F(ArmorRows, RedFromOneHundredPercent)
+{
+    f.frame.LoadData(nullptr);
+    struct {
+        const char* row;
+        const char* field;
+        bool red;
+    } cases[] = {{"wpn_a / ammo_a", "fld_NoOutfit", false}, {"wpn_a / ammo_a", "prof_a", false}};
+    f.frame.edtKH->setText("2");
+    f.frame.Reload();  // 0.5 x 2 = 100.0% without armour
+    for (const auto& c : cases) {
+        TCustomDrawCell cell;
+        cell.Row = f.RowOf(c.row);
+        cell.DisplayRow = 0;
+        cell.Column = f.grid().ColumnIndex(c.field);
+        f.frame.gridDataCustomDrawCell(cell);
+        const bool red = cell.FontColor == QColor(Qt::red);
+        EXPECT_EQ(red, f.Cell(c.row, c.field).startsWith("100.0")) << c.field;
+    }
+}
+
+// ---------------------------------------------------------------- editing in place
+
+struct ArmorEdit : ::testing::Test {
+    ArmorFixture f;
+    TScriptedAnswerer answers;
+    DialogAnswererOverride over{answers};
+    int modified = 0;
+    void SetUp() override
+    {
+        f.Load(RowsFolder, RowsProfiles, "wpn_a wpn_b ammo_a ammo_b grenade_rgd outfit_a outfit_b prof_a prof_b");
+        f.frame.OnModified = [this](TChildFrame* sender) {
+            EXPECT_EQ(sender, &f.frame);
+            ++modified;
+        };
+        f.frame.LoadData(nullptr);
+        QApplication::processEvents();
+    }
+    std::string LineOf(const std::string& file, const std::string& start)
+    {
+        for (const std::string& l : f.game.Lines(file))
+            if (l.rfind(start, 0) == 0)
+                return l;
+        return "<none>";
+    }
+};
+
+TEST_F(ArmorEdit, KHitWritesTheAmmunitionAndEveryRowShowingIt)
+{
+    f.TypeInto("wpn_b / ammo_b", "k_hit", "  0.25 ");
+    EXPECT_EQ(f.game.Item("ammo_b")->GetValue("k_hit"), "0.25");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "k_hit"), "0.25");
+    EXPECT_EQ(f.Cell("wpn_a / ammo_b", "k_hit"), "0.25");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "fld_NoOutfit"), "10.0% / 10");
+    EXPECT_EQ(f.Cell("wpn_a / ammo_b", "fld_NoOutfit"), "12.5% / 8");
+    EXPECT_FALSE(f.game.Item("wpn_b")->IsValueModified("hit_power"));  // unchanged cells are not written
+    EXPECT_EQ(modified, 1);
+    f.game.container.Save();
+    EXPECT_EQ(LineOf("config/system.ltx", "k_hit = 0.25"), "k_hit = 0.25");
+}
+
+TEST_F(ArmorEdit, HitPowerWritesTheWeaponAndEveryRowOfIt)
+{
+    f.TypeInto("wpn_a / ammo_b", "hit_power", "0.6");
+    EXPECT_EQ(f.game.Item("wpn_a")->GetValue("hit_power"), "0.6");
+    EXPECT_EQ(f.Cell("wpn_a / ammo_a", "hit_power"), "0.6");
+    EXPECT_EQ(f.Cell("wpn_a / ammo_a", "fld_NoOutfit"), "60.0% / 2");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "hit_power"), "0.4");
+}
+
+TEST_F(ArmorEdit, GrenadeRowWritesItsOwnValueAndDropsKHit)
+{
+    struct {
+        const char* row;
+        const char* key;
+    } cases[] = {{"grenade_rgd / blast", "blast"}, {"grenade_rgd / frag_hit", "frag_hit"},
+                 {"grenade_rgd / k_hit", "k_hit"}};
+    for (const auto& c : cases) {
+        f.Focus(c.row, "k_hit");
+        QTest::keyClick(&f.grid(), Qt::Key_Return);
+        ASSERT_NE(f.Editor(), nullptr);
+        QTest::keyClicks(f.Editor(), "9");
+        QTest::keyClick(f.Editor(), Qt::Key_Return);
+        f.TypeInto(c.row, "hit_power", "0.7");
+        EXPECT_EQ(f.game.Item("grenade_rgd")->GetValue(c.key), "0.7") << c.key;
+        EXPECT_EQ(f.Cell(c.row, "k_hit"), "") << c.key;
+    }
+    EXPECT_EQ(f.game.Item("ammo_b")->GetValue("k_hit"), "0.5");
+}
+
+TEST_F(ArmorEdit, EmptyTextNeverCreatesAKey)
+{
+    f.TypeInto("wpn_b / ammo_b", "k_hit", "");
+    EXPECT_EQ(f.Cell("wpn_b / ammo_b", "k_hit"), "");
+    EXPECT_EQ(f.game.Item("ammo_b")->GetValue("k_hit"), "");  // had the key: emptied
+    ConfigsLayout = true;
+    f.frame.LoadData(nullptr);
+    f.TypeInto("wpn_b / ammo_b", "k_ap", " ");
+    EXPECT_FALSE(f.game.Item("ammo_b")->HasValue("k_ap"));
+}
+
+TEST_F(ArmorEdit, RefusedTextsKeepTheRowAndWriteNothing)
+{
+    struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"0.5 ; x", "Недопустимое значение параметра \"k_hit\": значение не может содержать перевод строки, \";\" "
+                    "или \"///\" (с них в файле начинается комментарий)."},
+        {"0.5 /// x", "Недопустимое значение параметра \"k_hit\": значение не может содержать перевод строки, \";\" "
+                      "или \"///\" (с них в файле начинается комментарий)."},
+        {"0.5中", "Текст \"0.5中\" содержит символы, которых нет в кодировке Windows-1251: 中"},
+    };
+    for (const auto& c : cases) {
+        answers.Requests.clear();
+        f.frame.cdsData.Cancel();
+        f.Focus("wpn_b / ammo_b", "k_hit");
+        f.frame.cdsData.Edit();
+        f.frame.cdsData.FieldByName("k_hit").SetValue(Q(c.text));
+        EXPECT_FALSE(f.frame.SaveData(nullptr));
+        ASSERT_EQ(answers.Requests.size(), 1u);
+        EXPECT_EQ(answers.Requests[0].Msg, Q(c.message));
+        EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+        EXPECT_EQ(f.frame.cdsData.State(), TDataSetState::dsEdit);
+        EXPECT_EQ(f.game.Item("ammo_b")->GetValue("k_hit"), "0.5");
+    }
+    EXPECT_EQ(modified, 0);
+}
+
+// ---------------------------------------------------------------- the outfit-cell editor
+
+TEST_F(ArmorEdit, PanelShowsAndWritesOnlyChangedFields)
+{
+    ConfigsLayout = true;  // a grenade row there is hp x hf: 0.2 x hf
+    f.frame.LoadData(nullptr);
+    f.Focus("grenade_rgd / k_hit", "prof_b");
+    f.frame.ShowCellEditor();
+    ASSERT_TRUE(f.frame.pntOutfitEdit->isVisible());
+    EXPECT_EQ(f.frame.lblBip01->text(), "bip01_pelvis");
+    EXPECT_EQ(f.frame.edtBN->text(), "0");
+    EXPECT_EQ(f.frame.lblHF->text(), "hit_fraction_npc");  // the key it reads and writes
+    EXPECT_EQ(f.frame.edtHF->text(), "0.25");
+    EXPECT_EQ(f.frame.edtDM->text(), "1.0");
+    f.frame.edtHF->setText("0.5");
+    QTest::keyClick(f.frame.edtHF, Qt::Key_Return);
+    EXPECT_EQ(f.game.Item("prof_b")->GetValue("hit_fraction_npc"), "0.5");
+    EXPECT_FALSE(f.game.Item("prof_b")->IsValueModified("bip01_pelvis"));
+    EXPECT_FALSE(f.game.Item("prof_b")->HasValue("hit_fraction"));
+    EXPECT_EQ(f.Cell("grenade_rgd / k_hit", "prof_b"), "10.0% / 10");
+    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(f.frame.pntOutfitEdit->isVisible());
+    QTest::keyClick(f.frame.edtHF, Qt::Key_Escape);
+    EXPECT_FALSE(f.frame.pntOutfitEdit->isVisible());
+}
+
+TEST_F(ArmorEdit, PanelArmourWritesEveryMatchingKeyOwnOrOfADirectParent)
+{
+    f.game.container.FindItem("prof_a")->SetValue("bip01_l_hand", "0.5, 0.3");
+    f.game.container.FindItem("prof_a")->SetValue("bip01_r_hand", "0.5, 0.2");
+    f.frame.cbxBodyPart->setCurrentIndex(7);  // "bip01*hand"
+    f.Focus("wpn_b / ammo_b", "prof_a");
+    f.frame.ShowCellEditor();
+    EXPECT_EQ(f.frame.lblBip01->text(), "bip01*hand");
+    EXPECT_EQ(f.frame.edtBN->text(), "0.3");
+    f.frame.edtBN->setText("0.4");
+    QTest::keyClick(f.frame.edtBN, Qt::Key_Return);
+    EXPECT_EQ(f.game.Item("prof_a")->GetValue("bip01_l_hand"), "0.5, 0.4");
+    EXPECT_EQ(f.game.Item("prof_a")->GetValue("bip01_r_hand"), "0.5, 0.4");
+    EXPECT_FALSE(f.game.Item("prof_a")->IsValueModified("hit_fraction"));
+}
+
+TEST(WeaponArmorBones, InheritedArmourIsWrittenInTheDirectParentOnly)
+{
+    ArmorFixture f;
+    f.Load("[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = 0.5\n[ammo_t]\nclass = AMMO\nk_hit = 1\n"
+           "buck_shot = 1\n",
+           "[grand]\nbip01_neck = 0.1, 0.1\n[parent]:grand\nbip01_head = 0.5, 0.3\n"
+           "[child]:parent\nhit_fraction = 0.5\n",
+           "wpn_t ammo_t child");
+    f.frame.cbxBodyPart->setCurrentIndex(12);  // head
+    f.frame.LoadData(nullptr);
+    EXPECT_EQ(f.frame.GetBoneArmor(f.game.Item("child")), "0.3");
+    EXPECT_TRUE(f.frame.SetBoneArmor(f.game.Item("child"), "0.6"));
+    EXPECT_EQ(f.game.Item("parent")->GetValue("bip01_head"), "0.5, 0.6");
+    EXPECT_FALSE(f.game.Item("child")->HasOwnValue("bip01_head"));
+    f.frame.cbxBodyPart->setCurrentIndex(11);  // neck: only the grandparent owns it
+    EXPECT_FALSE(f.frame.SetBoneArmor(f.game.Item("child"), "0.6"));
+    EXPECT_EQ(f.game.Item("grand")->GetValue("bip01_neck"), "0.1, 0.1");
+}
+
+TEST(WeaponArmorBones, DamageScaleWritesMatchingKeysElseDefault)
+{
+    ArmorFixture f;
+    f.Load("[varnock_damage]\ndefault = 0.8, 0.5\nbip01_l_hand = 2.0\nbip01_r_hand = 3.0, 1\n", "", "");
+    f.frame.LoadData(nullptr);
+    struct {
+        int part;
+        const char* scaleShown;
+        const char* key;
+        const char* after;
+    } cases[] = {{7, "2.0", "bip01_r_hand", "1.5, 1"}, {12, "0.8", "default", "1.5, 0.5"}};
+    for (const auto& c : cases) {
+        f.frame.cbxBodyPart->setCurrentIndex(c.part);
+        EXPECT_EQ(f.frame.GetBoneHitScale(), c.scaleShown);
+        EXPECT_TRUE(f.frame.SetBoneHitScale("1.5"));
+        EXPECT_EQ(f.game.Item("varnock_damage")->GetValue(c.key), c.after);
+    }
+    f.frame.radActor->setChecked(true);  // no actor_damage: nothing to write
+    EXPECT_FALSE(f.frame.SetBoneHitScale("1.5"));
+}
+
+TEST_F(ArmorEdit, PanelRefusesATextThatWouldNotReadBack)
+{
+    f.Focus("wpn_b / ammo_b", "prof_a");
+    f.frame.ShowCellEditor();
+    f.frame.edtDM->setText("1;2");
+    QTest::keyClick(f.frame.edtDM, Qt::Key_Return);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_TRUE(answers.Requests[0].Msg.startsWith(Q("Недопустимое значение параметра \"Уязвимость\"")));
+    EXPECT_EQ(modified, 0);
+}
+
+TEST_F(ArmorEdit, NoArmourColumnOpensNoPanelAndGotoWarns)
+{
+    f.Focus("wpn_b / ammo_b", "fld_NoOutfit");
+    f.frame.ShowCellEditor();
+    EXPECT_FALSE(f.frame.pntOutfitEdit->isVisible());
+    QStringList asked;
+    f.frame.OnGoto = [&](TChildFrame*, const QString& name) {
+        asked << name;
+        return name != "fld_NoOutfit";
+    };
+    f.frame.nmuGotoClick();
+    f.Focus("wpn_b / ammo_b", "ItemName");
+    f.frame.nmuGotoClick();
+    f.Focus("wpn_b / ammo_b", "prof_a");
+    f.frame.nmuGotoClick();
+    EXPECT_EQ(asked, (QStringList{"fld_NoOutfit", "wpn_b", "prof_a"}));
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, Q("Секция \"fld_NoOutfit\" не найдена в дереве."));
+    EXPECT_EQ(answers.Requests[0].DlgType, mtWarning);
+}
+
+TEST_F(ArmorEdit, MenuFollowsTheFocusedColumn)
+{
+    struct {
+        const char* field;
+        bool edit;
+        bool go;
+    } cases[] = {{"ItemName", false, true}, {"hit_power", false, false}, {"prof_a", true, true}};
+    for (const auto& c : cases) {
+        f.Focus("wpn_b / ammo_b", c.field);
+        f.frame.UpdateMenu();
+        EXPECT_EQ(f.frame.mnuEdit->isEnabled(), c.edit) << c.field;
+        EXPECT_EQ(f.frame.nmuGoto->isEnabled(), c.go) << c.field;
+    }
+}
+
+// ---------------------------------------------------------------- stored settings
+
+TEST(WeaponArmorSettings, StoredAndRestored)
+{
+    ArmorFixture f;
+    f.Load(RowsFolder, RowsProfiles, "");
+    f.frame.LoadData(nullptr);
+    f.frame.edtKH->setText("2.5");
+    f.frame.radOutfits->setChecked(true);
+    ASSERT_TRUE(f.frame.SaveData(nullptr));
+    TMemIniFile ini(AppName().IniFileName());
+    EXPECT_EQ(ini.ReadString("RAzedezoDivoViriDoviZEWeaponArmorFrame", "edtKH.Text", ""), "2.5");
+    EXPECT_TRUE(ini.ReadBool("RAzedezoDivoViriDoviZEWeaponArmorFrame", "radOutfits.Checked", false));
+    EXPECT_FALSE(ini.ReadBool("RAzedezoDivoViriDoviZEWeaponArmorFrame", "radDamages.Checked", true));
+
+    TWeaponArmorFrame other;
+    other.SetContainer(&f.game.container);
+    other.LoadData(nullptr);
+    EXPECT_EQ(other.edtKH->text(), "2.5");
+    EXPECT_TRUE(other.radOutfits->isChecked());
+    f.frame.edtKH->setText("1.0");
+    f.frame.radDamages->setChecked(true);
+    ASSERT_TRUE(f.frame.SaveData(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "editor/frm_WeaponMonster.h"
+#include "editor/frm_testGameFolder.h"
+#include "model/const_vrnkEditor.h"
+#include "platform/iniFile.h"
+#include "support/AppPath.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/dlg_message.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+struct MonsterFixture {
+    TestGameFolder game;
+    std::uint8_t level = DifficultyLevel;
+    TWeaponMonsterFrame frame;
+    ~MonsterFixture() { DifficultyLevel = level; }
+
+    void Load(const std::string& system, const char* checked)
+    {
+        // Every case starts without stored settings.
+        std::filesystem::remove(AppName().IniFileName());
+        game.Load(system.c_str());
+        for (const QString& name : QString::fromLatin1(checked).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (TVRNKItemBase* item = game.Item(name.toLatin1().constData()))
+                item->Checked = true;
+        frame.SetContainer(&game.container);
+        frame.SetDictionary(&game.dictionary);
+        frame.resize(1000, 500);
+        frame.show();
+    }
+
+    int RowOf(const QString& name)
+    {
+        const int f = frame.cdsData.FieldByName(QStringLiteral("ItemName")).Index();
+        for (int r = 0; r < frame.cdsData.RecordCount(); ++r)
+            if (frame.cdsData.RowText(r, f) == name)
+                return r;
+        return -1;
+    }
+
+    QString Cell(const QString& row, const QString& field)
+    {
+        const TField* f = frame.cdsData.FindField(field);
+        const int r = RowOf(row);
+        return f && r >= 0 ? frame.cdsData.RowText(r, f->Index()) : QStringLiteral("<none>");
+    }
+
+    void Focus(const QString& row, const QString& field)
+    {
+        frame.gridData->setFocus();
+        frame.gridData->SetFocusedRowIndex(frame.gridData->DisplayRowOfRecord(RowOf(row)));
+        frame.gridData->SetFocusedColumn(frame.gridData->ColumnIndex(field));
+    }
+};
+
+struct MonsterCase {
+    const char* name;
+    int level;
+    const char* hitPower;
+    const char* kHit;
+    const char* buckShot;
+    const char* monster;  // the monster's own keys
+    const char* damage;   // keys of its damage section
+    const char* immunity; // keys of its immunity section ("" for none)
+    int part;
+    const char* kh;
+    const char* cell;
+    const char* grenadeCell;  // the grenade row with blast = hit_power
+};
+
+const MonsterCase MonsterCases[] = {
+    // r = hp x buck_shot x k_hit x bn x im x hhp
+    {"plain", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0, "1.0",
+     "25.0% / 4", "25.0% / 4"},
+    {"shotgun", 0, "0.5", "0.125", "8", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0,
+     "1.0", "25.0% / 4", "25.0% / 4"},
+    // the body part's own key, else default; "Другое (default)" reads default itself
+    {"body_part_key", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\nbip01_head = 2.0, 0.5\n",
+     "fire_wound_immunity = 0.5\n", 13, "1.0", "50.0% / 2", "50.0% / 2"},
+    {"default_part", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 0.5\nbip01_head = 2.0\n",
+     "fire_wound_immunity = 1\n", 19, "1.0", "25.0% / 4", "25.0% / 4"},
+    {"level_list", 3, "0.5, 0.4, 0.3, 0.2", "1", "1", "health_hit_part = 1, 1, 1, 0.5\n", "default = 1.0\n",
+     "fire_wound_immunity = 1\n", 0, "2", "20.0% / 5", "20.0% / 5"},
+    // a missing health_hit_part gives 0; an immunity that is a list or missing gives no number
+    {"no_health_hit_part", 0, "0.5", "1", "1", "", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0, "1.0", "0.0%",
+     "0.0%"},
+    {"immunity_list", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5, 1\n",
+     0, "1.0", "NaN%", "NaN%"},
+    {"no_immunity_section", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "", 0, "1.0", "NaN%",
+     "NaN%"},
+    {"no_buck_shot", 0, "0.5", "1", nullptr, "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n",
+     0, "1.0", "", "25.0% / 4"},
+    {"k_hit_not_number", 0, "0.5", "x", "1", "health_hit_part = 1\n", "default = 1.0\n",
+     "fire_wound_immunity = 0.5\n", 0, "1.0", "", "25.0% / 4"},
+};
+
+class MonsterFormula : public ::testing::TestWithParam<MonsterCase> {};
+
+TEST_P(MonsterFormula, CellTexts)
+{
+    const MonsterCase& c = GetParam();
+    MonsterFixture f;
+    std::string system = "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = " + std::string(c.hitPower) +
+                         "\n[ammo_t]\nclass = AMMO\nk_hit = " + c.kHit + "\n";
+    if (c.buckShot)
+        system += "buck_shot = " + std::string(c.buckShot) + "\n";
+    system += "[gren_t]\nclass = G_F1\nblast = " + std::string(c.hitPower) + "\n";
+    system += "[bloodsucker]\nclass = SM_BLOOD\ndamage = bs_damage\n" + std::string(c.monster);
+    if (*c.immunity)
+        system += "immunities_sect = bs_immunities\n[bs_immunities]\n" + std::string(c.immunity);
+    system += "[bs_damage]\n" + std::string(c.damage);
+    f.Load(system, "wpn_t ammo_t gren_t bloodsucker");
+    DifficultyLevel = static_cast<std::uint8_t>(c.level);
+    f.frame.edtKH->setText(QString::fromLatin1(c.kh));
+    f.frame.cbxBodyPart->setCurrentIndex(c.part);
+    f.frame.Reload();
+    EXPECT_EQ(f.Cell("wpn_t / ammo_t", "bloodsucker"), QString::fromLatin1(c.cell));
+    EXPECT_EQ(f.Cell("gren_t / blast", "bloodsucker"), QString::fromLatin1(c.grenadeCell));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MonsterFormula, ::testing::ValuesIn(MonsterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const char* const MonsterFolder =
+    "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = 0.5\n"
+    "[ammo_t]\nclass = AMMO\nk_hit = 1\nk_ap = 0.3\nbuck_shot = 1\n"
+    "[bloodsucker]\nclass = SM_BLOOD\ndamage = bs_damage\nimmunities_sect = bs_immunities\nhealth_hit_part = 1\n"
+    "[monster_with_a_name_of_thirty_two]\nclass = SM_FLESH\ndamage = bs_damage\nimmunities_sect = bs_immunities\n"
+    "health_hit_part = 1\n"
+    "[flesh_nodamage]\nclass = SM_FLESH\nhealth_hit_part = 1\n"
+    "[bs_damage]\ndefault = 1.0, 0.5\nbip01_head = 2.0\n"
+    "[bs_immunities]\nfire_wound_immunity = 0.5\n";
+
+struct MonsterEdit : ::testing::Test {
+    MonsterFixture f;
+    TScriptedAnswerer answers;
+    DialogAnswererOverride over{answers};
+    int modified = 0;
+    void SetUp() override
+    {
+        f.Load(MonsterFolder, "wpn_t ammo_t bloodsucker monster_with_a_name_of_thirty_two flesh_nodamage");
+        f.frame.OnModified = [this](TChildFrame*) { ++modified; };
+        f.frame.LoadData(nullptr);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(MonsterEdit, ColumnsNoKApAndLongNames)
+{
+    QStringList fields;
+    for (int i = 0; i < f.frame.cdsData.FieldCount(); ++i)
+        fields << f.frame.cdsData.Field(i).FieldName();
+    EXPECT_EQ(fields, (QStringList{"PKEY", "ItemName", "fld_wpitem", "fld_ammoitem", "hit_power", "k_hit",
+                                   "bloodsucker", "flesh_nodamage", "fld_of@1"}));
+    EXPECT_EQ(f.frame.FieldNameToSection("fld_of@1"), "monster_with_a_name_of_thirty_two");
+    EXPECT_EQ(f.Cell("wpn_t / ammo_t", "fld_of@1"), "25.0% / 4");
+    EXPECT_EQ(f.Cell("wpn_t / ammo_t", "flesh_nodamage"), "");
+}
+
+TEST_F(MonsterEdit, PanelWritesDefaultForAMissingBodyPartAndTheImmunity)
+{
+    f.frame.cbxBodyPart->setCurrentIndex(0);  // pelvis: the damage section has no such key
+    f.Focus("wpn_t / ammo_t", "fld_of@1");
+    f.frame.ShowCellEditor();
+    ASSERT_TRUE(f.frame.pntMonsterEdit->isVisible());
+    EXPECT_EQ(f.frame.lblDamage->text(), "bip01_pelvis");
+    EXPECT_EQ(f.frame.edtDM->text(), "1.0");
+    EXPECT_EQ(f.frame.edtImmune->text(), "0.5");
+    f.frame.edtDM->setText("1.5");
+    QTest::keyClick(f.frame.edtDM, Qt::Key_Return);
+    EXPECT_EQ(f.game.Item("bs_damage")->GetValue("default"), "1.5, 0.5");
+    EXPECT_FALSE(f.game.Item("bs_immunities")->IsValueModified("fire_wound_immunity"));
+    EXPECT_EQ(f.Cell("wpn_t / ammo_t", "bloodsucker"), "37.5% / 3");
+    f.frame.edtImmune->setText("1");
+    QTest::keyClick(f.frame.edtImmune, Qt::Key_Return);
+    EXPECT_EQ(f.game.Item("bs_immunities")->GetValue("fire_wound_immunity"), "1");
+    EXPECT_EQ(f.Cell("wpn_t / ammo_t", "fld_of@1"), "75.0% / 2");
+    EXPECT_EQ(modified, 2);
+    f.game.container.Save();
+    bool found = false;
+    for (const std::string& l : f.game.Lines("config/system.ltx"))
+        found = found || l == "default = 1.5, 0.5";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(MonsterEdit, NoPanelWithoutDamageSectionAndEditInPlaceHasNoKAp)
+{
+    f.Focus("wpn_t / ammo_t", "flesh_nodamage");
+    f.frame.ShowCellEditor();
+    EXPECT_FALSE(f.frame.pntMonsterEdit->isVisible());
+    f.Focus("wpn_t / ammo_t", "k_hit");
+    f.frame.cdsData.Edit();
+    f.frame.cdsData.FieldByName("k_hit").SetValue("0.5");
+    ASSERT_TRUE(f.frame.SaveData(nullptr));
+    EXPECT_EQ(f.game.Item("ammo_t")->GetValue("k_hit"), "0.5");
+    EXPECT_EQ(f.game.Item("ammo_t")->GetValue("k_ap"), "0.3");
+    EXPECT_EQ(f.Cell("wpn_t / ammo_t", "bloodsucker"), "12.5% / 8");
+    EXPECT_EQ(modified, 1);
+}
+
+TEST_F(MonsterEdit, ItemChangedKinds)
+{
+    f.game.Item("flesh_nodamage")->Checked = false;
+    f.frame.ItemChanged(nullptr);
+    EXPECT_NE(f.frame.cdsData.FindField("flesh_nodamage"), nullptr);
+    f.frame.ItemChanged(f.game.Item("flesh_nodamage"));
+    EXPECT_EQ(f.frame.cdsData.FindField("flesh_nodamage"), nullptr);
+}
+
+TEST(WeaponMonsterSettings, StoresTheCoefficientOnly)
+{
+    MonsterFixture f;
+    f.Load(MonsterFolder, "");
+    f.frame.LoadData(nullptr);
+    f.frame.edtKH->setText("3");
+    ASSERT_TRUE(f.frame.SaveData(nullptr));
+    TMemIniFile ini(AppName().IniFileName());
+    EXPECT_EQ(ini.ReadString("RAzedezoDivoViriDoviZEWeaponMonsterFrame", "edtKH.Text", ""), "3");
+    f.frame.edtKH->setText("1.0");
+    ASSERT_TRUE(f.frame.SaveData(nullptr));
+}
+
+}  // namespace
