@@ -1,0 +1,881 @@
+#include "editor/frm_GridTool.h"
+
+#include "editor/frm_BaseGridFrame.h"
+#include "editor/frm_GridToolFileDialog.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+#include "model/typ_vrnkItemSpecial.h"
+#include "platform/cp1251.h"
+#include "platform/numText.h"
+#include "support/AppPath.h"
+#include "support/Cursrmn.h"
+#include "support/DataSetCursorGuard.h"
+#include "support/FormatLineCSV.h"
+#include "support/Suport.h"
+#include "support/dbsupport.h"
+#include "support/typ_AttribStorage.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/bkdbGridConfig.h"
+#include "support/ui/dlg_message.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString Text(const std::string& bytes)
+{
+    return Cp1251ToUnicode(bytes);
+}
+
+std::string Bytes(const QString& text)
+{
+    return UnicodeToCp1251Lossy(text);
+}
+
+constexpr int fPKey = 0;
+constexpr int fItemName = 1;
+constexpr int TagParam = 1;
+constexpr int TagDerived = 2;
+
+// The list separator that goes with the user's decimal separator.
+char UserListSeparator()
+{
+    return UserDecimalSeparator == ',' ? ';' : ',';
+}
+
+// The lines of a text file: CR LF, LF CR, CR and LF each end one line.
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const char c = text[p];
+        if (c != '\r' && c != '\n') {
+            ++p;
+            continue;
+        }
+        lines.push_back(text.substr(start, p - start));
+        ++p;
+        if (p < text.size() && (text[p] == '\r' || text[p] == '\n') && text[p] != c)
+            ++p;
+        start = p;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// The pieces of one exported line, each as it stands in the line (quotes and
+// padding included). A piece that opens with a double quote runs to the quote
+// that is followed by nothing but blanks up to the separator or the line's end,
+// so a separator or a quote inside a value does not split it; empty pieces stay,
+// so every value keeps its column.
+std::vector<std::string> SplitPieces(const std::string& line, char separator)
+{
+    std::vector<std::string> pieces;
+    const std::size_t n = line.size();
+    std::size_t p = 0;
+    while (true) {
+        const std::size_t start = p;
+        std::size_t q = p;
+        while (q < n && IsBlank(line[q]))
+            ++q;
+        std::size_t end = std::string::npos;  // the separator ending the piece, or n
+        if (q < n && line[q] == '"') {
+            for (std::size_t c = q + 1; c < n && end == std::string::npos; ++c) {
+                if (line[c] != '"')
+                    continue;
+                std::size_t after = c + 1;
+                while (after < n && IsBlank(line[after]) && line[after] != separator)
+                    ++after;
+                if (after == n || line[after] == separator)
+                    end = after;
+            }
+        }
+        if (end == std::string::npos) {
+            end = line.find(separator, start);
+            if (end == std::string::npos)
+                end = n;
+        }
+        pieces.push_back(line.substr(start, end - start));
+        if (end >= n)
+            break;
+        p = end + 1;
+    }
+    return pieces;
+}
+
+struct TImportRow {
+    TVRNKItemBase* Item = nullptr;
+    std::vector<std::string> Values;  // per column; empty leaves the parameter as it is
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- provider
+
+bool TEquationProvider::GetValue(const std::string& Name, double& Value)
+{
+    if (!Item)
+        return false;
+    if (auto index = TGridToolFrame::DerivedIndex(Item, Name)) {
+        Value = Item->DerivedValue(*index);
+        return Value >= 0;
+    }
+    // A parameter the section lacks counts as 0; a text that is no number raises.
+    Value = ValueToFloat(Item->GetValue(Name), 0);
+    return true;
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::optional<int> TGridToolFrame::DerivedIndex(const TVRNKItemBase* Item, std::string_view Name)
+{
+    if (dynamic_cast<const TVRNKItemOutfit*>(Item)) {
+        if (Name == "bones_koeff_protection")
+            return 0;
+    } else if (dynamic_cast<const TVRNKItemWeapon*>(Item)) {
+        if (Name == "ammo_class")
+            return 7;
+    } else if (dynamic_cast<const TVRNKItemMonster*>(Item)) {
+        if (Name == "attack_params")
+            return 1;
+        if (Name == "immunities_sect")
+            return 2;
+    } else if (dynamic_cast<const TVRNKItemArtefact*>(Item)) {
+        for (int i = 6; i <= 14; ++i)
+            if (Name == ArtefactParamKeys[i].Key)
+                return i;
+    }
+    return std::nullopt;
+}
+
+std::string TGridToolFrame::HistoryKey(std::vector<std::string> Names)
+{
+    std::stable_sort(Names.begin(), Names.end(), [](const std::string& a, const std::string& b) {
+        return QString::localeAwareCompare(Text(Cp1251LowerCase(a)), Text(Cp1251LowerCase(b))) < 0;
+    });
+    std::string key;
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+        const std::string& name = Names[i];
+        if (i > 0)
+            key += '_';
+        const bool quoted = std::any_of(name.begin(), name.end(), [](char c) { return IsBlank(c) || c == '"' || c == '_'; });
+        if (!quoted) {
+            key += name;
+            continue;
+        }
+        key += '"';
+        for (char c : name) {
+            if (c == '"')
+                key += '"';
+            key += c;
+        }
+        key += '"';
+    }
+    return key;
+}
+
+std::string TGridToolFrame::ExtractParamName(const std::string& S)
+{
+    const std::size_t open = S.find('(');
+    if (open == std::string::npos)
+        return S;
+    const std::size_t close = S.find(')');
+    if (close == std::string::npos || close < open + 2)
+        return S;
+    return S.substr(open + 1, close - open - 1);
+}
+
+std::string TGridToolFrame::HistoryFileName()
+{
+    return AppName().IniFileName();
+}
+
+// ---------------------------------------------------------------- construction
+
+TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
+{
+    setObjectName(QStringLiteral("GridToolFrame"));
+    Label1 = new QLabel(U("Формула полезности:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setWordWrap(true);
+    edtFormula = new QComboBox(this);
+    edtFormula->setObjectName(QStringLiteral("edtFormula"));
+    edtFormula->setEditable(true);
+    edtFormula->setInsertPolicy(QComboBox::NoInsert);
+    edtFormula->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    edtFormula->lineEdit()->installEventFilter(this);
+    auto makeButton = [this](const char* name, const char* text, const char* hint) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(U(text));
+        b->setToolTip(U(hint));
+        return b;
+    };
+    btnRefresh = makeButton("btnRefresh", "=", "Пересчитать полезность");
+    btnExport = makeButton("btnExport", "Экспорт", "Экспорт");
+    btnImport = makeButton("btnImport", "Импорт", "Импорт");
+
+    gridData = new TBK_dxDBGrid(this);
+    gridData->setObjectName(QStringLiteral("gridData"));
+    gridData->BkConfig().Auto = false;
+    gridData->SetHeaderButtonAlignsColumns(true);
+    gridData->SetHeaderButtonCaption(QStringLiteral("<>"));
+    gridData->AutoSort = true;
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(edtFormula, 1);
+    top->addWidget(btnRefresh);
+    top->addWidget(btnExport);
+    top->addWidget(btnImport);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(gridData, 1);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    mnuAddFormula = PopupMenu->addAction(U("Добавить в Формулу"));
+    PopupMenu->addSeparator();
+    mnuDeleteParam = PopupMenu->addAction(U("Удалить параметр"));
+    mnuDeleteParams = PopupMenu->addAction(U("Удалить параметры"));
+    gridData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridData, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        UpdatePopupMenu();
+        PopupMenu->popup(gridData->viewport()->mapToGlobal(at));
+    });
+
+    // Every command runs behind one guard: an unexpected error is shown, never passed on.
+    auto guarded = [this](void (TGridToolFrame::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const std::exception& e) {
+                ShowError(Text(e.what()));
+            }
+        };
+    };
+    connect(mnuAddFormula, &QAction::triggered, this, guarded(&TGridToolFrame::mnuAddFormulaClick));
+    connect(mnuDeleteParam, &QAction::triggered, this, guarded(&TGridToolFrame::mnuDeleteParamClick));
+    connect(mnuDeleteParams, &QAction::triggered, this, guarded(&TGridToolFrame::mnuDeleteParamsClick));
+    connect(btnRefresh, &QToolButton::clicked, this, guarded(&TGridToolFrame::Recalculate));
+    connect(btnExport, &QToolButton::clicked, this, guarded(&TGridToolFrame::btnExportClick));
+    connect(btnImport, &QToolButton::clicked, this, guarded(&TGridToolFrame::btnImportClick));
+    connect(edtFormula, &QComboBox::activated, this, guarded(&TGridToolFrame::Recalculate));
+
+    auto provider = std::make_unique<TEquationProvider>();
+    Provider = provider.get();
+    Parser.SetProvider(std::move(provider));
+    Parser.InfOnMathError = true;
+
+    cdsData.BeforeEdit = [this](TMemTable& ds) {
+        m_editStart.clear();
+        for (int f = 0; f < ds.FieldCount(); ++f)
+            m_editStart.push_back(ds.Field(f).AsString());
+    };
+    cdsData.BeforePost = [this](TMemTable& ds) { return BeforePost(ds); };
+    cdsData.AfterPost = [this](TMemTable&) { AfterPost(); };
+    cdsData.OnCalcFields = [this](TMemTable& ds) { CalcFields(ds); };
+
+    gridData->OnChangeColumn = [this] {
+        ApplyColumnEditors();
+        UpdatePopupMenu();
+    };
+    gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            cdsData.CheckBrowseMode();
+    };
+    gridData->OnCompare = [this](int a, int b) { return Compare(a, b); };
+    gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) {
+        if (!cell.Selected)
+            cell.Color = palette().color(cell.DisplayRow % 2 == 0 ? QPalette::Base : QPalette::Button);
+    };
+    UpdatePopupMenu();
+}
+
+TGridToolFrame::~TGridToolFrame()
+{
+    // The grid goes before the table it shows; the formula's editor outlives this object.
+    edtFormula->lineEdit()->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    gridData->SetDataSet(nullptr);
+}
+
+bool TGridToolFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the formula recalculates; the combo box would otherwise take it.
+    if (watched == edtFormula->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            try {
+                Recalculate();
+            } catch (const std::exception& e) {
+                ShowError(Text(e.what()));
+            }
+            return true;
+        }
+    }
+    return TChildFrame::eventFilter(watched, event);
+}
+
+void TGridToolFrame::ShowError(const QString& text)
+{
+    MessageDlg(text, mtError, mbOKOnly);
+}
+
+// ---------------------------------------------------------------- loading
+
+void TGridToolFrame::LoadData(TModelObject* Data)
+{
+    TChildFrame::LoadData(Data);
+    THourGlass hourGlass;
+    LoadFormulaHistory();
+    gridData->SetDataSet(nullptr);
+    cdsData.Close();
+    BuildTable();
+    gridData->DestroyColumns();
+    gridData->CreateDefaultColumns(&cdsData);
+    gridData->SetDataSet(&cdsData);
+    SetupColumns();
+    if (gridData->RowCount() > 0)
+        gridData->SetFocusedRowIndex(0);
+    UpdatePopupMenu();
+}
+
+bool TGridToolFrame::SaveData(TModelObject* Data)
+{
+    if (!TChildFrame::SaveData(Data))
+        return false;
+    return !cdsData.Active() || cdsData.CheckBrowseMode();
+}
+
+void TGridToolFrame::BuildTable()
+{
+    cdsData.ClearFields();
+    m_fieldNames.clear();
+    m_rowItems.clear();
+    cdsData.AddField(QStringLiteral("PKEY"), TFieldType::ftInteger).Visible = false;
+    cdsData.AddField(QStringLiteral("ItemName"), TFieldType::ftString, 200).DisplayLabel = U("Объект");
+    m_fieldNames.resize(2);
+    if (m_container)
+        for (const std::string& name : m_container->SelectedParams) {
+            const QString fieldName = Text(name);
+            // Field names are matched ignoring case: a second spelling gets no column.
+            if (cdsData.FindField(fieldName))
+                continue;
+            TField& field = cdsData.AddField(fieldName, TFieldType::ftString, 50);
+            const std::string description = m_container->ParamSets.GetDescription(name, 0);
+            field.DisplayLabel = !description.empty() && description != name
+                                     ? QStringLiteral("%1~(%2)").arg(Text(description), fieldName)
+                                     : fieldName;
+            field.Tag = TagParam;
+            m_fieldNames.push_back(name);
+        }
+    m_usefullField = cdsData.FieldCount();
+    TField& usefull = cdsData.AddField(QStringLiteral("Usefull"), TFieldType::ftFloat);
+    usefull.DisplayLabel = U("Полезность");
+    usefull.Calculated = true;
+    usefull.DisplayFormat = QStringLiteral("0.0##");
+    m_fieldNames.resize(static_cast<std::size_t>(cdsData.FieldCount()));
+    cdsData.CreateDataSet();
+    if (m_container)
+        for (int i = 0; i < m_container->ItemCount(); ++i)
+            if (TVRNKItemBase* item = m_container->GetItem(i); item && item->Checked)
+                AddItemRow(item);
+}
+
+void TGridToolFrame::SetupColumns()
+{
+    for (int c = 0; c < gridData->ColumnCount(); ++c) {
+        gridData->SetColumnHeaderAlignment(c, Qt::AlignCenter);
+        gridData->SetColumnWidth(c, 100);
+    }
+    gridData->SetColumnWidth(fItemName, 150);
+    ApplyColumnEditors();
+    gridData->horizontalHeader()->setMinimumHeight(gridData->horizontalHeader()->fontMetrics().height() * 2 + 6);
+}
+
+// Only plain parameter columns are edited: the row caption, the usefulness and
+// columns showing a derived value never are.
+void TGridToolFrame::ApplyColumnEditors()
+{
+    for (int c = 0; c < gridData->ColumnCount() && c < cdsData.FieldCount(); ++c)
+        gridData->SetColumnDisableEditor(c, cdsData.Field(c).Tag != TagParam);
+}
+
+void TGridToolFrame::AddItemRow(TVRNKItemBase* Item)
+{
+    struct Filling {
+        bool& flag;
+        explicit Filling(bool& f) : flag(f) { flag = true; }
+        ~Filling() { flag = false; }
+    } filling(m_filling);
+    if (!cdsData.Append())
+        return;
+    m_rowItems.push_back(Item);
+    cdsData.Field(fPKey).SetValue(static_cast<int>(m_rowItems.size()));
+    cdsData.Field(fItemName).SetValue(RowCaption(Item));
+    for (int f = 0; f < cdsData.FieldCount(); ++f) {
+        const std::string& name = m_fieldNames[static_cast<std::size_t>(f)];
+        if (name.empty())
+            continue;
+        bool derived = false;
+        cdsData.Field(f).SetValue(GetCellText(Item, name, derived));
+        if (derived)
+            cdsData.Field(f).Tag = TagDerived;
+    }
+    cdsData.Post();
+}
+
+QString TGridToolFrame::RowCaption(TVRNKItemBase* Item) const
+{
+    if (Item->GetKind() == kindTrade)
+        return QFileInfo(QFile::decodeName(QByteArray::fromStdString(Item->FileName))).completeBaseName();
+    const std::string invName = Item->GetValue("inv_name");
+    if (!invName.empty() && m_dictionary) {
+        const std::string t = m_dictionary->GetText(invName);
+        if (!t.empty() && t != Item->Name)
+            return QStringLiteral("%1 (%2)").arg(Text(t), Text(Item->Name));
+    }
+    return Text(Item->Name);
+}
+
+QString TGridToolFrame::GetCellText(TVRNKItemBase* Item, const std::string& Name, bool& Derived) const
+{
+    if (auto index = DerivedIndex(Item, Name)) {
+        Derived = true;
+        const double v = Item->DerivedValue(*index);
+        return v < 0 ? QString() : QString::number(v, 'f', 2);
+    }
+    Derived = false;
+    return Text(Item->GetValue(Name));
+}
+
+TVRNKItemBase* TGridToolFrame::RowItem(int key) const
+{
+    if (key < 1 || key > static_cast<int>(m_rowItems.size()))
+        return nullptr;
+    return m_rowItems[static_cast<std::size_t>(key - 1)];
+}
+
+int TGridToolFrame::RowOfItem(const TVRNKItemBase* Item) const
+{
+    for (int r = 0; r < cdsData.RecordCount(); ++r)
+        if (RowItem(cdsData.RowValue(r, fPKey).toInt()) == Item)
+            return r;
+    return -1;
+}
+
+void TGridToolFrame::ItemChanged(TVRNKItemBase* Item)
+{
+    if (!Item || !cdsData.Active())
+        return;
+    const int row = RowOfItem(Item);
+    if (Item->Checked && row < 0) {
+        AddItemRow(Item);
+        ApplyColumnEditors();
+        UpdatePopupMenu();
+    } else if (!Item->Checked && row >= 0) {
+        if (!cdsData.SetCurrentRow(row)) {
+            cdsData.Cancel();  // a refused edit of another row goes: this row must
+            cdsData.SetCurrentRow(row);
+        }
+        cdsData.Delete();
+        const int index = RowKeyIndex(Item);
+        if (index < static_cast<int>(m_rowItems.size()))
+            m_rowItems[static_cast<std::size_t>(index)] = nullptr;
+        UpdatePopupMenu();
+    }
+}
+
+int TGridToolFrame::RowKeyIndex(const TVRNKItemBase* Item) const
+{
+    return static_cast<int>(std::find(m_rowItems.begin(), m_rowItems.end(), Item) - m_rowItems.begin());
+}
+
+// ---------------------------------------------------------------- usefulness
+
+void TGridToolFrame::CalcFields(TMemTable& ds)
+{
+    TField& usefull = ds.Field(m_usefullField);
+    LastCalcOK = false;
+    try {
+        Provider->Item = RowItem(static_cast<int>(ds.Field(fPKey).AsInteger()));
+        double value = 0;
+        std::string errorText;
+        int errorPos = 0;
+        if (Parser.Calculate(value, errorText, errorPos)) {
+            usefull.SetValue(value);
+            LastCalcOK = true;
+        } else {
+            usefull.Clear();
+        }
+    } catch (...) {
+        // A parameter that is no number fails the row quietly, like a formula error.
+        usefull.Clear();
+    }
+    Provider->Item = nullptr;
+}
+
+void TGridToolFrame::Recalculate()
+{
+    LastCalcOK = false;
+    Parser.SetEquation(Bytes(edtFormula->currentText()));
+    if (cdsData.Active())
+        cdsData.Refresh();
+    if (LastCalcOK)
+        AddFormulaToHistory();
+}
+
+void TGridToolFrame::SetHistoryItems(const QStringList& items)
+{
+    // The list changes under the text the user typed, which stays as it is.
+    const QString text = edtFormula->currentText();
+    edtFormula->clear();
+    edtFormula->addItems(items);
+    edtFormula->setCurrentIndex(-1);
+    edtFormula->setEditText(text);
+}
+
+QStringList TGridToolFrame::HistoryItems() const
+{
+    QStringList items;
+    for (int i = 0; i < edtFormula->count(); ++i)
+        items << edtFormula->itemText(i);
+    return items;
+}
+
+void TGridToolFrame::LoadFormulaHistory()
+{
+    QStringList items;
+    if (m_container && !m_container->SelectedParams.empty()) {
+        std::vector<std::string> values;
+        TAttribStorage(HistoryFileName()).ReadValues(HistoryKey(m_container->SelectedParams), values);
+        for (const std::string& v : values)
+            items << Text(v);
+    }
+    SetHistoryItems(items);
+}
+
+void TGridToolFrame::AddFormulaToHistory()
+{
+    QString formula = edtFormula->currentText();
+    formula.remove(QLatin1Char(' '));
+    QStringList items = HistoryItems();
+    if (!m_container || m_container->SelectedParams.empty() || items.contains(formula, Qt::CaseInsensitive))
+        return;
+    if (!TAttribStorage(HistoryFileName()).AddValue(HistoryKey(m_container->SelectedParams), Bytes(formula)))
+        return;
+    items.prepend(formula);
+    while (items.size() > TAttribStorage::MaxValues)
+        items.removeLast();
+    SetHistoryItems(items);
+}
+
+// ---------------------------------------------------------------- editing
+
+bool TGridToolFrame::BeforePost(TMemTable& ds)
+{
+    if (m_filling)
+        return true;
+    TVRNKItemBase* section = RowItem(static_cast<int>(ds.Field(fPKey).AsInteger()));
+    struct Change {
+        std::string Name;
+        std::string Value;
+    };
+    std::vector<Change> changes;
+    for (int f = 0; f < ds.FieldCount(); ++f) {
+        TField& field = ds.Field(f);
+        if (field.Tag != TagParam)
+            continue;
+        const std::string& name = m_fieldNames[static_cast<std::size_t>(f)];
+        const QString text = TrimBlanks(field.AsString());
+        if (text != field.AsString())
+            field.SetValue(text);
+        if (!section || !section->HasValue(name)) {
+            field.Clear();
+            continue;
+        }
+        // Cells the user left alone are not written: the section may have
+        // changed elsewhere since the row was filled.
+        const bool changed = f >= static_cast<int>(m_editStart.size()) || text != m_editStart[static_cast<std::size_t>(f)];
+        if (!changed)
+            continue;
+        std::optional<QString> problem = LtxValueProblem(field.FieldName(), text);
+        std::optional<std::string> bytes;
+        if (!problem) {
+            QString unmappable;
+            bytes = TypedTextToCp1251(text, unmappable);
+            if (!bytes)
+                problem = unmappable;
+        }
+        if (problem) {
+            MessageDlg(*problem, mtError, mbOKOnly);
+            return false;
+        }
+        changes.push_back({name, *bytes});
+    }
+    for (const Change& c : changes)
+        section->SetValue(c.Name, c.Value);
+    return true;
+}
+
+void TGridToolFrame::AfterPost()
+{
+    if (m_filling)
+        return;
+    m_editStart.clear();
+    if (OnModified)
+        OnModified(this);
+}
+
+int TGridToolFrame::Compare(int row1, int row2) const
+{
+    const int column = gridData->SortColumn();
+    if (column < 0 || column >= cdsData.FieldCount())
+        return 0;
+    QString s1 = cdsData.RowDisplayText(row1, column);
+    QString s2 = cdsData.RowDisplayText(row2, column);
+    if (gridData->ColumnSort(column) == TColumnSort::csDown)
+        std::swap(s1, s2);
+    auto number = [](const QString& s) -> std::optional<double> {
+        try {
+            return ValueToFloat(Bytes(s), 0);
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    const auto n1 = number(s1);
+    const auto n2 = number(s2);
+    if (n1 && n2)
+        return *n1 < *n2 ? -1 : (*n1 > *n2 ? 1 : 0);
+    const int c = s1.compare(s2, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- menu
+
+void TGridToolFrame::UpdatePopupMenu()
+{
+    const TField* field = cdsData.Active() ? gridData->FocusedField() : nullptr;
+    const bool param = field && field->Tag > 0;
+    mnuAddFormula->setEnabled(param);
+    mnuDeleteParam->setEnabled(param);
+    mnuDeleteParams->setEnabled(m_container && !m_container->SelectedParams.empty());
+}
+
+void TGridToolFrame::mnuAddFormulaClick()
+{
+    const TField* field = cdsData.Active() ? gridData->FocusedField() : nullptr;
+    if (!field || field->Tag <= 0)
+        return;
+    edtFormula->setEditText(edtFormula->currentText() + field->FieldName());
+}
+
+void TGridToolFrame::mnuDeleteParamClick()
+{
+    const TField* field = cdsData.Active() ? gridData->FocusedField() : nullptr;
+    if (!field || field->Tag <= 0 || !m_container)
+        return;
+    const std::string name = m_fieldNames[static_cast<std::size_t>(field->Index())];
+    auto& params = m_container->SelectedParams;
+    params.erase(std::remove(params.begin(), params.end(), name), params.end());
+    LoadData(nullptr);
+}
+
+void TGridToolFrame::mnuDeleteParamsClick()
+{
+    if (!m_container)
+        return;
+    m_container->ClearSelectedParams();
+    LoadData(nullptr);
+}
+
+// ---------------------------------------------------------------- export
+
+void TGridToolFrame::btnExportClick()
+{
+    TFileDialogOptions options;
+    options.Save = true;
+    options.Title = U("Экспортировать из таблицы сравнения");
+    options.Filter = QStringLiteral("CSV Files (*.csv)");
+    options.DefaultSuffix = QStringLiteral("csv");
+    const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const std::string fileName = QFile::encodeName(*chosen).toStdString();
+    bool written = false;
+    try {
+        written = ExportTo(fileName);
+    } catch (const std::exception& e) {
+        ShowError(U("Не удалось экспортировать таблицу в файл \"%1\":\n%2").arg(*chosen, Text(e.what())));
+        return;
+    }
+    if (written)
+        ShellOpen(fileName);
+}
+
+bool TGridToolFrame::ExportTo(const std::string& fileName)
+{
+    if (!cdsData.Active() || !cdsData.CheckBrowseMode())
+        return false;
+    auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
+    {
+        std::FILE* f = std::fopen(fileName.c_str(), "wb");
+        if (!f)
+            throw std::runtime_error("Cannot create file \"" + fileName + "\"");
+        const std::string line = std::string("Formula:") + UserListSeparator() + Bytes(edtFormula->currentText()) + "\r\n";
+        const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        if (std::fclose(f) != 0 || !ok)
+            throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+    }
+    // The numbers go out in the user's own notation, and the separators with them.
+    DecimalSeparatorScope separator(UserDecimalSeparator);
+    return ExportDataSetToText(&cdsData, fileName, false, true, {}, false);
+}
+
+// ---------------------------------------------------------------- import
+
+void TGridToolFrame::btnImportClick()
+{
+    TFileDialogOptions options;
+    options.Save = false;
+    options.Title = U("Импортировать в таблицу сравнения");
+    options.Filter = QStringLiteral("CSV Files (*.csv)");
+    options.DefaultSuffix = QStringLiteral("csv");
+    const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
+    if (!chosen || chosen->isEmpty())
+        return;
+    ImportFrom(QFile::encodeName(*chosen).toStdString());
+}
+
+bool TGridToolFrame::ImportFrom(const std::string& fileName)
+{
+    if (!m_container)
+        return false;
+    THourGlass hourGlass;
+
+    // The whole file is read and checked before anything changes.
+    std::string content;
+    {
+        std::ifstream in(fileName, std::ios::binary);
+        if (in)
+            content.assign(std::istreambuf_iterator<char>(in), {});
+        if (!in || in.bad()) {
+            ShowError(U("Не удалось прочитать файл \"%1\".").arg(QFile::decodeName(QByteArray::fromStdString(fileName))));
+            return false;
+        }
+    }
+
+    char separator;
+    {
+        DecimalSeparatorScope scope(UserDecimalSeparator);
+        separator = TFormatLineCSV::ListSeparator();
+    }
+    std::optional<std::string> formula;
+    std::vector<std::string> names;
+    std::vector<TImportRow> rows;
+    bool first = true;
+    for (const std::string& line : SplitLines(content)) {
+        std::vector<std::string> pieces = SplitPieces(line, separator);
+        if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return TrimQuotes(p).empty(); }))
+            continue;
+        if (first) {
+            std::string label = TrimQuotes(pieces[0]);
+            for (char& c : label)
+                c = Cp1251Lower(c);
+            if (label.rfind("formula", 0) == 0) {
+                // The formula is the rest of the line, whatever it holds.
+                const std::size_t at = line.find(separator);
+                if (at != std::string::npos)
+                    formula = TrimQuotes(std::string_view(line).substr(at + 1));
+                continue;
+            }
+            for (const std::string& piece : pieces)
+                names.push_back(ExtractParamName(TrimQuotes(piece)));
+            first = false;
+            continue;
+        }
+        TImportRow row;
+        row.Item = m_container->FindItem(ExtractParamName(TrimQuotes(pieces[0])));
+        if (!row.Item)
+            continue;
+        row.Values.resize(names.size());
+        for (std::size_t i = 0; i < names.size() && i < pieces.size(); ++i)
+            row.Values[i] = TrimQuotes(pieces[i]);
+        rows.push_back(std::move(row));
+    }
+
+    // Plain parameters of the sections; derived columns are never written.
+    auto isParam = [&](const TVRNKItemBase* item, std::size_t column) {
+        return item->HasValue(names[column]) && !DerivedIndex(item, names[column]);
+    };
+    for (const TImportRow& row : rows)
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& value = row.Values[i];
+            if (value.empty() || !isParam(row.Item, i) || row.Item->GetValue(names[i]) == value)
+                continue;
+            if (auto problem = LtxValueProblem(Text(names[i]), Text(value))) {
+                ShowError(U("Файл \"%1\" не импортирован: объект \"%2\".\n%3")
+                              .arg(QFile::decodeName(QByteArray::fromStdString(fileName)), Text(row.Item->Name), *problem));
+                return false;
+            }
+        }
+
+    m_container->UncheckAll();
+    m_container->ClearSelectedParams();
+    edtFormula->setEditText(formula ? Text(*formula) : QString());
+    std::vector<bool> marked(names.size(), false);
+    for (const TImportRow& row : rows) {
+        row.Item->Checked = true;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!isParam(row.Item, i))
+                continue;
+            marked[i] = true;
+            if (!row.Values[i].empty())
+                row.Item->SetValue(names[i], row.Values[i]);
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (marked[i])
+            m_container->SelectParam(names[i]);
+
+    LoadData(nullptr);
+    Recalculate();
+    if (OnCheckedChanged)
+        OnCheckedChanged(this);
+    return true;
+}

@@ -1,0 +1,565 @@
+#include <gtest/gtest.h>
+
+#include "editor/frm_GridTool.h"
+#include "editor/frm_GridToolFileDialog.h"
+#include "editor/frm_testGameFolder.h"
+#include "model/const_vrnkEditor.h"
+#include "platform/besideProgram.h"
+#include "platform/launcher.h"
+#include "platform/numText.h"
+#include "support/AppPath.h"
+#include "support/typ_AttribStorage.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/dlg_message.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const char* const Sections =
+    "[food]\n"
+    "class = II_FOOD\n"
+    "cost = 20\n"
+    "weight_text = heavy\n"
+    "\n"
+    "[gun_a]\n"
+    "class = WP_AK74\n"
+    "inv_name = st_gun_a\n"
+    "cost = 300\n"
+    "hit_power = 0.5\n"
+    "ammo_class = ammo_x\n"
+    "\n"
+    "[gun_b]\n"
+    "class = WP_PM\n"
+    "cost = 10\n"
+    "hit_power = 0.25\n"
+    "ammo_class =\n"
+    "\n"
+    "[ammo_x]\n"
+    "class = AMMO\n"
+    "k_hit = 1.5\n"
+    "cost = 9\n"
+    "\n"
+    "[misc]\n"
+    "note = 1\n";
+
+const char* const Strings = "<string id=\"st_gun_a\"><text>Автомат</text></string>\n";
+
+struct GridTool : ::testing::Test {
+    GridTool()
+    {
+        savedBeside = BesideProgramFolder();
+        SetBesideProgramFolderOverride(beside.Path());  // a history file of this test's own
+        game.Load(Sections, Strings);
+        game.container.ParamSets.SetDescription("cost", Cp("Цена"), 0);
+        game.container.ParamSets.SetDescription("hit_power", "hit_power", 0);
+        frame.SetContainer(&game.container);
+        frame.SetDictionary(&game.dictionary);
+        frame.OnModified = [this](TChildFrame* sender) {
+            EXPECT_EQ(sender, &frame);
+            ++modified;
+        };
+        frame.OnCheckedChanged = [this](TChildFrame* sender) {
+            EXPECT_EQ(sender, &frame);
+            ++checkedChanged;
+        };
+        frame.resize(900, 500);
+        frame.show();
+    }
+    ~GridTool() override
+    {
+        SetProcessDecimalSeparator('.');
+        UserDecimalSeparator = '.';
+        SetBesideProgramFolderOverride(savedBeside);
+    }
+
+    void Show(std::initializer_list<const char*> checked, std::vector<std::string> params)
+    {
+        for (const char* name : checked)
+            game.Item(name)->Checked = true;
+        game.container.SelectedParams = std::move(params);
+        frame.LoadData(nullptr);
+        QApplication::processEvents();
+    }
+
+    TBK_dxDBGrid& grid() { return *frame.gridData; }
+    TMemTable& table() { return frame.cdsData; }
+    int Column(const char* field) { return grid().ColumnIndex(QString::fromLatin1(field)); }
+
+    // Texts of a column in the grid's display order.
+    QStringList ColumnTexts(const char* field)
+    {
+        QStringList texts;
+        for (int r = 0; r < grid().RowCount(); ++r)
+            texts << table().RowDisplayText(grid().RecordOfRow(r), Column(field));
+        return texts;
+    }
+    int RowOf(const char* caption) { return static_cast<int>(ColumnTexts("ItemName").indexOf(Q(caption))); }
+    QString Cell(const char* caption, const char* field)
+    {
+        return table().RowDisplayText(grid().RecordOfRow(RowOf(caption)), Column(field));
+    }
+
+    void Formula(const char* text)
+    {
+        frame.edtFormula->setEditText(Q(text));
+        QTest::keyClick(frame.edtFormula->lineEdit(), Qt::Key_Return);
+    }
+
+    QLineEdit* Editor()
+    {
+        for (QLineEdit* e : grid().viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+
+    void Focus(const char* caption, const char* field)
+    {
+        grid().setFocus();
+        grid().SetFocusedRowIndex(RowOf(caption));
+        grid().SetFocusedColumn(Column(field));
+    }
+
+    // Enter opens the editor, the text replaces the cell's, Enter posts the row.
+    void TypeInto(const char* caption, const char* field, const char* text)
+    {
+        Focus(caption, field);
+        QTest::keyClick(&grid(), Qt::Key_Return);
+        ASSERT_NE(Editor(), nullptr);
+        Editor()->selectAll();
+        QTest::keyClicks(Editor(), Q(text));
+        QTest::keyClick(Editor(), Qt::Key_Return);
+    }
+
+    std::vector<std::string> History()
+    {
+        std::vector<std::string> values;
+        TAttribStorage(AppName().IniFileName()).ReadValues(TGridToolFrame::HistoryKey(game.container.SelectedParams),
+                                                           values);
+        return values;
+    }
+    QStringList ComboItems()
+    {
+        QStringList items;
+        for (int i = 0; i < frame.edtFormula->count(); ++i)
+            items << frame.edtFormula->itemText(i);
+        return items;
+    }
+
+    std::string Export(char userSeparator)
+    {
+        UserDecimalSeparator = userSeparator;
+        const std::string file = files.Path() + "table.csv";
+        chooser.Answers.push_back(QString::fromStdString(file));
+        frame.btnExport->click();
+        return TempFolder::ReadBytes(file);
+    }
+    void Import(const std::string& bytes)
+    {
+        const std::string file = files.WriteBytes("import.csv", bytes);
+        chooser.Answers.push_back(QString::fromStdString(file));
+        frame.btnImport->click();
+    }
+    std::vector<std::string> Checked()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < game.container.ItemCount(); ++i)
+            if (game.container.GetItem(i)->Checked)
+                names.push_back(game.container.GetItem(i)->Name);
+        return names;
+    }
+
+    std::string savedBeside;
+    TempFolder beside;
+    TempFolder files;
+    TestGameFolder game;
+    TScriptedAnswerer answerer;
+    DialogAnswererOverride answers{answerer};
+    RecordingLauncher launcher;
+    LauncherOverride launch{launcher};
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    TGridToolFrame frame;
+    int modified = 0;
+    int checkedChanged = 0;
+};
+
+}  // namespace
+
+TEST_F(GridTool, ARowPerCheckedSectionAndAColumnPerChosenParameter)
+{
+    Show({"food", "gun_a", "gun_b"}, {"cost", "hit_power", "ammo_class"});
+    EXPECT_EQ(ColumnTexts("ItemName"), (QStringList{"food", Q("Автомат (gun_a)"), "gun_b"}));
+    EXPECT_EQ(ColumnTexts("cost"), (QStringList{"20", "300", "10"}));
+    EXPECT_EQ(ColumnTexts("hit_power"), (QStringList{"", "0.5", "0.25"}));
+    // A weapon's ammunition is shown as its best ammunition's damage; none gives an empty cell.
+    EXPECT_EQ(ColumnTexts("ammo_class"), (QStringList{"", "1.50", ""}));
+    EXPECT_EQ(ColumnTexts("Usefull"), (QStringList{"", "", ""}));
+
+    QAbstractItemModel* m = grid().model();
+    EXPECT_EQ(m->headerData(Column("ItemName"), Qt::Horizontal).toString(), Q("Объект"));
+    EXPECT_EQ(m->headerData(Column("cost"), Qt::Horizontal).toString(), Q("Цена\n(cost)"));
+    EXPECT_EQ(m->headerData(Column("hit_power"), Qt::Horizontal).toString(), "hit_power");
+    EXPECT_EQ(m->headerData(Column("Usefull"), Qt::Horizontal).toString(), Q("Полезность"));
+    EXPECT_TRUE(grid().isColumnHidden(Column("PKEY")));
+
+    // Only plain parameter columns take an editor.
+    EXPECT_TRUE(grid().ColumnDisableEditor(Column("ItemName")));
+    EXPECT_FALSE(grid().ColumnDisableEditor(Column("cost")));
+    EXPECT_TRUE(grid().ColumnDisableEditor(Column("ammo_class")));
+    EXPECT_TRUE(grid().ColumnDisableEditor(Column("Usefull")));
+}
+
+TEST_F(GridTool, WithNoCheckedSectionTheTableIsEmptyAndNothingGoesToTheHistory)
+{
+    Show({}, {"cost"});
+    EXPECT_EQ(grid().RowCount(), 0);
+    Formula("cost*2");
+    EXPECT_TRUE(History().empty());
+    EXPECT_TRUE(ComboItems().isEmpty());
+}
+
+TEST_F(GridTool, AnEditedValueIsWrittenIntoTheSectionAndSaved)
+{
+    Show({"food", "gun_a"}, {"cost", "hit_power"});
+    // Changed elsewhere after the table was filled: an untouched cell must not undo it.
+    game.Item("gun_a")->SetValue("hit_power", "0.7");
+    TypeInto("Автомат (gun_a)", "cost", "  350 ");
+    EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "350");
+    EXPECT_EQ(game.Item("gun_a")->GetValue("hit_power"), "0.7");
+    EXPECT_EQ(Cell("Автомат (gun_a)", "cost"), "350");
+    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(answerer.Requests.empty());
+
+    game.container.Save();
+    const auto lines = game.Lines("config/system.ltx");
+    EXPECT_EQ(lines[8], "cost = 350");
+    EXPECT_EQ(lines[9], "hit_power = 0.7");
+}
+
+TEST_F(GridTool, ATypedValueThatWouldNotReadBackIsRefused)
+{
+    Show({"gun_a"}, {"cost"});
+    TypeInto("Автомат (gun_a)", "cost", "1;2");
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].DlgType, mtError);
+    EXPECT_TRUE(answerer.Requests[0].Msg.contains("cost"));
+    EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "300");
+    EXPECT_EQ(table().State(), TDataSetState::dsEdit);
+    EXPECT_FALSE(frame.SaveData(nullptr));
+    EXPECT_EQ(modified, 0);
+}
+
+TEST_F(GridTool, SaveDataPostsAPendingEdit)
+{
+    Show({"gun_a"}, {"cost"});
+    Focus("Автомат (gun_a)", "cost");
+    QTest::keyClick(&grid(), Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), "42");
+    EXPECT_TRUE(frame.SaveData(nullptr));
+    EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "42");
+    EXPECT_EQ(modified, 1);
+}
+
+struct FormulaCase {
+    const char* formula;
+    const char* food;
+    const char* gunA;
+    const char* gunB;
+};
+
+class GridToolFormula : public GridTool, public ::testing::WithParamInterface<FormulaCase> {};
+
+TEST_P(GridToolFormula, IsComputedPerRowWithoutAMessage)
+{
+    Show({"food", "gun_a", "gun_b"}, {"cost"});
+    Formula(GetParam().formula);
+    EXPECT_EQ(ColumnTexts("Usefull"), (QStringList{GetParam().food, GetParam().gunA, GetParam().gunB}));
+    EXPECT_TRUE(answerer.Requests.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridToolFormula,
+    ::testing::Values(FormulaCase{"cost * 2", "40.0", "600.0", "20.0"},
+                      // a parameter the section lacks counts as 0
+                      FormulaCase{"cost + hit_power", "20.0", "300.5", "10.25"},
+                      // a text that is no number fails only its own row
+                      FormulaCase{"weight_text + 1", "", "1.0", "1.0"},
+                      // a weapon's ammunition is its derived value; none fails the row
+                      FormulaCase{"ammo_class * 2", "0.0", "3.0", ""},
+                      FormulaCase{"cost / 3", "6.667", "100.0", "3.333"},
+                      FormulaCase{"cost +", "", "", ""}, FormulaCase{"", "", "", ""}));
+
+struct KeyCase {
+    std::vector<std::string> names;
+    const char* key;
+};
+
+class GridToolHistoryKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(GridToolHistoryKey, SortsIgnoringCaseAndQuotesNamesWithBlanksQuotesOrUnderscores)
+{
+    EXPECT_EQ(TGridToolFrame::HistoryKey(GetParam().names), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridToolHistoryKey,
+                         ::testing::Values(KeyCase{{"cost"}, "cost"},
+                                           KeyCase{{"hit_power", "Cost", "ammo"}, "ammo_Cost_\"hit_power\""},
+                                           KeyCase{{"b c", "a\"b"}, "\"a\"\"b\"_\"b c\""},
+                                           KeyCase{{}, ""}));
+
+TEST_F(GridTool, AFormulaGoesToTheHistoryOfItsParameterSetOnceWithoutBlanks)
+{
+    Show({"food", "gun_a"}, {"hit_power", "cost"});
+    EXPECT_EQ(TGridToolFrame::HistoryFileName(), AppName().IniFileName());
+    Formula("cost * 2");
+    EXPECT_EQ(History(), (std::vector<std::string>{"cost*2"}));
+    EXPECT_EQ(ComboItems(), (QStringList{"cost*2"}));
+    EXPECT_EQ(frame.edtFormula->currentText(), "cost * 2");  // the typed text stays
+
+    Formula("COST*2");  // the same ignoring case
+    EXPECT_EQ(History(), (std::vector<std::string>{"cost*2"}));
+
+    // A formula whose last row fails is not kept.
+    Formula("cost + inv_name");
+    EXPECT_EQ(History(), (std::vector<std::string>{"cost*2"}));
+
+    // The same names in another order share the history; another set has its own.
+    game.container.SelectedParams = {"cost", "hit_power"};
+    frame.LoadData(nullptr);
+    EXPECT_EQ(ComboItems(), (QStringList{"cost*2"}));
+    game.container.SelectedParams = {"cost"};
+    frame.LoadData(nullptr);
+    EXPECT_TRUE(ComboItems().isEmpty());
+}
+
+TEST_F(GridTool, TheHistoryKeepsTheEightNewestFormulas)
+{
+    Show({"gun_a"}, {"cost"});
+    for (int i = 1; i <= 9; ++i)
+        Formula(QStringLiteral("cost+%1").arg(i).toUtf8().constData());
+    ASSERT_EQ(ComboItems().size(), 8);
+    EXPECT_EQ(ComboItems().first(), "cost+9");
+    EXPECT_EQ(ComboItems().last(), "cost+2");
+    EXPECT_EQ(History().size(), 8u);
+    EXPECT_EQ(History().front(), "cost+9");
+
+    // Picking an entry recalculates with it.
+    frame.edtFormula->setCurrentIndex(7);
+    emit frame.edtFormula->activated(7);
+    EXPECT_EQ(Cell("Автомат (gun_a)", "Usefull"), "302.0");
+}
+
+struct SortCase {
+    const char* field;
+    TColumnSort sort;
+    QStringList captions;
+};
+
+class GridToolSort : public GridTool, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(GridToolSort, ComparesNumbersAsNumbersAndEmptyAsZero)
+{
+    Show({"food", "gun_a", "gun_b", "ammo_x", "misc"}, {"cost"});
+    Formula("cost");
+    grid().SetColumnSort(Column(GetParam().field), GetParam().sort);
+    EXPECT_EQ(ColumnTexts("ItemName"), GetParam().captions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridToolSort,
+    ::testing::Values(
+        SortCase{"cost", TColumnSort::csUp, {"misc", "ammo_x", "gun_b", "food", Q("Автомат (gun_a)")}},
+        SortCase{"cost", TColumnSort::csDown, {Q("Автомат (gun_a)"), "food", "gun_b", "ammo_x", "misc"}},
+        SortCase{"Usefull", TColumnSort::csDown, {Q("Автомат (gun_a)"), "food", "gun_b", "ammo_x", "misc"}},
+        SortCase{"ItemName", TColumnSort::csUp, {"ammo_x", "food", "gun_b", "misc", Q("Автомат (gun_a)")}}));
+
+TEST_F(GridTool, ChecksFromTheTreeAddAndRemoveRows)
+{
+    Show({"food", "gun_a"}, {"cost"});
+    game.Item("food")->Checked = false;
+    frame.ItemChanged(game.Item("food"));
+    EXPECT_EQ(ColumnTexts("ItemName"), (QStringList{Q("Автомат (gun_a)")}));
+    game.Item("gun_b")->Checked = true;
+    frame.ItemChanged(game.Item("gun_b"));
+    frame.ItemChanged(game.Item("gun_b"));  // already there
+    frame.ItemChanged(nullptr);
+    EXPECT_EQ(ColumnTexts("ItemName"), (QStringList{Q("Автомат (gun_a)"), "gun_b"}));
+    EXPECT_EQ(ColumnTexts("cost"), (QStringList{"300", "10"}));
+    EXPECT_EQ(game.Item("food")->GetValue("cost"), "20");  // only the table changed
+}
+
+TEST_F(GridTool, ThePopupMenuWorksOnParameterColumnsOnly)
+{
+    Show({"gun_a"}, {"cost", "hit_power"});
+    frame.edtFormula->setEditText("2*");
+    const struct {
+        const char* field;
+        bool enabled;
+    } cases[] = {{"ItemName", false}, {"Usefull", false}, {"cost", true}};
+    for (const auto& c : cases) {
+        Focus("Автомат (gun_a)", c.field);
+        frame.UpdatePopupMenu();
+        EXPECT_EQ(frame.mnuAddFormula->isEnabled(), c.enabled) << c.field;
+        EXPECT_EQ(frame.mnuDeleteParam->isEnabled(), c.enabled) << c.field;
+        EXPECT_TRUE(frame.mnuDeleteParams->isEnabled());
+        frame.mnuAddFormula->trigger();
+    }
+    EXPECT_EQ(frame.edtFormula->currentText(), "2*cost");
+
+    frame.mnuDeleteParam->trigger();
+    EXPECT_EQ(game.container.SelectedParams, (std::vector<std::string>{"hit_power"}));
+    EXPECT_EQ(Column("cost"), -1);
+    frame.mnuDeleteParams->trigger();
+    EXPECT_TRUE(game.container.SelectedParams.empty());
+    EXPECT_FALSE(frame.mnuDeleteParams->isEnabled());
+}
+
+struct ExportCase {
+    char userSeparator;
+    const char* bytes;  // UTF-8, written in Windows-1251
+};
+
+class GridToolExport : public GridTool, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(GridToolExport, WritesTheFormulaThenTheTableInTheUsersNotation)
+{
+    Show({"food", "gun_a"}, {"cost", "hit_power"});
+    Formula("cost/8");
+    EXPECT_EQ(Export(GetParam().userSeparator), Cp(GetParam().bytes));
+    EXPECT_EQ(ProcessDecimalSeparator(), '.');
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    EXPECT_TRUE(chooser.Requests[0].Save);
+    EXPECT_EQ(chooser.Requests[0].Title, Q("Экспортировать из таблицы сравнения"));
+    ASSERT_EQ(launcher.Requests.size(), 1u);
+    EXPECT_EQ(launcher.Requests[0].Program, "");
+    EXPECT_EQ(launcher.Requests[0].Arguments, (std::vector<std::string>{files.Path() + "table.csv"}));
+    // The table shows "." again.
+    EXPECT_EQ(Cell("food", "Usefull"), "2.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, GridToolExport,
+    ::testing::Values(ExportCase{'.',
+                                 "Formula:,cost/8\r\n"
+                                 "\"Объект         \",\"Цена (cost)\",\"hit_power\",\"Полезность\"\r\n"
+                                 "\"food           \",\"20         \",\"         \",\"2.5       \"\r\n"
+                                 "\"Автомат (gun_a)\",\"300        \",\"0.5      \",\"37.5      \"\r\n"},
+                      ExportCase{',',
+                                 "Formula:;cost/8\r\n"
+                                 "\"Объект         \";\"Цена (cost)\";\"hit_power\";\"Полезность\"\r\n"
+                                 "\"food           \";\"20         \";\"         \";\"2,5       \"\r\n"
+                                 "\"Автомат (gun_a)\";\"300        \";\"0.5      \";\"37,5      \"\r\n"}));
+
+TEST_F(GridTool, AnExportedTableImportsBackWhole)
+{
+    Show({"food", "gun_a", "gun_b"}, {"cost", "hit_power", "ammo_class"});
+    game.Item("gun_b")->SetValue("cost", "1,2,3");  // a value holding the separator
+    frame.LoadData(nullptr);
+    Formula("cost/8");
+    const std::string exported = Export('.');
+
+    game.container.UncheckAll();
+    game.Item("misc")->Checked = true;
+    game.container.SelectedParams = {"note"};
+    game.Item("food")->SetValue("cost", "1");
+    game.Item("gun_b")->SetValue("cost", "2");
+    game.Item("gun_a")->SetValue("hit_power", "9");
+    frame.LoadData(nullptr);
+    frame.edtFormula->setEditText("note");
+
+    Import(exported);
+    EXPECT_TRUE(answerer.Requests.empty());
+    EXPECT_EQ(frame.edtFormula->currentText(), "cost/8");
+    EXPECT_EQ(Checked(), (std::vector<std::string>{"food", "gun_a", "gun_b"}));
+    // Only plain parameters make columns: "ammo_class" is only ever a weapon's derived value here.
+    EXPECT_EQ(game.container.SelectedParams, (std::vector<std::string>{"cost", "hit_power"}));
+    EXPECT_EQ(game.Item("food")->GetValue("cost"), "20");
+    EXPECT_EQ(game.Item("gun_b")->GetValue("cost"), "1,2,3");
+    EXPECT_EQ(game.Item("gun_a")->GetValue("hit_power"), "0.5");
+    EXPECT_EQ(game.Item("gun_a")->GetValue("ammo_class"), "ammo_x");
+    EXPECT_EQ(ColumnTexts("Usefull"), (QStringList{"2.5", "37.5", "0.125"}));
+    EXPECT_EQ(checkedChanged, 1);
+    EXPECT_EQ(ProcessDecimalSeparator(), '.');
+}
+
+struct ImportCase {
+    const char* row;  // the data row for gun_a after a header "Объект","cost","hit_power"
+    const char* cost;
+    const char* hitPower;
+};
+
+class GridToolImport : public GridTool, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(GridToolImport, KeepsEachValueInItsColumn)
+{
+    Show({}, {});
+    Import(Cp("Formula:,cost*2\r\n\"Объект\",\"cost\",\"hit_power\"\r\n") + Cp(GetParam().row) + "\r\n");
+    EXPECT_TRUE(answerer.Requests.empty());
+    EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), GetParam().cost);
+    EXPECT_EQ(game.Item("gun_a")->GetValue("hit_power"), GetParam().hitPower);
+    EXPECT_EQ(Checked(), (std::vector<std::string>{"gun_a"}));
+    EXPECT_EQ(game.container.SelectedParams, (std::vector<std::string>{"cost", "hit_power"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridToolImport,
+                         ::testing::Values(ImportCase{"\"gun_a\",\"1,2,3\",\"0.9\"", "1,2,3", "0.9"},
+                                           ImportCase{"\"gun_a\",,\"0.9\"", "300", "0.9"},
+                                           ImportCase{"\"gun_a\",\"   \",\"0.9\"", "300", "0.9"},
+                                           ImportCase{"\"gun_a\",\"400\"", "400", "0.5"},
+                                           ImportCase{"gun_a , 400 , 0.6", "400", "0.6"},
+                                           ImportCase{"\"Автомат (gun_a)\",\"\"q\" \",\"0.9\"", "\"q\"", "0.9"}));
+
+TEST_F(GridTool, AnImportUnderADecimalCommaReadsSemicolons)
+{
+    Show({}, {});
+    UserDecimalSeparator = ',';
+    Import(Cp("Formula:;cost/2\r\n\"Объект\";\"cost\"\r\n\"food\";\"1,5\"\r\n\"no_such\";\"7\"\r\n\r\n"));
+    EXPECT_EQ(game.Item("food")->GetValue("cost"), "1,5");
+    EXPECT_EQ(Checked(), (std::vector<std::string>{"food"}));
+    EXPECT_EQ(frame.edtFormula->currentText(), "cost/2");
+    EXPECT_EQ(ProcessDecimalSeparator(), '.');
+}
+
+TEST_F(GridTool, ARefusedImportChangesNothing)
+{
+    Show({"food"}, {"cost"});
+    Formula("cost");
+    const struct {
+        std::string path;  // "" for a file with these bytes
+        std::string bytes;
+    } cases[] = {
+        {files.Path() + "missing.csv", ""},
+        {"", Cp("Formula:,x\r\n\"Объект\",\"cost\",\"hit_power\"\r\n\"gun_b\",\"5\",\"1\"\r\n\"gun_a\",\"1;2\",\"1\"\r\n")},
+        {"", Cp("Formula:,x\r\n\"Объект\",\"cost\"\r\n\"gun_a\",\"1 /// 2\"\r\n")},
+    };
+    for (const auto& c : cases) {
+        answerer.Requests.clear();
+        if (c.path.empty())
+            Import(c.bytes);
+        else {
+            chooser.Answers.push_back(QString::fromStdString(c.path));
+            frame.btnImport->click();
+        }
+        ASSERT_EQ(answerer.Requests.size(), 1u);
+        EXPECT_EQ(answerer.Requests[0].DlgType, mtError);
+        EXPECT_EQ(Checked(), (std::vector<std::string>{"food"}));
+        EXPECT_EQ(game.container.SelectedParams, (std::vector<std::string>{"cost"}));
+        EXPECT_EQ(game.Item("gun_b")->GetValue("cost"), "10");
+        EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "300");
+        EXPECT_EQ(frame.edtFormula->currentText(), "cost");
+        EXPECT_EQ(checkedChanged, 0);
+        EXPECT_EQ(ProcessDecimalSeparator(), '.');
+    }
+    EXPECT_EQ(chooser.Requests.back().Title, Q("Импортировать в таблицу сравнения"));
+    EXPECT_FALSE(chooser.Requests.back().Save);
+}
