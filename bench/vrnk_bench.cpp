@@ -3,6 +3,8 @@
 // and a summary of the targets with PASS or FAIL.
 #include "bench/vrnk_gen.h"
 
+#include "editor/typ_ObjectTreeModel.h"
+
 #include "model/class_dialogs.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
@@ -199,6 +201,24 @@ int main(int argc, char** argv)
             }
         };
     };
+    // The object tree built over the loaded folder, as the window builds it.
+    auto tree = [&](bool list) {
+        return [&, list](benchmark::State& st) {
+            TVrnkContainer c;
+            LoadContainer(c, large.Folder);
+            TVRNKDictionary d;
+            TDialogContainer dialogs;
+            TObjectTreeModel model;
+            model.SetModels(&c, &d, &dialogs);
+            for (auto _ : st) {
+                list ? model.BuildObjectList() : model.BuildObjectTree();
+                benchmark::DoNotOptimize(model.NodeCount());
+            }
+            model.Clear();
+        };
+    };
+    add("tree_build_list", tree(true));
+    add("tree_build_tree", tree(false));
     add("save_one_value_large", save(&large));
     add("save_one_value_small", save(&small));
 
@@ -226,6 +246,8 @@ int main(int argc, char** argv)
         {"save one value, large / small folder", ratio("save_one_value_large", "save_one_value_small"), 2.0},
         {"memory added by the load / .ltx bytes", memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(large.LtxBytes), 4.0},
         {"container load, scale 2 / scale 1", ratio("container_load_scale2", "container_load"), 2.2},
+        {"tree build, list mode / container load", ratio("tree_build_list", "container_load"), 1.0},
+        {"tree build, tree mode / container load", ratio("tree_build_tree", "container_load"), 1.0},
     };
     std::printf("\nFolder at scale 1: %s\n", large.Summary().c_str());
     std::printf("Folder at scale 2: %s\n", large2.Summary().c_str());

@@ -1,0 +1,697 @@
+// The main window itself: components, menus, caption, menu states, the
+// difficulty level, and the window's start and end.
+#include "editor/form_BalanceToolMainVT.h"
+
+#include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
+#include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_UIImageProvider.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+#include "platform/cp1251.h"
+#include "support/Cursrmn.h"
+#include "support/Errlog.h"
+#include "support/ui/BKSplitter.h"
+#include "support/ui/ChldFrame.h"
+#include "support/ui/ColoredProgressBar.h"
+#include "support/ui/FormStorage.h"
+#include "support/ui/dlgBrowseFolder.h"
+#include "support/ui/dlg_message.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStyle>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const char* const MainWindowTitle = "V.A.R.N.O.C.K. Object Editor v2.0.1";
+
+void SetRussianMessageTexts()
+{
+    MsgButtonCaptions[mbYes] = QStringLiteral("&Да");
+    MsgButtonCaptions[mbNo] = QStringLiteral("&Нет");
+    MsgButtonCaptions[mbCancel] = QStringLiteral("&Отмена");
+    MsgDialogTitles[mtWarning] = QStringLiteral("Предупреждение");
+    MsgDialogTitles[mtError] = QStringLiteral("Ошибка");
+    MsgDialogTitles[mtInformation] = QStringLiteral("Информация");
+    MsgDialogTitles[mtConfirmation] = QStringLiteral("Подтверждение");
+}
+
+namespace {
+
+QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    return a;
+}
+
+void Separator(QMenu* menu, const char* name)
+{
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+// A command that comes with a later part of the program: in its place, disabled.
+void StandIn(QAction* a)
+{
+    a->setProperty("standIn", true);
+    a->setEnabled(false);
+}
+
+void Enable(QAction* a, bool rule)
+{
+    a->setEnabled(rule && !RAzedezoDivoViriDoviZE::IsStandIn(a));
+}
+
+QString ErrorText(const std::string& what)
+{
+    const QString utf8 = QString::fromUtf8(what);
+    return utf8.contains(QChar::ReplacementCharacter) ? Cp1251ToUnicode(what) : utf8;
+}
+
+}  // namespace
+
+bool RAzedezoDivoViriDoviZE::IsStandIn(const QAction* action)
+{
+    return action && action->property("standIn").toBool();
+}
+
+RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* parent)
+    : QMainWindow(parent), m_arguments(std::move(arguments))
+{
+    setObjectName(QStringLiteral("RAzedezoDivoViriDoviZE"));
+    BrowseForFolder = [this](const QString& start, QString& chosen) {
+        TBrowseForFolderDialog dialog;
+        dialog.Caption = QStringLiteral("Выберите папку с распакованными файлами игры");
+        dialog.StartFolder = start;
+        dialog.CenterDialog = true;
+        dialog.CenterPref = TBrowseForFolderDialog::bfCenterScreen;
+        if (!dialog.Execute())
+            return false;
+        chosen = dialog.FolderPath();
+        return true;
+    };
+    Clock = [] {
+        static QElapsedTimer timer = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return static_cast<std::int64_t>(timer.elapsed());
+    };
+
+    CreateComponents();
+    CreateMenus();
+
+    FormStorage = std::make_unique<TFormStorage>(this);
+    FormStorage->IniSection = "RAzedezoDivoViriDoviZE";
+    FormStorage->StoreWindowPlacement = true;
+    FormStorage->StoredProps = {QStringLiteral("pnlTree.Width"),     QStringLiteral("pnlGamedata.Caption"),
+                                QStringLiteral("rbList.Checked"),    QStringLiteral("mnuMaster.Checked"),
+                                QStringLiteral("mnuNovice.Checked"), QStringLiteral("mnuVeteran.Checked"),
+                                QStringLiteral("mnuVarnock.Checked")};
+
+    UpdateCaption();
+    CreateModels();
+    ClearIconSelection();
+    UpdateMenus();
+}
+
+RAzedezoDivoViriDoviZE::~RAzedezoDivoViriDoviZE()
+{
+    FormStorage->SaveFormPlacement();
+    // Nodes and frames point into the models: they go first.
+    TreeModel->Clear();
+    FreeAllFrames();
+    FreeModels();
+}
+
+void RAzedezoDivoViriDoviZE::CreateComponents()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(1024, 800);
+    setMinimumSize(800, 600);
+
+    BKSplitter1 = new TBKSplitter(Qt::Horizontal, this);
+    BKSplitter1->setObjectName(QStringLiteral("BKSplitter1"));
+    BKSplitter1->setHandleWidth(8);
+    BKSplitter1->setChildrenCollapsible(true);
+    setCentralWidget(BKSplitter1);
+
+    pnlTree = new QWidget(BKSplitter1);
+    pnlTree->setObjectName(QStringLiteral("pnlTree"));
+    auto* treeLayout = new QVBoxLayout(pnlTree);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    ObjectTree = new TObjectTreeView(pnlTree);
+    ObjectTree->setObjectName(QStringLiteral("ObjectTree"));
+    TreeModel = new TObjectTreeModel(this);
+    ObjectTree->setModel(TreeModel);
+    treeLayout->addWidget(ObjectTree, 1);
+
+    auto* strip = new QWidget(pnlTree);
+    auto* stripLayout = new QGridLayout(strip);
+    stripLayout->setContentsMargins(4, 2, 4, 2);
+    rbList = new QRadioButton(QStringLiteral("Список"), strip);
+    rbList->setObjectName(QStringLiteral("rbList"));
+    rbTree = new QRadioButton(QStringLiteral("Дерево"), strip);
+    rbTree->setObjectName(QStringLiteral("rbTree"));
+    rbTree->setChecked(true);
+    cbxSelected = new QCheckBox(QStringLiteral("Только выбранные"), strip);
+    cbxSelected->setObjectName(QStringLiteral("cbxSelected"));
+    cbxAllSection = new QCheckBox(QStringLiteral("Включить секции"), strip);
+    cbxAllSection->setObjectName(QStringLiteral("cbxAllSection"));
+    btnRefresh = new QToolButton(strip);
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    btnRefresh->setToolTip(QStringLiteral("Перестроить"));
+    btnRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    stripLayout->addWidget(rbList, 0, 0);
+    stripLayout->addWidget(rbTree, 0, 1);
+    stripLayout->addWidget(btnRefresh, 0, 2, 2, 1);
+    stripLayout->addWidget(cbxSelected, 1, 0);
+    stripLayout->addWidget(cbxAllSection, 1, 1);
+    treeLayout->addWidget(strip);
+
+    Panel2 = new QWidget(BKSplitter1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* panelLayout = new QVBoxLayout(Panel2);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    PageControl = new QTabWidget(Panel2);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    panelLayout->addWidget(PageControl, 1);
+
+    tabEdit = new QWidget;
+    tabEdit->setObjectName(QStringLiteral("tabEdit"));
+    tabEdit->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    auto* editLayout = new QGridLayout(tabEdit);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(QStringLiteral("Выберите объект в дереве слева"), tabEdit);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPixelSize(16);
+    Label1->setFont(labelFont);
+    Label1->setContentsMargins(16, 16, 16, 16);
+    editLayout->addWidget(Label1, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    pnlGamedata = new QLabel(tabEdit);
+    pnlGamedata->setObjectName(QStringLiteral("pnlGamedata"));
+    pnlGamedata->hide();
+    PageControl->addTab(tabEdit, QStringLiteral("Свойства"));
+
+    tabIcons = new QWidget;
+    tabIcons->setObjectName(QStringLiteral("tabIcons"));
+    auto* iconsLayout = new QVBoxLayout(tabIcons);
+    iconsLayout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox = new QScrollArea(tabIcons);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->horizontalScrollBar()->setSingleStep(50);
+    ScrollBox->verticalScrollBar()->setSingleStep(50);
+    pnlIcons = new QWidget;
+    pnlIcons->setObjectName(QStringLiteral("pnlIcons"));
+    ScrollBox->setWidget(pnlIcons);
+    iconsLayout->addWidget(ScrollBox, 1);
+    auto* iconCaption = new QWidget(tabIcons);
+    iconCaption->setObjectName(QStringLiteral("pnlIconCaption"));
+    auto* iconCaptionLayout = new QHBoxLayout(iconCaption);
+    cbxShowAlpha = new QCheckBox(QStringLiteral("Показать прозрачность (альфа-канал)"), iconCaption);
+    cbxShowAlpha->setObjectName(QStringLiteral("cbxShowAlpha"));
+    iconCaptionLayout->addWidget(cbxShowAlpha);
+    iconCaptionLayout->addStretch();
+    iconsLayout->addWidget(iconCaption);
+    PageControl->addTab(tabIcons, QStringLiteral("Иконки"));
+    PageControl->setTabVisible(PageControl->indexOf(tabIcons), false);
+
+    tabGridTool = new QWidget;
+    tabGridTool->setObjectName(QStringLiteral("tabGridTool"));
+    PageControl->addTab(tabGridTool, QStringLiteral("Сравнение"));
+    tabWeaponArmor = new QWidget;
+    tabWeaponArmor->setObjectName(QStringLiteral("tabWeaponArmor"));
+    PageControl->addTab(tabWeaponArmor, QStringLiteral("Оружие-Броня"));
+    tabWeaponMonster = new QWidget;
+    tabWeaponMonster->setObjectName(QStringLiteral("tabWeaponMonster"));
+    PageControl->addTab(tabWeaponMonster, QStringLiteral("Оружие-Монстры"));
+
+    pnlLoadProgress = new QFrame(Panel2);
+    pnlLoadProgress->setObjectName(QStringLiteral("pnlLoadProgress"));
+    pnlLoadProgress->setFixedHeight(27);
+    pnlLoadProgress->setFrameShape(QFrame::StyledPanel);
+    auto* progressLayout = new QHBoxLayout(pnlLoadProgress);
+    progressLayout->setContentsMargins(4, 2, 4, 2);
+    lblLoadProgress = new QLabel(pnlLoadProgress);
+    lblLoadProgress->setObjectName(QStringLiteral("lblLoadProgress"));
+    lblLoadProgress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    progressLayout->addWidget(lblLoadProgress, 1);
+    ProgressBar = new TColoredProgressBar(pnlLoadProgress);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->SetColor(QColor(0, 0, 128));
+    ProgressBar->hide();
+    progressLayout->addWidget(ProgressBar, 1);
+    pnlLoadProgress->hide();
+    panelLayout->addWidget(pnlLoadProgress);
+
+    BKSplitter1->setStretchFactor(0, 0);
+    BKSplitter1->setStretchFactor(1, 1);
+    BKSplitter1->setSizes({239, 1024 - 239 - 8});
+
+    tmTreeChange = new QTimer(this);
+    tmTreeChange->setSingleShot(true);
+    tmTreeChange->setInterval(50);
+    connect(tmTreeChange, &QTimer::timeout, this, [this] { Guard([this] { ShowSelectedObject(); }); });
+
+    // The tree: check boxes, focus, selection, context menu.
+    TreeModel->OnChecked = [this](TVRNKItemBase* section) { Guard([&] { ObjectTreeChecked(section); }); };
+    ObjectTree->FocusModel()->OnFocusChanging = [this](const QModelIndex&, const QModelIndex&) {
+        return ObjectTreeFocusChanging();
+    };
+    connect(ObjectTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { tmTreeChange->start(); });
+    connect(ObjectTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        tmTreeChange->start();
+        Guard([this] { UpdateMenus(); });
+    });
+    ObjectTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ObjectTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Guard([&] {
+            popTreePopup();
+            UpdateMenus();
+            popTree->popup(ObjectTree->viewport()->mapToGlobal(pos));
+        });
+    });
+    connect(rbList, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
+    connect(rbTree, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
+    connect(cbxAllSection, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
+    connect(btnRefresh, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
+    connect(cbxSelected, &QAbstractButton::clicked, this, [this] { Guard([this] { rbListClick(); }); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { Guard([this] { PageControlChange(); }); });
+}
+
+void RAzedezoDivoViriDoviZE::CreateMenus()
+{
+    auto guarded = [this](QAction* a, auto handler) {
+        connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
+    };
+
+    mnuFile = menuBar()->addMenu(QStringLiteral("Файл"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuOpen = MenuItem(mnuFile, "mnuOpen", QStringLiteral("Открыть"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuAddFile = MenuItem(mnuFile, "mnuAddFile", QStringLiteral("Добавить Файл"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuSave = MenuItem(mnuFile, "mnuSave", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    Separator(mnuFile, "N2");
+    mnuSearch = MenuItem(mnuFile, "mnuSearch", QStringLiteral("Поиск объекта"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFindNext = MenuItem(mnuFile, "mnuFindNext", QStringLiteral("Найти следующий"), QKeySequence(Qt::Key_F3));
+    mnuParamSet = MenuItem(mnuFile, "mnuParamSet", QStringLiteral("Настройка параметров"));
+    Separator(mnuFile, "N6");
+    mnuReload = MenuItem(mnuFile, "mnuReload", QStringLiteral("Перезагрузить"));
+    mnuIconReload = MenuItem(mnuFile, "mnuIconReload", QStringLiteral("Перезагрузить иконки"));
+    mnuIconReload->setVisible(false);
+    mnuClose = MenuItem(mnuFile, "mnuClose", QStringLiteral("Закрыть"));
+    Separator(mnuFile, "N1");
+    mnuExit = MenuItem(mnuFile, "mnuExit", QStringLiteral("Выход"));
+    for (QAction* a : {mnuAddFile, mnuSearch, mnuFindNext, mnuParamSet, mnuIconReload})
+        StandIn(a);
+    guarded(mnuOpen, [this] { mnuOpenClick(); });
+    guarded(mnuSave, [this] { mnuSaveClick(); });
+    guarded(mnuReload, [this] { mnuReloadClick(); });
+    guarded(mnuClose, [this] { mnuCloseClick(); });
+    guarded(mnuExit, [this] { mnuExitClick(); });
+
+    mnuLevel = menuBar()->addMenu(QStringLiteral("Уровень"));
+    mnuLevel->setObjectName(QStringLiteral("mnuLevel"));
+    mnuMaster = MenuItem(mnuLevel, "mnuMaster", QStringLiteral("Мастер"));
+    mnuVeteran = MenuItem(mnuLevel, "mnuVeteran", QStringLiteral("Ветеран"));
+    mnuVarnock = MenuItem(mnuLevel, "mnuVarnock", QStringLiteral("Опытный"));
+    mnuNovice = MenuItem(mnuLevel, "mnuNovice", QStringLiteral("Новичок"));
+    for (QAction* a : {mnuMaster, mnuVeteran, mnuVarnock, mnuNovice}) {
+        a->setCheckable(true);
+        guarded(a, [this, a] { mnuLevelSet(a); });
+    }
+    mnuMaster->setChecked(true);
+
+    popTree = new QMenu(this);
+    popTree->setObjectName(QStringLiteral("popTree"));
+    mnuOpenFile = MenuItem(popTree, "mnuOpenFile", QStringLiteral("Открыть Файл"));
+    mnuShowIcon = MenuItem(popTree, "mnuShowIcon", QStringLiteral("Показать Иконку"));
+    mnuReloadItem = MenuItem(popTree, "mnuReloadItem", QStringLiteral("Перезагрузить"));
+    Separator(popTree, "N3");
+    mnuInherit = MenuItem(popTree, "mnuInherit", QStringLiteral("Наследовать"));
+    mnuCopyTree = MenuItem(popTree, "mnuCopyTree", QStringLiteral("Копировать ID"));
+    mnuClone = MenuItem(popTree, "mnuClone", QStringLiteral("Клонировать"));
+    mnuDeleteItem = MenuItem(popTree, "mnuDeleteItem", QStringLiteral("Удалить"));
+    mnuAddTrade = MenuItem(popTree, "mnuAddTrade", QStringLiteral("Добавить в торговлю"));
+    Separator(popTree, "N4");
+    mnuSort = MenuItem(popTree, "mnuSort", QStringLiteral("Сортировать"));
+    Separator(popTree, "N5");
+    mnuCheck = MenuItem(popTree, "mnuCheck", QStringLiteral("Выбрать"));
+    mnuUncheck = MenuItem(popTree, "mnuUncheck", QStringLiteral("Отменить Выбор"));
+    mnuUnselectAll = MenuItem(popTree, "mnuUnselectAll", QStringLiteral("Отменить для всех"));
+    for (QAction* a : {mnuOpenFile, mnuShowIcon, mnuReloadItem, mnuInherit, mnuClone, mnuDeleteItem, mnuAddTrade})
+        StandIn(a);
+    mnuSortMenu = new QMenu(this);
+    mnuSortMenu->setObjectName(QStringLiteral("mnuSortMenu"));
+    // Without entries "Сортировать" itself sorts by caption.
+    guarded(mnuSort, [this] {
+        if (!mnuSort->menu())
+            mnuSortCustomClick(mnuSort->data().isValid() ? mnuSort->data().toInt() : SortByCaption);
+    });
+    guarded(mnuCheck, [this] { mnuUncheckClick(mnuCheck); });
+    guarded(mnuUncheck, [this] { mnuUncheckClick(mnuUncheck); });
+    guarded(mnuUnselectAll, [this] { mnuUnselectAllClick(); });
+    guarded(mnuCopyTree, [this] { mnuCopyTreeClick(); });
+
+    popIcon = new QMenu(this);
+    popIcon->setObjectName(QStringLiteral("popIcon"));
+    mnuApply = MenuItem(popIcon, "mnuApply", QStringLiteral("Применить"));
+    mnuClean = MenuItem(popIcon, "mnuClean", QStringLiteral("Скрыть рамку"));
+    mnuIconObj = MenuItem(popIcon, "mnuIconObj", QStringLiteral("Найти объект"));
+    Separator(popIcon, "N7");
+    mnuIconCopy = MenuItem(popIcon, "mnuIconCopy", QStringLiteral("Копировать"));
+    mnuIconPaste = MenuItem(popIcon, "mnuIconPaste", QStringLiteral("Вставить"));
+    Separator(popIcon, "N9");
+    mnuIconSave = MenuItem(popIcon, "mnuIconSave", QStringLiteral("Сохранить в файл"));
+    mnuIconImport = MenuItem(popIcon, "mnuIconImport", QStringLiteral("Импорт из файла"));
+    Separator(popIcon, "N8");
+    mnuIconDelete = MenuItem(popIcon, "mnuIconDelete", QStringLiteral("Очистить"));
+    for (QAction* a : popIcon->actions())
+        if (!a->isSeparator())
+            StandIn(a);
+}
+
+void RAzedezoDivoViriDoviZE::CreateModels()
+{
+    m_dictionary = std::make_unique<TVRNKDictionary>();
+    m_container = std::make_unique<TVrnkContainer>();
+    m_dialogs = std::make_unique<TDialogContainer>();
+    m_dialogs->SetDictionary(m_dictionary.get());
+    if (!m_imageProvider)
+        m_imageProvider = std::make_unique<TUIImageProvider>();
+    TreeModel->SetModels(m_container.get(), m_dictionary.get(), m_dialogs.get());
+}
+
+// Whatever points into a model goes before it: the dialogs point at the string table.
+void RAzedezoDivoViriDoviZE::FreeModels()
+{
+    TreeModel->SetModels(nullptr, nullptr, nullptr);
+    m_dialogs.reset();
+    m_dictionary.reset();
+    m_container.reset();
+    m_imageProvider.reset();
+}
+
+void RAzedezoDivoViriDoviZE::ClearIconSelection()
+{
+    IconSelStart = IconSelEnd = QPoint(-1, -1);
+}
+
+void RAzedezoDivoViriDoviZE::ShowException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        // ends the command without a word
+    } catch (const std::exception& e) {
+        MessageDlg(ErrorText(e.what()), mtError, mbOKOnly);
+    } catch (...) {
+        MessageDlg(QStringLiteral("Unknown error"), mtError, mbOKOnly);
+    }
+}
+
+// --- start and end -----------------------------------------------------------
+
+void RAzedezoDivoViriDoviZE::setVisible(bool visible)
+{
+    if (visible && !m_restored) {
+        m_restored = true;
+        // The panes get their sizes first, so that the stored width of the
+        // tree panel is taken from the splitter's real extent.
+        if (layout())
+            layout()->activate();
+        BKSplitter1->refresh();
+        FormStorage->RestoreFormPlacement();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void RAzedezoDivoViriDoviZE::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        // The folder opens once the window is on screen.
+        QMetaObject::invokeMethod(this, "WMOpenLastFolder", Qt::QueuedConnection);
+    }
+}
+
+void RAzedezoDivoViriDoviZE::closeEvent(QCloseEvent* event)
+{
+    bool allowed = false;
+    Guard([&] {
+        if (!PostAllFrames() || CancelForUnsaved())
+            return;
+        FormStorage->SaveFormPlacement();
+        allowed = true;
+    });
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void RAzedezoDivoViriDoviZE::mnuExitClick()
+{
+    close();
+}
+
+void RAzedezoDivoViriDoviZE::WMOpenLastFolder()
+{
+    Guard([this] {
+        QString folder;
+        if (!m_arguments.isEmpty())
+            folder = m_arguments.front();
+        else
+            folder = pnlGamedata->text();
+        if (!folder.isEmpty()) {
+            // A relative folder is remembered as the folder it names now.
+            folder = QFileInfo(folder).absoluteFilePath();
+            if (!folder.endsWith('/'))
+                folder += '/';
+            LoadGameFolder(folder);
+        }
+        UpdateMenus();
+    });
+}
+
+// --- caption, menus, level ------------------------------------------------------
+
+void RAzedezoDivoViriDoviZE::UpdateCaption()
+{
+    QString caption = QString::fromLatin1(MainWindowTitle);
+    if (!m_gameFolder.isEmpty())
+        caption = QStringLiteral("%1 [%2]").arg(caption, m_gameFolder);
+    const bool modified =
+        (m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified());
+    if (modified)
+        caption += QStringLiteral(" *");
+    mnuSave->setEnabled(modified);
+    setWindowTitle(caption);
+}
+
+void RAzedezoDivoViriDoviZE::UpdateMenus()
+{
+    TModelObject* focused = GetFocusedObject();
+    TVRNKItemBase* item = GetFocusedItem();
+    const bool dialogFocused = dynamic_cast<TDialogBase*>(focused) != nullptr;
+    const bool folderOpen = !m_gameFolder.isEmpty();
+    const bool iconsSelected = IconSelStart.x() >= 0 && IconSelStart.y() >= 0 && IconSelEnd.x() >= 0 && IconSelEnd.y() >= 0;
+    const bool treeFilled = !TreeModel->Root()->Children.empty();
+
+    Enable(mnuApply, item);
+    Enable(mnuReload, folderOpen);
+    mnuLevel->setEnabled(folderOpen);
+    mnuLevel->menuAction()->setEnabled(folderOpen);
+    Enable(mnuIconCopy, iconsSelected);
+    Enable(mnuIconObj, iconsSelected);
+    if (!IsStandIn(mnuIconPaste)) {
+        const QMimeData* clip = QApplication::clipboard()->mimeData();
+        Enable(mnuIconPaste, clip && clip->hasImage());
+    }
+    Enable(mnuIconDelete, iconsSelected);
+    mnuIconReload->setVisible(m_container && m_container->IconSheet);
+    Enable(mnuIconSave, iconsSelected);
+    Enable(mnuIconImport, iconsSelected);
+    Enable(mnuClean, iconsSelected);
+    rbList->setEnabled(treeFilled);
+    rbTree->setEnabled(treeFilled);
+    btnRefresh->setEnabled(treeFilled);
+    Enable(mnuOpenFile, item || dialogFocused);
+    Enable(mnuShowIcon, item && item->HasValue("inv_grid_x") && item->HasValue("inv_grid_y") &&
+                            item->HasValue("inv_grid_width") && item->HasValue("inv_grid_height"));
+    Enable(mnuReloadItem, item || dialogFocused);
+    Enable(mnuClone, item);
+    Enable(mnuInherit, item);
+    Enable(mnuDeleteItem, item && item->HeaderLine == 0);
+    Enable(mnuAddFile, folderOpen);
+    Enable(mnuClose, folderOpen);
+    Enable(mnuSort, FocusedNode() != nullptr);
+    const bool anySelected = ObjectTree->selectionModel()->hasSelection();
+    Enable(mnuCheck, anySelected);
+    Enable(mnuUncheck, anySelected);
+    Enable(mnuSearch, treeFilled);
+    Enable(mnuFindNext, mnuSearch->isEnabled() && SearchOptions != 0);
+    Enable(mnuAddTrade, item && item->IsInventoryItem());
+    mnuCopyTree->setVisible(dialogFocused);
+    mnuClone->setVisible(!mnuCopyTree->isVisible());
+}
+
+void RAzedezoDivoViriDoviZE::mnuLevelSet(QAction* sender)
+{
+    if (sender) {
+        for (QAction* a : {mnuMaster, mnuVeteran, mnuVarnock, mnuNovice})
+            a->setChecked(false);
+        sender->setChecked(true);
+    }
+    if (mnuMaster->isChecked())
+        DifficultyLevel = 0;
+    else if (mnuVeteran->isChecked())
+        DifficultyLevel = 1;
+    else if (mnuVarnock->isChecked())
+        DifficultyLevel = 2;
+    else
+        DifficultyLevel = 3;
+    RefreshGridToolTab();
+    RefreshWeaponArmorTab();
+    RefreshWeaponMonsterTab();
+}
+
+// --- frames and pages -------------------------------------------------------------
+
+void RAzedezoDivoViriDoviZE::FreeObjectFrames()
+{
+    for (TChildFrame** f : {&EditFrame, &DialogFrame, &DialogAllFrame}) {
+        delete *f;
+        *f = nullptr;
+    }
+}
+
+void RAzedezoDivoViriDoviZE::FreeAllFrames()
+{
+    for (TChildFrame** f : {&WeaponMonsterFrame, &WeaponArmorFrame, &GridToolFrame, &EditFrame, &DialogFrame,
+                            &DialogAllFrame}) {
+        delete *f;
+        *f = nullptr;
+    }
+}
+
+bool RAzedezoDivoViriDoviZE::PostAllFrames()
+{
+    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame})
+        if (f && !f->SaveData(nullptr))
+            return false;
+    return true;
+}
+
+bool RAzedezoDivoViriDoviZE::ObjectTreeFocusChanging()
+{
+    try {
+        return PostAllFrames();
+    } catch (...) {
+        return false;
+    }
+}
+
+void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
+{
+    auto* layout = static_cast<QGridLayout*>(tabEdit->layout());
+    frame->setParent(tabEdit);
+    layout->addWidget(frame, 0, 0);
+    frame->show();
+    frame->raise();
+}
+
+void RAzedezoDivoViriDoviZE::ShowSelectedObject()
+{
+    THourGlass hourGlass;
+    setUpdatesEnabled(false);
+    struct Unlock {
+        QWidget* w;
+        ~Unlock() { w->setUpdatesEnabled(true); }
+    } unlock{this};
+    if (EditFrame) {
+        delete EditFrame;
+        EditFrame = nullptr;
+        UpdateCaption();
+    }
+    delete DialogFrame;
+    DialogFrame = nullptr;
+    delete DialogAllFrame;
+    DialogAllFrame = nullptr;
+    // A section gets its edit frame, a dialog or a character its tester frame
+    // (made here, placed with PlaceObjectFrame); a group node gets none, and
+    // the page shows its prompt.
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::RefreshEditFrame(TModelObject* object)
+{
+    if (!EditFrame)
+        return;
+    THourGlass hourGlass;
+    EditFrame->LoadData(object);
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::RefreshGridToolTab()
+{
+    if (PageControl->currentWidget() != tabGridTool || !GridToolFrame)
+        return;
+    if (PostAllFrames())
+        GridToolFrame->LoadData(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::RefreshWeaponArmorTab()
+{
+    if (PageControl->currentWidget() != tabWeaponArmor || !WeaponArmorFrame)
+        return;
+    if (PostAllFrames())
+        WeaponArmorFrame->LoadData(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::RefreshWeaponMonsterTab()
+{
+    if (PageControl->currentWidget() != tabWeaponMonster || !WeaponMonsterFrame)
+        return;
+    if (PostAllFrames())
+        WeaponMonsterFrame->LoadData(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::PageControlChange()
+{
+    if (!PostAllFrames())
+        return;
+    RefreshGridToolTab();
+    RefreshWeaponArmorTab();
+    RefreshWeaponMonsterTab();
+    if (PageControl->currentWidget() == tabEdit)
+        RefreshEditFrame(nullptr);
+    else if (PageControl->currentWidget() == tabIcons)
+        ScrollBox->setFocus();
+}

@@ -1,0 +1,225 @@
+// The program's main window: the object tree on the left, the pages of the
+// focused object and of the comparison tables on the right. It owns the four
+// models of the open game folder and every frame shown in it.
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QStringList>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+class TBKSplitter;
+class TChildFrame;
+class TColoredProgressBar;
+class TDialogContainer;
+class TFormStorage;
+class TModelObject;
+class TObjectTreeModel;
+class TObjectTreeView;
+class TUIImageProvider;
+class TVRNKDictionary;
+class TVRNKItemBase;
+class TVrnkContainer;
+struct TTreeNode;
+
+// The message boxes speak Russian: Yes, No, Cancel and the four titles.
+void SetRussianMessageTexts();
+
+// The window caption without a folder.
+extern const char* const MainWindowTitle;
+
+class RAzedezoDivoViriDoviZE : public QMainWindow {
+    Q_OBJECT
+public:
+    // `arguments` are the command line's, without the program.
+    explicit RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* parent = nullptr);
+    ~RAzedezoDivoViriDoviZE() override;
+
+    // --- the models of the open folder (never null) ---
+    TVrnkContainer* Container() const { return m_container.get(); }
+    TDialogContainer* Dialogs() const { return m_dialogs.get(); }
+    TVRNKDictionary* Dictionary() const { return m_dictionary.get(); }
+    TUIImageProvider* ImageProvider() const { return m_imageProvider.get(); }
+    // The open folder with a trailing "/"; empty when none.
+    const QString& GameFolder() const { return m_gameFolder; }
+
+    // --- the frames (owned; null when not shown) ---
+    TChildFrame* EditFrame = nullptr;
+    TChildFrame* DialogFrame = nullptr;
+    TChildFrame* DialogAllFrame = nullptr;
+    TChildFrame* GridToolFrame = nullptr;
+    TChildFrame* WeaponArmorFrame = nullptr;
+    TChildFrame* WeaponMonsterFrame = nullptr;
+
+    // --- state of the icon page and of the search ---
+    QPoint IconSelStart{-1, -1};
+    QPoint IconSelEnd{-1, -1};
+    TTreeNode* LastFoundNode = nullptr;
+    std::uint8_t SearchOptions = 0;
+    QString SearchText;
+
+    // --- components ---
+    QWidget* pnlTree;
+    TObjectTreeView* ObjectTree;
+    TObjectTreeModel* TreeModel;
+    QRadioButton* rbList;
+    QRadioButton* rbTree;
+    QCheckBox* cbxSelected;
+    QCheckBox* cbxAllSection;
+    QToolButton* btnRefresh;
+    TBKSplitter* BKSplitter1;
+    QWidget* Panel2;
+    QTabWidget* PageControl;
+    QWidget* tabEdit;
+    QLabel* Label1;
+    QLabel* pnlGamedata;  // its text is the remembered folder
+    QWidget* tabIcons;
+    QScrollArea* ScrollBox;
+    QWidget* pnlIcons;
+    QCheckBox* cbxShowAlpha;
+    QWidget* tabGridTool;
+    QWidget* tabWeaponArmor;
+    QWidget* tabWeaponMonster;
+    QFrame* pnlLoadProgress;
+    QLabel* lblLoadProgress;  // the panel's caption
+    TColoredProgressBar* ProgressBar;
+    QTimer* tmTreeChange;     // the tree's change event, 50 ms after the selection settles
+
+    QMenu* mnuFile;
+    QAction *mnuOpen, *mnuAddFile, *mnuSave, *mnuSearch, *mnuFindNext, *mnuParamSet, *mnuReload, *mnuIconReload,
+        *mnuClose, *mnuExit;
+    QMenu* mnuLevel;
+    QAction *mnuMaster, *mnuVeteran, *mnuVarnock, *mnuNovice;
+    QMenu* popTree;
+    QAction *mnuOpenFile, *mnuShowIcon, *mnuReloadItem, *mnuInherit, *mnuCopyTree, *mnuClone, *mnuDeleteItem,
+        *mnuAddTrade, *mnuSort, *mnuCheck, *mnuUncheck, *mnuUnselectAll;
+    QMenu* mnuSortMenu;  // the entries of "Сортировать" when it has any
+    QMenu* popIcon;
+    QAction *mnuApply, *mnuClean, *mnuIconObj, *mnuIconCopy, *mnuIconPaste, *mnuIconSave, *mnuIconImport,
+        *mnuIconDelete;
+    std::unique_ptr<TFormStorage> FormStorage;
+
+    // Chooses a folder for "Открыть" (the folder browser unless replaced);
+    // false when the user cancelled.
+    std::function<bool(const QString& startFolder, QString& chosen)> BrowseForFolder;
+    // Milliseconds of a monotonic clock, for the progress bar's pace.
+    std::function<std::int64_t()> Clock;
+
+    // --- window (caption, menus, level) ---
+    void UpdateCaption();
+    void UpdateMenus();
+    void mnuLevelSet(QAction* sender);
+    void mnuExitClick();
+    // Whether a menu item only stands in its place until its command is built.
+    static bool IsStandIn(const QAction* action);
+
+    // --- folder ---
+    void LoadGameFolder(const QString& folder);
+    void ReopenGameFolder(const QString& folder);
+    void CloseGameFolder();
+    // True when there are unsaved changes and the user did not agree to lose them.
+    bool CancelForUnsaved();
+    // Commits the pending edits of every frame; false when a frame refused one
+    // (it has shown its message).
+    bool PostAllFrames();
+    void LoadProgressMessage(const QString& fileName);
+    void ProgressStart(int max);
+    void ProgressStep(int position);
+    void ProgressDone();
+    // Repaints what waits to be painted, and runs nothing else.
+    void ProcessPaintMessages();
+    void mnuOpenClick();
+    void mnuReloadClick();
+    void mnuCloseClick();
+    void mnuSaveClick();
+
+    // --- tree ---
+    void BuildObjectTree();
+    void BuildObjectList();
+    void rbListClick();
+    void btnRefreshClick();
+    TTreeNode* FocusedNode() const;
+    TModelObject* GetFocusedObject() const;
+    TVRNKItemBase* GetFocusedItem() const;
+    TTreeNode* FindObjectNode(const TModelObject* object) const;
+    void FocusNode(TTreeNode* node);
+    void ObjectTreeChecked(TVRNKItemBase* section);
+    void SyncTreeChecks();
+    void mnuUncheckClick(QAction* sender);
+    void mnuUnselectAllClick();
+    void popTreePopup();
+    void mnuSortCustomClick(int column);
+    void mnuCopyTreeClick();
+
+    // --- frames and pages ---
+    // Before the focus leaves a node: false keeps the focus where it is.
+    bool ObjectTreeFocusChanging();
+    // Replaces the frame on "Свойства" by the focused node's.
+    void ShowSelectedObject();
+    // Puts a frame made for the focused object on "Свойства", filling the page.
+    void PlaceObjectFrame(TChildFrame* frame);
+    void RefreshEditFrame(TModelObject* object);
+    void RefreshGridToolTab();
+    void RefreshWeaponArmorTab();
+    void RefreshWeaponMonsterTab();
+    void PageControlChange();
+
+    // Runs a handler; an unexpected error is shown in a message box and goes no further.
+    template <class F>
+    void Guard(F&& handler)
+    {
+        try {
+            handler();
+        } catch (...) {
+            ShowException(std::current_exception());
+        }
+    }
+
+public slots:
+    void WMOpenLastFolder();
+
+protected:
+    void setVisible(bool visible) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RebuildTree(bool listMode);
+    void CreateComponents();
+    void CreateMenus();
+    void CreateModels();
+    void FreeModels();
+    void FreeObjectFrames();
+    void FreeAllFrames();
+    void ClearIconSelection();
+    void ShowException(std::exception_ptr error);
+    bool FolderHasObjects() const;
+
+    QStringList m_arguments;
+    QString m_gameFolder;
+    QString m_openDialogFolder;  // where "Добавить Файл" starts
+    std::unique_ptr<TVrnkContainer> m_container;
+    std::unique_ptr<TDialogContainer> m_dialogs;
+    std::unique_ptr<TVRNKDictionary> m_dictionary;
+    std::unique_ptr<TUIImageProvider> m_imageProvider;
+    std::optional<std::int64_t> m_lastProgressTime;
+    bool m_restored = false;
+    bool m_shown = false;
+};

@@ -1,0 +1,231 @@
+// The main window and its game folder: opening, reloading, saving, closing,
+// the question before changes are lost, and the progress display of a load.
+#include "editor/form_BalanceToolMainVT.h"
+
+#include "editor/typ_ObjectTreeModel.h"
+#include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_DIBV5Bitmap.h"
+#include "model/typ_UIImageProvider.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+#include "platform/cp1251.h"
+#include "platform/winPath.h"
+#include "support/Cursrmn.h"
+#include "support/ui/ChldFrame.h"
+#include "support/ui/ColoredProgressBar.h"
+#include "support/ui/FormStorage.h"
+#include "support/ui/dlg_message.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+std::string LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString DisplayPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// File names come as the file system spells them, stage texts as Windows-1251.
+QString LoadText(const std::string& text)
+{
+    const QString utf8 = QString::fromUtf8(text);
+    return utf8.contains(QChar::ReplacementCharacter) ? Cp1251ToUnicode(text) : utf8;
+}
+
+}  // namespace
+
+void RAzedezoDivoViriDoviZE::ProcessPaintMessages()
+{
+    // Only the pending repaints run: no input, no timer, no queued call.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void RAzedezoDivoViriDoviZE::LoadProgressMessage(const QString& fileName)
+{
+    lblLoadProgress->setText(QStringLiteral("  Загрузка: %1 ...").arg(fileName));
+    lblLoadProgress->update();
+    ProcessPaintMessages();
+}
+
+void RAzedezoDivoViriDoviZE::ProgressStart(int max)
+{
+    lblLoadProgress->clear();
+    ProgressBar->setValue(0);
+    ProgressBar->setMaximum(max);
+    ProgressBar->show();
+    pnlLoadProgress->show();
+    m_lastProgressTime.reset();
+}
+
+void RAzedezoDivoViriDoviZE::ProgressStep(int position)
+{
+    const std::int64_t now = Clock();
+    if (m_lastProgressTime && now - *m_lastProgressTime < 100)
+        return;
+    ProgressBar->setValue(position);
+    ProcessPaintMessages();
+    m_lastProgressTime = now;
+}
+
+void RAzedezoDivoViriDoviZE::ProgressDone()
+{
+    ProgressBar->hide();
+    pnlLoadProgress->hide();
+}
+
+bool RAzedezoDivoViriDoviZE::FolderHasObjects() const
+{
+    for (int i = 0; i < m_container->ItemCount(); ++i) {
+        const std::uint8_t kind = m_container->GetItem(i)->GetKind();
+        if (kind >= kindWeapon && kind <= kindTrade)
+            return true;
+    }
+    return m_dialogs->CharacterCount() > 0;
+}
+
+void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
+{
+    pnlGamedata->clear();
+    m_gameFolder = folder;
+    const std::string game = LocalPath(folder);
+    TWinPathResolver resolver;
+    std::string root = resolver.Resolve(game + "config");
+    ConfigsLayout = !IsFolder(root);
+    if (ConfigsLayout)
+        root = resolver.Resolve(game + "configs");
+    root += '/';
+    const std::string systemLtx = resolver.Resolve(root + "system.ltx");
+    if (!IsRegularFile(systemLtx)) {
+        MessageDlg(QStringLiteral("Файл %1 не найден.").arg(DisplayPath(root + "system.ltx")), mtError, mbOKOnly);
+        UpdateCaption();
+        UpdateMenus();
+        return;
+    }
+
+    lblLoadProgress->clear();
+    {
+        THourGlass hourGlass;
+        pnlLoadProgress->show();
+        struct Cleanup {
+            QWidget* panel;
+            ~Cleanup() { panel->hide(); }
+        } cleanup{pnlLoadProgress};
+        ProcessPaintMessages();
+        m_openDialogFolder = folder;
+        m_imageProvider->SetRoot(game);
+        m_imageProvider->LoadFromConfig(systemLtx);
+        m_dictionary->OnLoadFile = [this](TVRNKDictionary*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
+        m_dictionary->LoadStringTables(root + "localization.ltx");
+        m_container->SetGamePath(game);
+        m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
+        m_container->LoadConfigFolder(root);
+        m_dialogs->OnLoadFile = [this](TDialogContainer*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
+        m_dialogs->SetBasePath(root);
+        m_dialogs->LoadFromConfig(systemLtx);
+        LoadProgressMessage(QStringLiteral("Построение списка"));
+        rbListClick();
+        PageControl->setTabVisible(PageControl->indexOf(tabIcons), m_container->IconSheet != nullptr);
+        if (m_container->IconSheet)
+            pnlIcons->resize(m_container->IconSheet->Width(), m_container->IconSheet->Height());
+        UpdateCaption();
+        UpdateMenus();
+    }
+
+    // A folder is remembered only when it held something to show; the dialog
+    // groups are always there and tell nothing.
+    if (FolderHasObjects()) {
+        pnlGamedata->setText(m_gameFolder);
+        FormStorage->SaveFormPlacement();
+    } else {
+        MessageDlg(QStringLiteral("Возможно неверно указана папка с файлами игры."), mtWarning, mbOKOnly);
+    }
+    mnuLevelSet(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::ReopenGameFolder(const QString& folder)
+{
+    TreeModel->Clear();
+    FreeAllFrames();
+    FreeModels();
+    UpdateCaption();
+    CreateModels();
+    PageControl->setTabVisible(PageControl->indexOf(tabIcons), false);
+    ClearIconSelection();
+    LoadGameFolder(folder);
+}
+
+void RAzedezoDivoViriDoviZE::CloseGameFolder()
+{
+    THourGlass hourGlass;
+    TreeModel->Clear();
+    PageControl->setCurrentWidget(tabEdit);
+    m_gameFolder.clear();
+    FreeAllFrames();
+    // The atlas provider stays: it empties itself at its next load.
+    TreeModel->SetModels(nullptr, nullptr, nullptr);
+    m_dialogs.reset();
+    m_dictionary.reset();
+    m_container.reset();
+    LastFoundNode = nullptr;
+    SearchOptions = 0;
+    CreateModels();
+    PageControl->setTabVisible(PageControl->indexOf(tabIcons), false);
+    ClearIconSelection();
+    UpdateCaption();
+    UpdateMenus();
+}
+
+bool RAzedezoDivoViriDoviZE::CancelForUnsaved()
+{
+    const bool modified =
+        (m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified());
+    if (!modified)
+        return false;
+    return MessageDlg(QStringLiteral("Все несохраненные изменения будут потеряны. Продолжать?"), mtWarning,
+                      mbYesNo) != mrYes;
+}
+
+void RAzedezoDivoViriDoviZE::mnuOpenClick()
+{
+    if (CancelForUnsaved())
+        return;
+    QString chosen;
+    if (!BrowseForFolder(m_gameFolder, chosen) || chosen.isEmpty())
+        return;
+    if (!chosen.endsWith('/'))
+        chosen += '/';
+    CloseGameFolder();
+    LoadGameFolder(chosen);
+}
+
+void RAzedezoDivoViriDoviZE::mnuReloadClick()
+{
+    if (!CancelForUnsaved())
+        ReopenGameFolder(m_gameFolder);
+}
+
+void RAzedezoDivoViriDoviZE::mnuCloseClick()
+{
+    if (!CancelForUnsaved())
+        CloseGameFolder();
+}
+
+void RAzedezoDivoViriDoviZE::mnuSaveClick()
+{
+    THourGlass hourGlass;
+    if (!PostAllFrames())
+        return;
+    m_container->Save();
+    m_dictionary->Save();
+    RefreshEditFrame(nullptr);
+    UpdateCaption();
+}

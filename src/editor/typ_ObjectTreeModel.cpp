@@ -1,0 +1,887 @@
+#include "editor/typ_ObjectTreeModel.h"
+
+#include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+#include "model/typ_vrnkItemSpecial.h"
+#include "platform/cp1251.h"
+#include "platform/numText.h"
+#include "support/Suport.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Trimmed(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// The sections a comma list names, in the order of the list (unknown names skipped).
+std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, const std::string& value)
+{
+    std::vector<TVRNKItemBase*> found;
+    if (value.empty())
+        return found;
+    for (const std::string& piece : SplitLine(value, true, true))
+        if (TVRNKItemBase* s = container.FindItem(Trimmed(piece)))
+            found.push_back(s);
+    return found;
+}
+
+bool Lists(const TVrnkContainer& container, const std::string& value, const TVRNKItemBase* section)
+{
+    for (TVRNKItemBase* s : ListedSections(container, value))
+        if (s == section)
+            return true;
+    return false;
+}
+
+const char* const kAddonKeys[] = {"scope_name", "silencer_name", "grenade_launcher_name"};
+
+int AmmoMagSize(const TVRNKItemBase* weapon)
+{
+    return TextToInt(weapon->GetValue("ammo_mag_size")).value_or(-1);
+}
+
+// Captions compare ignoring the case of Latin letters, other bytes by their code.
+int CompareCaptions(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 32;
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 32;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameValue(double v1, double v2)
+{
+    return std::fabs(v1 - v2) <= 1e-12 * std::min(std::fabs(v1), std::fabs(v2));
+}
+
+QIcon DrawImage(int index)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (index) {
+    case tiLeaf:
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(QColor(250, 250, 240));
+        p.drawRect(3, 1, 10, 13);
+        p.drawLine(5, 5, 11, 5);
+        p.drawLine(5, 8, 11, 8);
+        break;
+    case tiGroup:
+        p.setPen(QColor(150, 110, 20));
+        p.setBrush(QColor(240, 200, 80));
+        p.drawRect(1, 4, 14, 10);
+        p.drawRect(1, 2, 6, 2);
+        break;
+    case tiBranch:
+        p.setPen(QColor(40, 80, 140));
+        p.setBrush(QColor(150, 190, 240));
+        p.drawRect(1, 1, 8, 8);
+        p.drawRect(6, 6, 8, 8);
+        break;
+    case tiDialog:
+        p.setPen(QColor(30, 110, 50));
+        p.setBrush(QColor(170, 230, 170));
+        p.drawRoundedRect(1, 2, 14, 9, 3, 3);
+        p.drawPolygon(QPolygon({QPoint(4, 11), QPoint(4, 15), QPoint(8, 11)}));
+        break;
+    case tiCharacter:
+        p.setPen(QColor(110, 60, 20));
+        p.setBrush(QColor(230, 180, 130));
+        p.drawEllipse(5, 1, 6, 6);
+        p.drawRoundedRect(2, 8, 12, 7, 3, 3);
+        break;
+    default:
+        p.setPen(QColor(150, 30, 30));
+        p.setBrush(QColor(240, 160, 160));
+        p.drawRoundedRect(1, 2, 14, 9, 3, 3);
+        p.drawLine(4, 4, 12, 9);
+        p.drawLine(12, 4, 4, 9);
+        break;
+    }
+    return QIcon(pm);
+}
+
+}  // namespace
+
+// Who names whom, found in one pass over the sections: asking every weapon
+// for every ammunition node would cost sections times nodes.
+struct TObjectTreeModel::TRelations {
+    std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>> AmmoUsers;
+    std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>> AddonUsers;
+    std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>> ProtectionUsers;
+
+    explicit TRelations(const TVrnkContainer& c)
+    {
+        for (int i = 0; i < c.ItemCount(); ++i) {
+            TVRNKItemBase* item = c.GetItem(i);
+            const std::uint8_t kind = item->GetKind();
+            if (kind == kindWeapon) {
+                std::vector<TVRNKItemBase*> ammo = ListedSections(c, item->GetValue("ammo_class"));
+                std::sort(ammo.begin(), ammo.end());
+                ammo.erase(std::unique(ammo.begin(), ammo.end()), ammo.end());
+                for (TVRNKItemBase* a : ammo)
+                    AmmoUsers[a].push_back(item);
+                for (const char* key : kAddonKeys) {
+                    std::vector<TVRNKItemBase*> addons = ListedSections(c, item->GetValue(key));
+                    std::sort(addons.begin(), addons.end());
+                    addons.erase(std::unique(addons.begin(), addons.end()), addons.end());
+                    for (TVRNKItemBase* a : addons)
+                        AddonUsers[a].push_back(item);
+                }
+            } else if (kind == kindOutfit) {
+                if (TVRNKItemBase* p = c.FindItem(item->GetValue("bones_koeff_protection")))
+                    ProtectionUsers[p].push_back(item);
+            }
+        }
+    }
+    static const std::vector<TVRNKItemBase*>& Of(
+        const std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>>& map, const TVRNKItemBase* s)
+    {
+        static const std::vector<TVRNKItemBase*> none;
+        auto it = map.find(s);
+        return it == map.end() ? none : it->second;
+    }
+};
+
+// One whole build: a model reset, the relations found once.
+class TObjectTreeModel::TBuildScope {
+public:
+    explicit TBuildScope(TObjectTreeModel& m) : m_model(m)
+    {
+        m_model.beginResetModel();
+        m_model.m_building = true;
+        m_model.m_relations.reset();
+    }
+    ~TBuildScope()
+    {
+        m_model.m_relations.reset();
+        m_model.m_building = false;
+        m_model.endResetModel();
+    }
+    TBuildScope(const TBuildScope&) = delete;
+    TBuildScope& operator=(const TBuildScope&) = delete;
+
+private:
+    TObjectTreeModel& m_model;
+};
+
+TObjectTreeModel::TPending::TPending(const TVrnkContainer& container)
+{
+    m_order.reserve(container.ItemCount());
+    for (int i = 0; i < container.ItemCount(); ++i)
+        m_order.push_back(container.GetItem(i));
+    m_left.insert(m_order.begin(), m_order.end());
+}
+
+TVRNKItemBase* TObjectTreeModel::TPending::First()
+{
+    while (m_next < m_order.size() && !Contains(m_order[m_next]))
+        ++m_next;
+    return m_next < m_order.size() ? m_order[m_next] : nullptr;
+}
+
+TObjectTreeModel::TObjectTreeModel(QObject* parent) : QAbstractItemModel(parent), m_root(std::make_unique<TTreeNode>())
+{
+}
+
+TObjectTreeModel::~TObjectTreeModel() = default;
+
+void TObjectTreeModel::SetModels(TVrnkContainer* container, TVRNKDictionary* dictionary, TDialogContainer* dialogs)
+{
+    m_container = container;
+    m_dictionary = dictionary;
+    m_dialogs = dialogs;
+}
+
+// --- nodes -------------------------------------------------------------------
+
+TTreeNode* TObjectTreeModel::AddNode(TTreeNode* parent, std::unique_ptr<TItemData> data, int position)
+{
+    const int count = static_cast<int>(parent->Children.size());
+    if (position < 0 || position > count)
+        position = count;
+    auto node = std::make_unique<TTreeNode>();
+    node->Data = std::move(data);
+    node->Parent = parent;
+    node->Row = position;
+    TTreeNode* raw = node.get();
+    if (!m_building)
+        beginInsertRows(IndexOf(parent), position, position);
+    parent->Children.insert(parent->Children.begin() + position, std::move(node));
+    for (int i = position + 1; i <= count; ++i)
+        parent->Children[i]->Row = i;
+    if (position < count)
+        ++m_orderEpoch;
+    if (raw->Data->Object) {
+        TObjectNodes& entry = m_byObject[raw->Data->Object];
+        entry.Nodes.push_back(raw);
+        if (entry.Epoch == m_orderEpoch && entry.First && NodeBefore(raw, entry.First))
+            entry.First = raw;
+        else if (entry.Epoch != m_orderEpoch && entry.Nodes.size() == 1) {
+            entry.First = raw;
+            entry.Epoch = m_orderEpoch;
+        }
+    }
+    ++m_nodeCount;
+    if (!m_building)
+        endInsertRows();
+    return raw;
+}
+
+void TObjectTreeModel::Forget(TTreeNode* node)
+{
+    for (auto& child : node->Children)
+        Forget(child.get());
+    --m_nodeCount;
+    if (node->Data && node->Data->Object) {
+        auto it = m_byObject.find(node->Data->Object);
+        if (it != m_byObject.end()) {
+            auto& v = it->second.Nodes;
+            v.erase(std::remove(v.begin(), v.end(), node), v.end());
+            if (v.empty())
+                m_byObject.erase(it);
+        }
+        ++m_orderEpoch;
+    }
+}
+
+void TObjectTreeModel::RemoveChildren(TTreeNode* node)
+{
+    if (node->Children.empty())
+        return;
+    if (!m_building)
+        beginRemoveRows(IndexOf(node), 0, static_cast<int>(node->Children.size()) - 1);
+    for (auto& child : node->Children)
+        Forget(child.get());
+    node->Children.clear();
+    if (!m_building)
+        endRemoveRows();
+}
+
+void TObjectTreeModel::Clear()
+{
+    const bool outer = !m_building;
+    if (outer)
+        beginResetModel();
+    m_root->Children.clear();
+    m_byObject.clear();
+    m_nodeCount = 0;
+    if (outer)
+        endResetModel();
+}
+
+// --- building ------------------------------------------------------------------
+
+bool TObjectTreeModel::Shown(const TVRNKItemBase* section) const
+{
+    return section->Checked || !OnlySelected;
+}
+
+void TObjectTreeModel::BuildObjectList()
+{
+    TBuildScope scope(*this);
+    Clear();
+    if (m_container)
+        for (int i = 0; i < m_container->ItemCount(); ++i) {
+            AddItemNode(m_container->GetItem(i), nullptr);
+            if (OnProgress)
+                OnProgress(i + 1);
+        }
+    AddDialogGroups();
+}
+
+void TObjectTreeModel::BuildObjectTree()
+{
+    TBuildScope scope(*this);
+    Clear();
+    if (m_container) {
+        TPending pending(*m_container);
+        while (TVRNKItemBase* item = pending.First()) {
+            AddItemNode(item, &pending);
+            if (OnProgress)
+                OnProgress(pending.Done());
+        }
+    }
+    AddDialogGroups();
+}
+
+TTreeNode* TObjectTreeModel::AddItemNode(TVRNKItemBase* item, TPending* pending)
+{
+    // Taken out of the pending list first, so that even a parent chain that
+    // loops back to this section cannot place it twice.
+    if (pending)
+        pending->Remove(item);
+    const std::uint8_t kind = item->GetKind();
+    if (kind == kindOther)
+        return nullptr;
+    std::vector<TTreeNode*> anchors;
+    if (pending && item->ParentCount() > 0) {
+        for (int i = 0; i < item->ParentCount(); ++i)
+            if (TVRNKItemBase* parent = item->GetParent(i); parent && pending->Contains(parent))
+                AddItemNode(parent, pending);
+        for (int i = 0; i < item->ParentCount(); ++i)
+            if (TTreeNode* node = FindObjectNode(item->GetParent(i)))
+                anchors.push_back(node);
+    }
+    if (anchors.empty())
+        anchors.push_back(GetKindGroupNode(kind));
+    if (!Shown(item))
+        return nullptr;
+    TTreeNode* last = nullptr;
+    for (TTreeNode* anchor : anchors) {
+        last = AddNode(anchor, std::make_unique<TItemData>(item, kind, item->Name, std::string()));
+        AddRelationChildren(last, item);
+        if (AllSections) {
+            std::vector<TVRNKItemBase*> path;
+            m_linkBudget = LinkedNodesPerSection;
+            AddLinkedSections(last, item, path);
+        }
+    }
+    return last;
+}
+
+TTreeNode* TObjectTreeModel::AddSectionNode(TTreeNode* parent, TVRNKItemBase* section, const std::string& linkKey)
+{
+    if (!section || !parent || !Shown(section))
+        return nullptr;
+    return AddNode(parent, std::make_unique<TItemData>(section, section->GetKind(), section->Name, linkKey));
+}
+
+const TObjectTreeModel::TRelations& TObjectTreeModel::Relations()
+{
+    if (!m_relations)
+        m_relations = std::make_unique<TRelations>(*m_container);
+    return *m_relations;
+}
+
+void TObjectTreeModel::AddRelationChildren(TTreeNode* node, TVRNKItemBase* item)
+{
+    switch (item->GetKind()) {
+    case kindWeapon:
+        if (item->GetSectionClass().rfind("WP_", 0) == 0) {
+            AddWeaponAmmo(node, item);
+            for (const char* key : kAddonKeys)
+                AddWeaponAddons(node, item->GetValue(key));
+        }
+        break;
+    case kindAddon:
+        AddAddonUsers(node, item);
+        break;
+    case kindAmmo:
+        AddAmmoUsers(node, item);
+        break;
+    case kindOutfit:
+        AddOutfitProtection(node, item);
+        break;
+    case kindDamages:
+        AddProtectionUsers(node, item);
+        break;
+    default:
+        break;
+    }
+}
+
+void TObjectTreeModel::AddWeaponAmmo(TTreeNode* node, TVRNKItemBase* weapon)
+{
+    if (AmmoMagSize(weapon) <= 0)
+        return;
+    for (TVRNKItemBase* s : ListedSections(*m_container, weapon->GetValue("ammo_class")))
+        if (dynamic_cast<TVRNKItemAmmo*>(s) || dynamic_cast<TVRNKItemGrenade*>(s))
+            AddSectionNode(node, s);
+}
+
+void TObjectTreeModel::AddWeaponAddons(TTreeNode* node, const std::string& value)
+{
+    for (TVRNKItemBase* s : ListedSections(*m_container, value))
+        if (s->GetKind() == kindAddon)
+            AddSectionNode(node, s);
+}
+
+void TObjectTreeModel::AddAmmoUsers(TTreeNode* node, TVRNKItemBase* ammo)
+{
+    if (m_building) {
+        for (TVRNKItemBase* w : TRelations::Of(Relations().AmmoUsers, ammo))
+            AddSectionNode(node, w);
+        return;
+    }
+    for (int i = 0; i < m_container->ItemCount(); ++i) {
+        TVRNKItemBase* w = m_container->GetItem(i);
+        if (w->GetKind() == kindWeapon && Lists(*m_container, w->GetValue("ammo_class"), ammo))
+            AddSectionNode(node, w);
+    }
+}
+
+void TObjectTreeModel::AddAddonUsers(TTreeNode* node, TVRNKItemBase* addon)
+{
+    if (m_building) {
+        for (TVRNKItemBase* w : TRelations::Of(Relations().AddonUsers, addon))
+            AddSectionNode(node, w);
+        return;
+    }
+    for (int i = 0; i < m_container->ItemCount(); ++i) {
+        TVRNKItemBase* w = m_container->GetItem(i);
+        if (w->GetKind() == kindWeapon)
+            for (const char* key : kAddonKeys)
+                if (Lists(*m_container, w->GetValue(key), addon))
+                    AddSectionNode(node, w);
+    }
+}
+
+void TObjectTreeModel::AddOutfitProtection(TTreeNode* node, TVRNKItemBase* outfit)
+{
+    AddSectionNode(node, m_container->FindItem(outfit->GetValue("bones_koeff_protection")));
+}
+
+void TObjectTreeModel::AddProtectionUsers(TTreeNode* node, TVRNKItemBase* profile)
+{
+    if (m_building) {
+        for (TVRNKItemBase* o : TRelations::Of(Relations().ProtectionUsers, profile))
+            AddSectionNode(node, o);
+        return;
+    }
+    for (int i = 0; i < m_container->ItemCount(); ++i) {
+        TVRNKItemBase* o = m_container->GetItem(i);
+        if (o->GetKind() == kindOutfit && m_container->FindItem(o->GetValue("bones_koeff_protection")) == profile)
+            AddSectionNode(node, o);
+    }
+}
+
+void TObjectTreeModel::AddLinkedSections(TTreeNode* node, TVRNKItemBase* section, std::vector<TVRNKItemBase*>& path)
+{
+    if (static_cast<int>(path.size()) >= LinkedDepthLimit)
+        return;
+    path.push_back(section);
+    std::vector<std::string> keys;
+    section->GetAllValueNames(keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const std::string& key : keys) {
+        if (key == "ammo_class")
+            continue;
+        const std::string value = section->GetValue(key);
+        if (value.empty() || value == "spawn_group")
+            continue;
+        for (const std::string& name : SplitSectionList(value)) {
+            if (m_linkBudget <= 0)
+                break;
+            TVRNKItemBase* linked = m_container->FindItem(name);
+            if (!linked || linked == section || std::find(path.begin(), path.end(), linked) != path.end())
+                continue;
+            AddLinkedSectionNode(linked, node, key, path);
+        }
+    }
+    path.pop_back();
+}
+
+TTreeNode* TObjectTreeModel::AddLinkedSectionNode(TVRNKItemBase* section, TTreeNode* node, const std::string& key,
+                                                  std::vector<TVRNKItemBase*>& path)
+{
+    if (!section || !node || !Shown(section))
+        return nullptr;
+    --m_linkBudget;
+    TTreeNode* added = AddNode(node, std::make_unique<TItemData>(section, section->GetKind(), section->Name, key));
+    AddLinkedSections(added, section, path);
+    return added;
+}
+
+TTreeNode* TObjectTreeModel::GetKindGroupNode(std::uint8_t kind)
+{
+    char key[8];
+    std::snprintf(key, sizeof key, "%.2d", kind);
+    TTreeNode* before = nullptr;
+    for (auto& child : m_root->Children) {
+        TItemData* d = child->Data.get();
+        if (d->Object)
+            continue;
+        if (d->Kind == kind)
+            return child.get();
+        if (d->Name > key && (!before || d->Name < before->Data->Name))
+            before = child.get();
+    }
+    auto data = std::make_unique<TItemData>(nullptr, kind, key, std::string());
+    return AddNode(m_root.get(), std::move(data), before ? before->Row : -1);
+}
+
+void TObjectTreeModel::AddDialogGroups()
+{
+    for (std::uint8_t kind : {kindDialogsQuest, kindDialogsGeneral}) {
+        TTreeNode* group =
+            AddNode(m_root.get(), std::make_unique<TItemData>(nullptr, kind, std::to_string(kind), std::string()));
+        if (!m_dialogs)
+            continue;
+        for (int i = 0; i < m_dialogs->CharacterCount(); ++i) {
+            TCharacter* ch = m_dialogs->GetCharacter(i);
+            const bool general = UpperCaseLatin(ch->Name).find("GENERATE_NAME") != std::string::npos;
+            if (general == (kind == kindDialogsGeneral))
+                AddCharacterNode(group, ch);
+        }
+        SortSubgroups(group);
+    }
+}
+
+void TObjectTreeModel::AddCharacterNode(TTreeNode* group, TCharacter* character)
+{
+    TTreeNode* characterNode = nullptr;
+    for (int i = 0; i < character->DialogCount(); ++i) {
+        TDialog* dialog = character->GetDialog(i);
+        if (!dialog || dialog->PhraseCount() == 0)
+            continue;
+        if (!characterNode) {
+            TTreeNode* sub = GetSubgroupNode(group, character->Community, kindDialogsQuest);
+            characterNode =
+                AddNode(sub, std::make_unique<TItemData>(character, kindDialogsQuest, std::string(), std::string()));
+        }
+        AddNode(characterNode, std::make_unique<TItemData>(dialog, kindDialog, std::string(), std::string()));
+    }
+}
+
+TTreeNode* TObjectTreeModel::GetSubgroupNode(TTreeNode* parent, const std::string& name, std::uint8_t kind)
+{
+    for (auto& child : parent->Children)
+        if (auto* n = dynamic_cast<TNodeBase*>(child->Data->Object); n && Cp1251SameText(n->Name, name))
+            return child.get();
+    return AddNode(parent, std::make_unique<TItemData>(new TNodeBase(name), kind, std::string(), std::string()));
+}
+
+void TObjectTreeModel::SortSubgroups(TTreeNode* group)
+{
+    for (auto& sub : group->Children)
+        SortChildren(sub.get(), SortByCaption);
+}
+
+void TObjectTreeModel::ReloadCharacterDialogs(TTreeNode* node, TCharacter* character)
+{
+    if (!node || !character)
+        return;
+    RemoveChildren(node);
+    for (int i = 0; i < character->DialogCount(); ++i)
+        if (TDialog* dialog = character->GetDialog(i); dialog && dialog->PhraseCount() > 0)
+            AddNode(node, std::make_unique<TItemData>(dialog, kindDialog, std::string(), std::string()));
+}
+
+// --- reading -------------------------------------------------------------------
+
+TTreeNode* TObjectTreeModel::NodeOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<TTreeNode*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex TObjectTreeModel::IndexOf(const TTreeNode* node) const
+{
+    if (!node || node == m_root.get())
+        return {};
+    return createIndex(node->Row, 0, const_cast<TTreeNode*>(node));
+}
+
+TItemData* TObjectTreeModel::GetNodeData(const TTreeNode* node)
+{
+    return node ? node->Data.get() : nullptr;
+}
+
+TVRNKItemBase* TObjectTreeModel::NodeSection(const TTreeNode* node)
+{
+    return node && node->Data ? dynamic_cast<TVRNKItemBase*>(node->Data->Object) : nullptr;
+}
+
+bool TObjectTreeModel::NodeBefore(const TTreeNode* a, const TTreeNode* b)
+{
+    auto chain = [](const TTreeNode* n) {
+        std::vector<int> rows;
+        for (; n && n->Parent; n = n->Parent)
+            rows.push_back(n->Row);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    };
+    // An ancestor comes before its descendants: a prefix sorts first.
+    return chain(a) < chain(b);
+}
+
+TTreeNode* TObjectTreeModel::FindObjectNode(const TModelObject* object) const
+{
+    auto it = m_byObject.find(object);
+    if (it == m_byObject.end() || it->second.Nodes.empty())
+        return nullptr;
+    TObjectNodes& entry = it->second;
+    if (entry.Epoch != m_orderEpoch) {
+        entry.First = *std::min_element(entry.Nodes.begin(), entry.Nodes.end(), &NodeBefore);
+        entry.Epoch = m_orderEpoch;
+    }
+    return entry.First;
+}
+
+std::vector<TTreeNode*> TObjectTreeModel::ObjectNodes(const TModelObject* object) const
+{
+    auto it = m_byObject.find(object);
+    if (it == m_byObject.end())
+        return {};
+    std::vector<TTreeNode*> nodes = it->second.Nodes;
+    std::sort(nodes.begin(), nodes.end(), &NodeBefore);
+    return nodes;
+}
+
+void TObjectTreeModel::ForEachNode(const std::function<bool(TTreeNode*)>& fn) const
+{
+    std::vector<TTreeNode*> stack;
+    for (auto it = m_root->Children.rbegin(); it != m_root->Children.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        TTreeNode* n = stack.back();
+        stack.pop_back();
+        if (!fn(n))
+            return;
+        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+std::string TObjectTreeModel::GetItemCaption(const TVRNKItemBase* item) const
+{
+    if (item->GetKind() == kindTrade) {
+        std::string name(NameOfPath(item->FileName));
+        const size_t dot = name.rfind('.');
+        return dot == std::string::npos ? name : name.substr(0, dot);
+    }
+    const std::string invName = item->GetValue("inv_name");
+    if (!invName.empty() && m_dictionary) {
+        const std::string text = m_dictionary->GetText(invName);
+        if (!text.empty() && text != item->Name)
+            return text + " (" + item->Name + ")";
+    }
+    return item->Name;
+}
+
+std::string TObjectTreeModel::NodeCaption(const TTreeNode* node) const
+{
+    const TItemData* d = GetNodeData(node);
+    if (!d)
+        return {};
+    if (!d->Object)
+        return d->Kind < KindCount ? KindCaptions[d->Kind] : std::string();
+    if (auto* item = dynamic_cast<const TVRNKItemBase*>(d->Object)) {
+        std::string caption = GetItemCaption(item);
+        return d->LinkKey.empty() ? caption : d->LinkKey + " = " + caption;
+    }
+    if (auto* sub = dynamic_cast<const TNodeBase*>(d->Object))
+        return m_dictionary ? m_dictionary->GetDisplayText(sub->Name) : sub->Name;
+    if (auto* ch = dynamic_cast<const TCharacter*>(d->Object))
+        return (m_dictionary ? m_dictionary->GetText(ch->Name) : ch->Name) + " (" + ch->ID + ")";
+    if (auto* dialog = dynamic_cast<const TDialogBase*>(d->Object))
+        return dialog->ID;
+    return {};
+}
+
+int TObjectTreeModel::NodeImageIndex(const TTreeNode* node) const
+{
+    const TItemData* d = GetNodeData(node);
+    if (!d)
+        return tiLeaf;
+    if (!d->Object)
+        return tiGroup;
+    if (dynamic_cast<const TCharacter*>(d->Object))
+        return tiCharacter;
+    if (auto* dialog = dynamic_cast<const TDialog*>(d->Object)) {
+        if (m_dialogs && !m_dialogs->IsDialogAvailable(dialog))
+            return tiUnavailable;
+        const TItemData* parent = GetNodeData(node->Parent);
+        if (auto* ch = parent ? dynamic_cast<const TCharacter*>(parent->Object) : nullptr)
+            if (ch->IsStartDialog(dialog->ID))
+                return tiLeaf;
+        return tiDialog;
+    }
+    return node->Children.empty() ? tiLeaf : tiBranch;
+}
+
+const QIcon& TObjectTreeModel::TreeImage(int index)
+{
+    static const std::array<QIcon, TreeImageCount> images = [] {
+        std::array<QIcon, TreeImageCount> a;
+        for (int i = 0; i < TreeImageCount; ++i)
+            a[i] = DrawImage(i);
+        return a;
+    }();
+    return images[std::clamp(index, 0, TreeImageCount - 1)];
+}
+
+// --- check marks and sorting ---------------------------------------------------
+
+void TObjectTreeModel::EmitChecks(TTreeNode* node)
+{
+    if (node->Children.empty())
+        return;
+    emit dataChanged(IndexOf(node->Children.front().get()), IndexOf(node->Children.back().get()),
+                     {Qt::CheckStateRole});
+    for (auto& child : node->Children)
+        EmitChecks(child.get());
+}
+
+void TObjectTreeModel::SyncTreeChecks()
+{
+    EmitChecks(m_root.get());
+}
+
+void TObjectTreeModel::SectionCheckChanged(const TVRNKItemBase* section)
+{
+    auto it = m_byObject.find(section);
+    if (it == m_byObject.end())
+        return;
+    for (TTreeNode* n : it->second.Nodes) {
+        const QModelIndex i = IndexOf(n);
+        emit dataChanged(i, i, {Qt::CheckStateRole});
+    }
+}
+
+void TObjectTreeModel::RepaintAll()
+{
+    if (m_root->Children.empty())
+        return;
+    emit dataChanged(IndexOf(m_root->Children.front().get()), IndexOf(m_root->Children.back().get()));
+    ForEachNode([this](TTreeNode* n) {
+        if (!n->Children.empty())
+            emit dataChanged(IndexOf(n->Children.front().get()), IndexOf(n->Children.back().get()));
+        return true;
+    });
+}
+
+int TObjectTreeModel::CompareNodes(const TTreeNode* node1, const TTreeNode* node2, int column) const
+{
+    int result = 0;
+    const TVRNKItemBase* s1 = NodeSection(node1);
+    const TVRNKItemBase* s2 = NodeSection(node2);
+    if (column > SortByCaption && s1 && s2 && node1->Data->Kind == node2->Data->Kind) {
+        const double v1 = s1->DerivedValue(column), v2 = s2->DerivedValue(column);
+        if (!SameValue(v1, v2))
+            result = v2 < v1 ? -1 : 1;
+    }
+    if (result == 0)
+        result = CompareCaptions(NodeCaption(node1), NodeCaption(node2));
+    return result;
+}
+
+void TObjectTreeModel::SortChildrenQuietly(TTreeNode* node, int column)
+{
+    std::stable_sort(node->Children.begin(), node->Children.end(),
+                     [&](const std::unique_ptr<TTreeNode>& a, const std::unique_ptr<TTreeNode>& b) {
+                         return CompareNodes(a.get(), b.get(), column) < 0;
+                     });
+    for (int i = 0; i < static_cast<int>(node->Children.size()); ++i)
+        node->Children[i]->Row = i;
+    ++m_orderEpoch;
+}
+
+void TObjectTreeModel::SortChildren(TTreeNode* node, int column)
+{
+    if (!node || node->Children.size() < 2)
+        return;
+    if (m_building) {
+        SortChildrenQuietly(node, column);
+        return;
+    }
+    const QPersistentModelIndex parentIndex(IndexOf(node));
+    emit layoutAboutToBeChanged({parentIndex}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<TTreeNode*, int>> moved;
+    for (const QModelIndex& i : before)
+        moved.push_back({NodeOf(i), i.column()});
+    SortChildrenQuietly(node, column);
+    QModelIndexList after;
+    for (const auto& [n, col] : moved)
+        after.push_back(createIndex(n->Row, col, n));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({parentIndex}, QAbstractItemModel::VerticalSortHint);
+}
+
+// --- QAbstractItemModel ----------------------------------------------------------
+
+QModelIndex TObjectTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const TTreeNode* p = parent.isValid() ? NodeOf(parent) : m_root.get();
+    if (column != 0 || row < 0 || row >= static_cast<int>(p->Children.size()))
+        return {};
+    return createIndex(row, 0, p->Children[row].get());
+}
+
+QModelIndex TObjectTreeModel::parent(const QModelIndex& child) const
+{
+    const TTreeNode* n = NodeOf(child);
+    return n ? IndexOf(n->Parent) : QModelIndex();
+}
+
+int TObjectTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const TTreeNode* p = parent.isValid() ? NodeOf(parent) : m_root.get();
+    return static_cast<int>(p->Children.size());
+}
+
+int TObjectTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant TObjectTreeModel::data(const QModelIndex& index, int role) const
+{
+    const TTreeNode* n = NodeOf(index);
+    if (!n)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cp1251ToUnicode(NodeCaption(n));
+    case Qt::DecorationRole:
+        return TreeImage(NodeImageIndex(n));
+    case Qt::CheckStateRole:
+        if (const TVRNKItemBase* s = NodeSection(n))
+            return s->Checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool TObjectTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TVRNKItemBase* s = NodeSection(NodeOf(index));
+    if (role != Qt::CheckStateRole || !s)
+        return false;
+    s->Checked = static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked;
+    SectionCheckChanged(s);
+    if (OnChecked)
+        OnChecked(s);
+    return true;
+}
+
+Qt::ItemFlags TObjectTreeModel::flags(const QModelIndex& index) const
+{
+    const TTreeNode* n = NodeOf(index);
+    if (!n)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (NodeSection(n))
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}

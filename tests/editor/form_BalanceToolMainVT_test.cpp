@@ -1,0 +1,348 @@
+// The main window driven as the user drives it, on copies of the sample game
+// folder: caption, tree, modes, level, closing with and without changes, the
+// state restored at the next start, and the folder's messages.
+#include "common/TempFolder.h"
+#include "editor/form_BalanceToolMainVT.h"
+#include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "platform/cp1251.h"
+#include "platform/iniFile.h"
+#include "support/AppPath.h"
+#include "support/ui/ColoredProgressBar.h"
+#include "support/ui/dlg_message.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace {
+
+const QString kTitle = QStringLiteral("V.A.R.N.O.C.K. Object Editor v2.0.1");
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRussianMessageTexts();
+        // Every test starts with nothing remembered.
+        auto ini = TMemIniFile::Shared(AppName().IniFileName());
+        ini->Refresh();
+        ini->EraseSection("RAzedezoDivoViriDoviZE");
+        ini->UpdateFile();
+        DifficultyLevel = 0;
+        std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
+                              std::filesystem::copy_options::recursive);
+        game = QString::fromStdString(folder.Path() + "gamedata/");
+    }
+
+    // A window as the program starts it: shown, then the first folder opened.
+    std::unique_ptr<RAzedezoDivoViriDoviZE> Start(QStringList arguments)
+    {
+        auto w = std::make_unique<RAzedezoDivoViriDoviZE>(std::move(arguments));
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    static QString Caption(RAzedezoDivoViriDoviZE& w, const TTreeNode* node)
+    {
+        return w.TreeModel->data(w.TreeModel->IndexOf(node)).toString();
+    }
+    static QStringList TopCaptions(RAzedezoDivoViriDoviZE& w)
+    {
+        QStringList captions;
+        for (const auto& c : w.TreeModel->Root()->Children)
+            captions << Caption(w, c.get());
+        return captions;
+    }
+    static TTreeNode* Group(RAzedezoDivoViriDoviZE& w, std::uint8_t kind)
+    {
+        for (const auto& c : w.TreeModel->Root()->Children)
+            if (!c->Data->Object && c->Data->Kind == kind)
+                return c.get();
+        return nullptr;
+    }
+    static TTreeNode* Child(TTreeNode* node, const char* name)
+    {
+        for (const auto& c : node->Children)
+            if (c->Data->Name == name)
+                return c.get();
+        return nullptr;
+    }
+
+    TempFolder folder;
+    QString game;
+    TScriptedAnswerer answers;
+    DialogAnswererOverride useAnswers{answers};
+};
+
+TEST_F(MainWindowTest, EndToEnd)
+{
+    auto w = Start({game});
+    EXPECT_EQ(w->windowTitle(), kTitle + " [" + game + "]");
+    EXPECT_TRUE(answers.Requests.empty());
+    EXPECT_FALSE(w->mnuSave->isEnabled());
+
+    const QStringList top = TopCaptions(*w);
+    ASSERT_GE(top.size(), 3);
+    EXPECT_EQ(top.front(), QStringLiteral("Оружие"));
+    EXPECT_EQ(top.mid(top.size() - 2), (QStringList{QStringLiteral("Диалоги Квестовые"), QStringLiteral("Диалоги Общие")}));
+    EXPECT_FALSE(Group(*w, 17)->Children.empty());
+
+    // Tree mode (the default): the short rifle under the rifle it inherits from.
+    TTreeNode* ak = Child(Group(*w, kindWeapon), "wpn_ak74");
+    ASSERT_NE(ak, nullptr);
+    EXPECT_EQ(Caption(*w, ak), QStringLiteral("Автомат АК-74 (wpn_ak74)"));
+    ASSERT_NE(Child(ak, "wpn_ak74_short"), nullptr);
+    const QModelIndex akIndex = w->TreeModel->IndexOf(ak);
+    EXPECT_EQ(w->TreeModel->data(akIndex, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    w->TreeModel->setData(akIndex, Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(w->Container()->FindItem("wpn_ak74")->Checked);
+
+    // List mode: every weapon straight under its group; the check mark stays.
+    w->rbList->click();
+    TTreeNode* weapons = Group(*w, kindWeapon);
+    ASSERT_NE(Child(weapons, "wpn_ak74_short"), nullptr);
+    EXPECT_EQ(w->TreeModel->data(w->TreeModel->IndexOf(Child(weapons, "wpn_ak74")), Qt::CheckStateRole).toInt(),
+              Qt::Checked);
+
+    // The level menu keeps one item checked.
+    w->mnuVeteran->trigger();
+    EXPECT_EQ(DifficultyLevel, 1);
+    EXPECT_FALSE(w->mnuMaster->isChecked());
+    EXPECT_TRUE(w->mnuVeteran->isChecked());
+
+    // A change: the caption says so, and closing asks.
+    w->Container()->FindItem("wpn_ak74")->SetValue("cost", "1");
+    w->UpdateCaption();
+    EXPECT_EQ(w->windowTitle(), kTitle + " [" + game + "] *");
+    EXPECT_TRUE(w->mnuSave->isEnabled());
+    answers.Results = {mrNo};
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Все несохраненные изменения будут потеряны. Продолжать?"));
+    EXPECT_EQ(answers.Requests[0].Buttons, mbYesNo);
+    answers.Results = {mrYes};
+    EXPECT_TRUE(w->close());
+    w.reset();
+    DifficultyLevel = 0;
+
+    // The next start without arguments: the folder, the mode and the level come back.
+    answers.Requests.clear();
+    w = Start({});
+    EXPECT_EQ(w->windowTitle(), kTitle + " [" + game + "]");
+    EXPECT_TRUE(w->rbList->isChecked());
+    EXPECT_TRUE(w->mnuVeteran->isChecked());
+    EXPECT_LT(w->pnlTree->width(), w->width() / 2);
+    EXPECT_GT(w->Panel2->width(), w->width() / 2);
+    EXPECT_EQ(DifficultyLevel, 1);
+    EXPECT_NE(Child(Group(*w, kindWeapon), "wpn_ak74_short"), nullptr);
+    // Nothing changed: closing asks nothing.
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+TEST_F(MainWindowTest, NothingToOpen)
+{
+    auto w = Start({});
+    EXPECT_EQ(w->windowTitle(), kTitle);
+    for (QAction* a : {w->mnuReload, w->mnuAddFile, w->mnuClose, w->mnuSearch, w->mnuSave, w->mnuFindNext})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(w->mnuLevel->isEnabled());
+    for (QWidget* c : std::initializer_list<QWidget*>{w->rbList, w->rbTree, w->btnRefresh})
+        EXPECT_FALSE(c->isEnabled());
+    EXPECT_TRUE(w->mnuOpen->isEnabled());
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+TEST_F(MainWindowTest, ARelativeFolderIsRememberedAsAbsolute)
+{
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(folder.Path()));
+    {
+        auto w = Start({QStringLiteral("gamedata")});
+        EXPECT_EQ(w->GameFolder(), game);
+        EXPECT_EQ(w->pnlGamedata->text(), game);
+    }
+    QDir::setCurrent(saved);
+}
+
+TEST_F(MainWindowTest, FolderWithoutConfigurationNamesTheMissingFile)
+{
+    const std::string empty = folder.Path() + "empty/";
+    std::filesystem::create_directories(empty);
+    auto w = Start({QString::fromStdString(empty)});
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg,
+              QStringLiteral("Файл %1configs/system.ltx не найден.").arg(QString::fromStdString(empty)));
+    EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+    EXPECT_EQ(w->windowTitle(), kTitle + " [" + QString::fromStdString(empty) + "]");
+    EXPECT_TRUE(w->TreeModel->Root()->Children.empty());
+    EXPECT_TRUE(w->pnlGamedata->text().isEmpty());
+    EXPECT_TRUE(ConfigsLayout);
+}
+
+TEST_F(MainWindowTest, FolderWithNoObjectsIsNotRemembered)
+{
+    folder.WriteLines("odd/config/system.ltx", "[just_values]\nfoo = 1\n");
+    const QString odd = QString::fromStdString(folder.Path() + "odd/");
+    {
+        auto w = Start({odd});
+        ASSERT_EQ(answers.Requests.size(), 1u);
+        EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Возможно неверно указана папка с файлами игры."));
+        EXPECT_EQ(answers.Requests[0].DlgType, mtWarning);
+        EXPECT_FALSE(ConfigsLayout);
+        w->close();
+    }
+    answers.Requests.clear();
+    auto w = Start({});
+    EXPECT_TRUE(w->GameFolder().isEmpty());
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+TEST_F(MainWindowTest, CloseKeepsTheFolderRememberedAndReloadAsksOnlyWithChanges)
+{
+    auto w = Start({game});
+    w->mnuReload->trigger();
+    EXPECT_TRUE(answers.Requests.empty());
+    EXPECT_FALSE(w->TreeModel->Root()->Children.empty());
+
+    w->Container()->FindItem("wpn_pm")->SetValue("cost", "5");
+    answers.Results = {mrNo};
+    w->mnuReload->trigger();
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(w->Container()->FindItem("wpn_pm")->GetValue("cost"), "5");
+
+    answers.Results = {mrYes};
+    w->mnuClose->trigger();
+    EXPECT_EQ(w->windowTitle(), kTitle);
+    EXPECT_TRUE(w->TreeModel->Root()->Children.empty());
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);
+    EXPECT_FALSE(w->mnuFindNext->isEnabled());
+    EXPECT_EQ(w->pnlGamedata->text(), game);
+}
+
+TEST_F(MainWindowTest, SortMenuOffersTheDerivedValuesOfTheChildren)
+{
+    auto w = Start({game});
+    w->FocusNode(Group(*w, kindWeapon));
+    w->popTreePopup();
+    QStringList entries;
+    for (QAction* a : w->mnuSortMenu->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entries.mid(0, 8),
+              (QStringList{"Название", "Стоимость", "Вес в рюкзаке", "-", "Убойность", "Точность", "-",
+                           "Убойность+Скорострельность"}));
+    EXPECT_EQ(w->mnuSort->menu(), w->mnuSortMenu);
+
+    // A group of characters: "Сортировать" itself sorts by caption.
+    w->FocusNode(Group(*w, kindDialogsQuest));
+    w->popTreePopup();
+    EXPECT_TRUE(w->mnuSortMenu->actions().isEmpty());
+    EXPECT_EQ(w->mnuSort->menu(), nullptr);
+    EXPECT_EQ(w->mnuSort->data().toInt(), SortByCaption);
+
+    // By cost: the dearest weapon first.
+    w->FocusNode(Group(*w, kindWeapon));
+    w->popTreePopup();
+    w->mnuSortMenu->actions()[1]->trigger();
+    const TTreeNode* weapons = Group(*w, kindWeapon);
+    for (size_t i = 1; i < weapons->Children.size(); ++i)
+        EXPECT_GE(TObjectTreeModel::NodeSection(weapons->Children[i - 1].get())->DerivedValue(-2),
+                  TObjectTreeModel::NodeSection(weapons->Children[i].get())->DerivedValue(-2));
+}
+
+TEST_F(MainWindowTest, RebuildKeepsTheFocusedObject)
+{
+    auto w = Start({game});
+    TTreeNode* shortRifle = Child(Child(Group(*w, kindWeapon), "wpn_ak74"), "wpn_ak74_short");
+    ASSERT_NE(shortRifle, nullptr);
+    w->FocusNode(shortRifle);
+    w->btnRefresh->click();
+    TTreeNode* focused = w->FocusedNode();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Data->Name, "wpn_ak74_short");
+    EXPECT_EQ(focused->Parent->Data->Name, "wpn_ak74");
+
+    // In list mode the object is found under its kind group.
+    w->rbList->click();
+    focused = w->FocusedNode();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Data->Name, "wpn_ak74_short");
+    EXPECT_EQ(focused->Parent, Group(*w, kindWeapon));
+}
+
+TEST_F(MainWindowTest, CheckCommandsSetTheMarksOfTheSelectedNodes)
+{
+    auto w = Start({game});
+    TTreeNode* weapons = Group(*w, kindWeapon);
+    auto* selection = w->ObjectTree->selectionModel();
+    w->FocusNode(weapons->Children[0].get());
+    selection->select(w->TreeModel->IndexOf(weapons->Children[1].get()), QItemSelectionModel::Select);
+    w->UpdateMenus();
+    ASSERT_TRUE(w->mnuCheck->isEnabled());
+    w->mnuCheck->trigger();
+    EXPECT_TRUE(TObjectTreeModel::NodeSection(weapons->Children[0].get())->Checked);
+    EXPECT_TRUE(TObjectTreeModel::NodeSection(weapons->Children[1].get())->Checked);
+    w->mnuUncheck->trigger();
+    EXPECT_FALSE(TObjectTreeModel::NodeSection(weapons->Children[0].get())->Checked);
+    w->mnuCheck->trigger();
+    w->mnuUnselectAll->trigger();
+    for (int i = 0; i < w->Container()->ItemCount(); ++i)
+        EXPECT_FALSE(w->Container()->GetItem(i)->Checked);
+}
+
+TEST_F(MainWindowTest, ProgressBarMovesAtMostEveryHundredMilliseconds)
+{
+    auto w = Start({});
+    std::int64_t now = 5000;
+    w->Clock = [&] { return now; };
+    w->ProgressStart(100);
+    w->ProgressStep(10);  // the first step always moves
+    EXPECT_EQ(w->ProgressBar->value(), 10);
+    now += 30;
+    w->ProgressStep(20);
+    EXPECT_EQ(w->ProgressBar->value(), 10);
+    now += 70;
+    w->ProgressStep(30);
+    EXPECT_EQ(w->ProgressBar->value(), 30);
+    w->ProgressDone();
+    EXPECT_FALSE(w->pnlLoadProgress->isVisible());
+}
+
+TEST_F(MainWindowTest, MessageBoxesSpeakRussian)
+{
+    EXPECT_EQ(MsgButtonCaption(mbYes), QStringLiteral("&Да"));
+    EXPECT_EQ(MsgButtonCaption(mbNo), QStringLiteral("&Нет"));
+    EXPECT_EQ(MsgButtonCaption(mbCancel), QStringLiteral("&Отмена"));
+    EXPECT_EQ(MsgButtonCaption(mbOK), QStringLiteral("&OK"));
+    EXPECT_EQ(MsgDialogTitle(mtWarning), QStringLiteral("Предупреждение"));
+    EXPECT_EQ(MsgDialogTitle(mtConfirmation), QStringLiteral("Подтверждение"));
+}
+
+TEST_F(MainWindowTest, DialogNodesOfferCopyIdInsteadOfClone)
+{
+    auto w = Start({game});
+    TTreeNode* character = Group(*w, kindDialogsQuest)->Children.at(0)->Children.at(0).get();
+    w->FocusNode(character);
+    w->UpdateMenus();
+    EXPECT_TRUE(w->mnuCopyTree->isVisible());
+    EXPECT_FALSE(w->mnuClone->isVisible());
+    w->FocusNode(Child(Group(*w, kindWeapon), "wpn_pm"));
+    w->UpdateMenus();
+    EXPECT_FALSE(w->mnuCopyTree->isVisible());
+    EXPECT_TRUE(w->mnuClone->isVisible());
+}
+
+}  // namespace
