@@ -1,0 +1,371 @@
+// The parameter-set dialog over a small folder: the kinds tree, the names each
+// kind's sections define, marking and describing a name, and what OK and
+// Cancel leave in the ".prs" file.
+#include "editor/form_ParamSet.h"
+#include "editor/frm_testGameFolder.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_ParamSetStorage.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/dlg_message.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kLongName = "a_parameter_name_that_is_longer_than_fifty_characters_x";
+
+// Weapons that repeat a name (once in capitals), inherit one from a section
+// of no kind, and define one name longer than the grid's field; an outfit.
+const std::string kSystemLtx = std::string() +
+                               "[base_nokind]\n"
+                               "foo = 1\n"
+                               "[wpn_base]\n"
+                               "class = WP_AK74\n"
+                               "hit_power = 0.5\n"
+                               "cost = 100\n"
+                               "[wpn_child]:wpn_base\n"
+                               "cost = 200\n"
+                               "rpm = 600\n"
+                               "[wpn_other]:base_nokind\n"
+                               "class = WP_PM\n"
+                               "COST = 5\n"
+                               "my_key = 1\n" +
+                               kLongName +
+                               " = 1\n"
+                               "[outfit_a]\n"
+                               "class = E_VRNK\n"
+                               "inv_weight = 5\n";
+
+using Names = std::vector<std::string>;
+
+class ParamSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::remove(TParamSetStorage::GetFileName().c_str());
+        game.Load(kSystemLtx.c_str());
+        form.SetObjectList(&game.container);
+    }
+    void TearDown() override
+    {
+        if (form.isVisible())
+            form.reject();
+        std::remove(TParamSetStorage::GetFileName().c_str());
+    }
+
+    static std::string PrsBytes() { return TempFolder::ReadBytes(TParamSetStorage::GetFileName()); }
+
+    // The names the grid lists, in the table's order.
+    Names Rows() const
+    {
+        Names names;
+        for (int r = 0; r < form.cdsParams.RecordCount(); ++r)
+            names.push_back(form.cdsParams.RowText(r, TParamSetForm::fParamName).toStdString());
+        return names;
+    }
+    // The names in the order the grid shows them.
+    Names Shown() const
+    {
+        Names names;
+        for (int d = 0; d < form.gridParams->RowCount(); ++d)
+            names.push_back(form.cdsParams.RowText(form.gridParams->RecordOfRow(d), TParamSetForm::fParamName)
+                                .toStdString());
+        return names;
+    }
+    QModelIndex Cell(const char* name, int field) const
+    {
+        for (int r = 0; r < form.cdsParams.RecordCount(); ++r)
+            if (form.cdsParams.RowText(r, TParamSetForm::fParamName) == Q(name))
+                return form.gridParams->model()->index(form.gridParams->DisplayRowOfRecord(r), field);
+        ADD_FAILURE() << "no row " << name;
+        return {};
+    }
+    QString Text(const char* name, int field) const { return Cell(name, field).data(Qt::EditRole).toString(); }
+    bool Checked(const char* name) const
+    {
+        return Cell(name, TParamSetForm::fSelected).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    }
+    void ShowKind(std::uint8_t kind) { form.ParamTree->setCurrentItem(form.KindNode(kind)); }
+    // A click on the "Важный" box; the row is stored once the grid is done.
+    void ToggleImportant(const char* name)
+    {
+        const QModelIndex cell = Cell(name, TParamSetForm::fSelected);
+        const int state = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+        form.gridParams->model()->setData(cell, state, Qt::CheckStateRole);
+        QCoreApplication::processEvents();
+    }
+    QLineEdit* Editor() const
+    {
+        for (QLineEdit* e : form.gridParams->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    // Enter opens the cell's editor; the text typed; Enter posts the row.
+    void TypeDescription(const char* name, const QString& text)
+    {
+        const QModelIndex cell = Cell(name, TParamSetForm::fParamDesc);
+        form.gridParams->setFocus();
+        form.gridParams->SetFocusedRowIndex(cell.row());
+        form.gridParams->SetFocusedColumn(TParamSetForm::fParamDesc);
+        QTest::keyClick(form.gridParams, Qt::Key_Return);
+        QLineEdit* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    TScriptedAnswerer answerer;
+    DialogAnswererOverride answers{answerer};
+    TestGameFolder game;
+    TParamSetForm form;
+};
+
+TEST_F(ParamSetTest, KindTreeListsTheKindsUnderOneGroupWithTheFirstChosen)
+{
+    form.open();
+    ASSERT_EQ(form.ParamTree->topLevelItemCount(), 1);
+    const QTreeWidgetItem* top = form.ParamTree->topLevelItem(0);
+    EXPECT_EQ(top->text(0), Q("Группа"));
+    EXPECT_TRUE(top->isExpanded());
+    std::vector<QString> captions;
+    for (int i = 0; i < top->childCount(); ++i)
+        captions.push_back(top->child(i)->text(0));
+    std::vector<QString> expected;
+    for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0})
+        expected.push_back(Cp1251ToUnicode(KindCaptions[kind]));
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(form.FocusedKind(), 1);
+    EXPECT_EQ(form.ParamTree->currentItem(), form.KindNode(1));
+    EXPECT_EQ(form.windowTitle(), Q("Настройка Параметров"));
+}
+
+TEST_F(ParamSetTest, TheGroupNodeCannotBeFocused)
+{
+    form.open();
+    ShowKind(4);
+    form.ParamTree->setCurrentItem(form.ParamTree->topLevelItem(0));
+    EXPECT_EQ(form.ParamTree->currentItem(), form.KindNode(4));
+    EXPECT_EQ(Rows(), (Names{"inv_weight"}));
+}
+
+struct KindRowsCase {
+    std::uint8_t kind;
+    Names rows;
+};
+
+class ParamSetKindRows : public ParamSetTest, public ::testing::WithParamInterface<KindRowsCase> {};
+
+TEST_P(ParamSetKindRows, EachOwnNameOnceInTheOrderFirstMet)
+{
+    form.open();
+    ShowKind(GetParam().kind);
+    EXPECT_EQ(Rows(), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ParamSetKindRows,
+    ::testing::Values(
+        // "cost" again in wpn_child and as "COST" in wpn_other: listed once; the
+        // inherited "foo" is no weapon's own name.
+        KindRowsCase{1, {"cost", "hit_power", "rpm", kLongName, "my_key"}},
+        KindRowsCase{4, {"inv_weight"}}, KindRowsCase{0, {"foo"}},
+        // A kind without sections lists nothing.
+        KindRowsCase{7, {}}));
+
+TEST_F(ParamSetTest, RowsShowTheStoredSettingsElseTheBuiltInCaptions)
+{
+    TParamSetStorage stored;
+    stored.SetSelected("my_key", 1, true);
+    stored.SetDescription("my_key", Cp("Мой ключ"), 1);
+    stored.SetSelected("hit_power", 1, false);
+    stored.Save();
+    form.open();
+    EXPECT_TRUE(Checked("my_key"));
+    EXPECT_EQ(Text("my_key", TParamSetForm::fParamDesc), Q("Мой ключ"));
+    // Unmarking a name with a built-in caption stores it without a description.
+    EXPECT_FALSE(Checked("hit_power"));
+    EXPECT_EQ(Text("hit_power", TParamSetForm::fParamDesc), QString());
+    EXPECT_TRUE(Checked("rpm"));
+    EXPECT_EQ(Text("rpm", TParamSetForm::fParamDesc), Q("Скорострельность"));
+    EXPECT_FALSE(Checked(kLongName));
+    EXPECT_EQ(Text(kLongName, TParamSetForm::fParamDesc), QString());
+}
+
+TEST_F(ParamSetTest, OkWritesTheMarkAndTheTrimmedDescription)
+{
+    form.open();
+    ToggleImportant("my_key");
+    TypeDescription("my_key", Q("  Мой ключ  "));
+    EXPECT_EQ(form.cdsParams.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Text("my_key", TParamSetForm::fParamDesc), Q("Мой ключ"));
+    form.btnOK->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(PrsBytes(), "[my_key]\r\nsel=1\r\ndesc=" + Cp("Мой ключ") + "\r\n");
+}
+
+TEST_F(ParamSetTest, AClickOnImportantIsStoredAtOnce)
+{
+    form.open();
+    ToggleImportant("hit_power");
+    EXPECT_EQ(form.cdsParams.State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(form.Storage().IsSelected("hit_power", 1));
+    // Another kind and back: the row shows what was stored.
+    ShowKind(4);
+    ShowKind(1);
+    EXPECT_FALSE(Checked("hit_power"));
+}
+
+TEST_F(ParamSetTest, CancelWritesNothing)
+{
+    TParamSetStorage stored;
+    stored.SetSelected("rpm", 1, false);
+    stored.Save();
+    const std::string before = PrsBytes();
+    form.open();
+    ToggleImportant("my_key");
+    TypeDescription("cost", Q("Цена"));
+    form.btnCancel->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(PrsBytes(), before);
+}
+
+TEST_F(ParamSetTest, CancelWithoutAFileLeavesNone)
+{
+    form.open();
+    ToggleImportant("my_key");
+    form.btnCancel->click();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TParamSetStorage::GetFileName())));
+}
+
+TEST_F(ParamSetTest, ADescriptionWithALineBreakIsRefused)
+{
+    form.open();
+    form.gridParams->model()->setData(Cell("my_key", TParamSetForm::fParamDesc), Q("one\ntwo"), Qt::EditRole);
+    EXPECT_FALSE(form.PostParams());
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].Msg, Q("Описание параметра \"my_key\" не может содержать перевод строки."));
+    EXPECT_EQ(answerer.Requests[0].DlgType, mtError);
+    EXPECT_EQ(form.Storage().GetDescription("my_key", 1), "");
+
+    // OK keeps the dialog open while the row is refused; the kind stays too.
+    form.btnOK->click();
+    EXPECT_TRUE(form.isVisible());
+    ShowKind(4);
+    EXPECT_EQ(form.FocusedKind(), 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TParamSetStorage::GetFileName())));
+}
+
+TEST_F(ParamSetTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
+{
+    TParamSetStorage stored;
+    stored.SetSelected("rpm", 1, false);
+    stored.Save();
+    const std::string before = PrsBytes();
+    // A folder where the temporary file would go.
+    const QString blocker = QString::fromStdString(TParamSetStorage::GetFileName() + ".tmp");
+    ASSERT_TRUE(QDir().mkdir(blocker));
+    form.open();
+    ToggleImportant("my_key");
+    form.btnOK->click();
+    QDir().rmdir(blocker);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].DlgType, mtError);
+    EXPECT_EQ(PrsBytes(), before);
+}
+
+TEST_F(ParamSetTest, ALongNameIsStoredWhole)
+{
+    form.open();
+    ToggleImportant(kLongName);
+    TypeDescription(kLongName, Q("Описание длиннее пятидесяти символов, которое хранится целиком"));
+    form.btnOK->click();
+    TParamSetStorage read;
+    read.Load();
+    EXPECT_TRUE(read.IsSelected(kLongName, 1));
+    EXPECT_EQ(read.GetDescription(kLongName, 1), Cp("Описание длиннее пятидесяти символов, которое хранится целиком"));
+}
+
+struct SortCase {
+    TColumnSort sort;
+    Names shown;
+};
+
+class ParamSetSort : public ParamSetTest, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(ParamSetSort, HeaderSortOrdersNamesIgnoringLatinCase)
+{
+    form.open();
+    form.gridParams->SetColumnSort(TParamSetForm::fParamName, GetParam().sort);
+    EXPECT_EQ(Shown(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, ParamSetSort,
+                         ::testing::Values(SortCase{TColumnSort::csUp, {kLongName, "cost", "hit_power", "my_key", "rpm"}},
+                                           SortCase{TColumnSort::csDown, {"rpm", "my_key", "hit_power", "cost", kLongName}}));
+
+TEST_F(ParamSetTest, GridShowsTheMarkFirstAndHidesTheKey)
+{
+    form.open();
+    const QHeaderView* header = form.gridParams->horizontalHeader();
+    EXPECT_TRUE(header->isSectionHidden(TParamSetForm::fPKey));
+    EXPECT_LT(header->visualIndex(TParamSetForm::fSelected), header->visualIndex(TParamSetForm::fParamName));
+    EXPECT_LT(header->visualIndex(TParamSetForm::fParamName), header->visualIndex(TParamSetForm::fParamDesc));
+    EXPECT_EQ(form.gridParams->ColumnCaption(TParamSetForm::fSelected), Q("Важный"));
+    EXPECT_EQ(form.gridParams->ColumnCaption(TParamSetForm::fParamName), Q("Параметр"));
+    EXPECT_EQ(form.gridParams->ColumnCaption(TParamSetForm::fParamDesc), Q("Описание параметра"));
+    EXPECT_EQ(form.btnOK->text(), Q("OK"));
+    EXPECT_EQ(form.btnCancel->text(), Q("Отменить"));
+    EXPECT_FALSE(Cell("my_key", TParamSetForm::fParamName).flags() & Qt::ItemIsEditable);
+}
+
+// The main window's command: OK writes the file and the container reads it again.
+TEST(ParamSetCommand, OkReloadsTheContainersStore)
+{
+    std::remove(TParamSetStorage::GetFileName().c_str());
+    TScriptedAnswerer answerer;
+    DialogAnswererOverride answers{answerer};
+    TestGameFolder game;
+    game.Load(kSystemLtx.c_str());
+    QWidget owner;
+    ASSERT_FALSE(game.container.ParamSets.IsSelected("my_key", 1));
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        auto* form = qobject_cast<TParamSetForm*>(QApplication::activeModalWidget());
+        if (!form) {
+            QTimer::singleShot(0, &owner, answer);  // not shown yet
+            return;
+        }
+        for (int r = 0; r < form->cdsParams.RecordCount(); ++r)
+            if (form->cdsParams.RowText(r, TParamSetForm::fParamName) == Q("my_key"))
+                form->gridParams->model()->setData(
+                    form->gridParams->model()->index(form->gridParams->DisplayRowOfRecord(r), TParamSetForm::fSelected),
+                    Qt::Checked, Qt::CheckStateRole);
+        answered = true;
+        form->btnOK->click();
+    };
+    QTimer::singleShot(0, &owner, answer);
+    EXPECT_TRUE(ExecuteParamSet(&owner, &game.container));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(game.container.ParamSets.IsSelected("my_key", 1));
+    std::remove(TParamSetStorage::GetFileName().c_str());
+}
+
+}  // namespace
