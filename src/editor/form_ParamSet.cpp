@@ -1,5 +1,7 @@
 #include "editor/form_ParamSet.h"
 
+#include "editor/editorText.h"
+
 #include "editor/frm_BaseGridFrame.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
@@ -27,18 +29,7 @@
 
 namespace {
 
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 constexpr int KindRole = Qt::UserRole;
-
-// Names and descriptions come from the model or were checked when typed.
-std::string Bytes(const QString& text)
-{
-    return UnicodeToCp1251Lossy(text);
-}
 
 QString UpperLatin(const QString& text)
 {

@@ -1,5 +1,7 @@
 #include "editor/form_SearchObj.h"
 
+#include "editor/editorText.h"
+
 #include "editor/typ_ObjectTreeModel.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
@@ -24,11 +26,6 @@
 #include <string>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QPointer<TObjectSearchForm>& TheForm()
 {

@@ -1,5 +1,7 @@
 #include "editor/frm_BaseEditFrame.h"
 
+#include "editor/editorText.h"
+
 #include "editor/frm_BaseGridFrame.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_UIImageProvider.h"
@@ -28,16 +30,6 @@
 #include <filesystem>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString Text(const std::string& bytes)
-{
-    return Cp1251ToUnicode(bytes);
-}
 
 // The file name without folder and extension.
 QString FileTitle(const std::string& fileName)

@@ -1,5 +1,7 @@
 #include "editor/frm_BaseGridFrame.h"
 
+#include "editor/editorText.h"
+
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/cp1251.h"
@@ -21,22 +23,6 @@
 const char* const FrameStorageSectionPrefix = "RAzedezoDivoViriDoviZE";
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString Text(const std::string& bytes)
-{
-    return Cp1251ToUnicode(bytes);
-}
-
-// Texts checked beforehand; a character without a byte would have been refused.
-std::string Bytes(const QString& text)
-{
-    return UnicodeToCp1251Lossy(text);
-}
 
 bool HasLineBreak(const QString& text)
 {

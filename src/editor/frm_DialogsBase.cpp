@@ -1,5 +1,7 @@
 #include "editor/frm_DialogsBase.h"
 
+#include "editor/editorText.h"
+
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/frm_DialogsLog.h"
 #include "platform/cp1251.h"
@@ -18,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Item roles of the two check lists: the name's bytes and the change mark.
 constexpr int NameRole = Qt::UserRole;

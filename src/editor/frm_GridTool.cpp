@@ -1,5 +1,7 @@
 #include "editor/frm_GridTool.h"
 
+#include "editor/editorText.h"
+
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "model/const_vrnkEditor.h"
@@ -39,21 +41,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString Text(const std::string& bytes)
-{
-    return Cp1251ToUnicode(bytes);
-}
-
-std::string Bytes(const QString& text)
-{
-    return UnicodeToCp1251Lossy(text);
-}
 
 constexpr int fPKey = 0;
 constexpr int fItemName = 1;

@@ -1,5 +1,7 @@
 #include "editor/frm_WeaponArmor.h"
 
+#include "editor/editorText.h"
+
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
@@ -42,21 +44,6 @@ const char* const ActorImmunitySections[4] = {"actor_immunities_gd_master", "act
                                               "actor_immunities_gd_varnock", "actor_immunities_gd_novice"};
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString Text(const std::string& bytes)
-{
-    return Cp1251ToUnicode(bytes);
-}
-
-std::string Bytes(const QString& text)
-{
-    return UnicodeToCp1251Lossy(text);
-}
 
 const QString NoOutfitField = QStringLiteral("fld_NoOutfit");
 

@@ -1,5 +1,7 @@
 #include "editor/frm_WeaponMonster.h"
 
+#include "editor/editorText.h"
+
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
@@ -38,21 +40,6 @@ const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount] = {
 };
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString Text(const std::string& bytes)
-{
-    return Cp1251ToUnicode(bytes);
-}
-
-std::string Bytes(const QString& text)
-{
-    return UnicodeToCp1251Lossy(text);
-}
 
 float NumberOrNaN(const std::string& text)
 {

@@ -1,5 +1,7 @@
 #include "editor/frm_WeaponTableBase.h"
 
+#include "editor/editorText.h"
+
 #include "editor/frm_BaseGridFrame.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
@@ -29,22 +31,6 @@
 #include <cmath>
 
 namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString Text(const std::string& bytes)
-{
-    return Cp1251ToUnicode(bytes);
-}
-
-// Texts that only hold numbers or were checked beforehand.
-std::string Bytes(const QString& text)
-{
-    return UnicodeToCp1251Lossy(text);
-}
 
 std::string Trim(std::string_view s)
 {
