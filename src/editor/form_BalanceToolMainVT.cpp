@@ -2,6 +2,7 @@
 // difficulty level, and the window's start and end.
 #include "editor/form_BalanceToolMainVT.h"
 
+#include "editor/frm_IconEditor.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "model/class_dialogs.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,10 +30,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -221,22 +219,12 @@ void RAzedezoDivoViriDoviZE::CreateComponents()
     tabIcons->setObjectName(QStringLiteral("tabIcons"));
     auto* iconsLayout = new QVBoxLayout(tabIcons);
     iconsLayout->setContentsMargins(0, 0, 0, 0);
-    ScrollBox = new QScrollArea(tabIcons);
-    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    ScrollBox->horizontalScrollBar()->setSingleStep(50);
-    ScrollBox->verticalScrollBar()->setSingleStep(50);
-    pnlIcons = new QWidget;
-    pnlIcons->setObjectName(QStringLiteral("pnlIcons"));
-    ScrollBox->setWidget(pnlIcons);
-    iconsLayout->addWidget(ScrollBox, 1);
-    auto* iconCaption = new QWidget(tabIcons);
-    iconCaption->setObjectName(QStringLiteral("pnlIconCaption"));
-    auto* iconCaptionLayout = new QHBoxLayout(iconCaption);
-    cbxShowAlpha = new QCheckBox(QStringLiteral("Показать прозрачность (альфа-канал)"), iconCaption);
-    cbxShowAlpha->setObjectName(QStringLiteral("cbxShowAlpha"));
-    iconCaptionLayout->addWidget(cbxShowAlpha);
-    iconCaptionLayout->addStretch();
-    iconsLayout->addWidget(iconCaption);
+    IconFrame = new TIconEditorFrame(tabIcons);
+    iconsLayout->addWidget(IconFrame);
+    ScrollBox = IconFrame->ScrollBox;
+    pnlIcons = IconFrame->pnlIcons;
+    cbxShowAlpha = IconFrame->cbxShowAlpha;
+    SetIconFrameEvents();
     PageControl->addTab(tabIcons, QStringLiteral("Иконки"));
     PageControl->setTabVisible(PageControl->indexOf(tabIcons), false);
 
@@ -327,7 +315,7 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuClose = MenuItem(mnuFile, "mnuClose", QStringLiteral("Закрыть"));
     Separator(mnuFile, "N1");
     mnuExit = MenuItem(mnuFile, "mnuExit", QStringLiteral("Выход"));
-    for (QAction* a : {mnuAddFile, mnuSearch, mnuFindNext, mnuParamSet, mnuIconReload})
+    for (QAction* a : {mnuAddFile, mnuSearch, mnuFindNext, mnuParamSet})
         StandIn(a);
     guarded(mnuOpen, [this] { mnuOpenClick(); });
     guarded(mnuSave, [this] { mnuSaveClick(); });
@@ -364,7 +352,7 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuCheck = MenuItem(popTree, "mnuCheck", QStringLiteral("Выбрать"));
     mnuUncheck = MenuItem(popTree, "mnuUncheck", QStringLiteral("Отменить Выбор"));
     mnuUnselectAll = MenuItem(popTree, "mnuUnselectAll", QStringLiteral("Отменить для всех"));
-    for (QAction* a : {mnuOpenFile, mnuShowIcon, mnuReloadItem, mnuInherit, mnuClone, mnuDeleteItem, mnuAddTrade})
+    for (QAction* a : {mnuOpenFile, mnuReloadItem, mnuInherit, mnuClone, mnuDeleteItem, mnuAddTrade})
         StandIn(a);
     mnuSortMenu = new QMenu(this);
     mnuSortMenu->setObjectName(QStringLiteral("mnuSortMenu"));
@@ -378,22 +366,20 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     guarded(mnuUnselectAll, [this] { mnuUnselectAllClick(); });
     guarded(mnuCopyTree, [this] { mnuCopyTreeClick(); });
 
-    popIcon = new QMenu(this);
-    popIcon->setObjectName(QStringLiteral("popIcon"));
-    mnuApply = MenuItem(popIcon, "mnuApply", QStringLiteral("Применить"));
-    mnuClean = MenuItem(popIcon, "mnuClean", QStringLiteral("Скрыть рамку"));
-    mnuIconObj = MenuItem(popIcon, "mnuIconObj", QStringLiteral("Найти объект"));
-    Separator(popIcon, "N7");
-    mnuIconCopy = MenuItem(popIcon, "mnuIconCopy", QStringLiteral("Копировать"));
-    mnuIconPaste = MenuItem(popIcon, "mnuIconPaste", QStringLiteral("Вставить"));
-    Separator(popIcon, "N9");
-    mnuIconSave = MenuItem(popIcon, "mnuIconSave", QStringLiteral("Сохранить в файл"));
-    mnuIconImport = MenuItem(popIcon, "mnuIconImport", QStringLiteral("Импорт из файла"));
-    Separator(popIcon, "N8");
-    mnuIconDelete = MenuItem(popIcon, "mnuIconDelete", QStringLiteral("Очистить"));
-    for (QAction* a : popIcon->actions())
-        if (!a->isSeparator())
-            StandIn(a);
+    popIcon = IconFrame->popIcon;
+    mnuApply = IconFrame->mnuApply;
+    mnuClean = IconFrame->mnuClean;
+    mnuIconObj = IconFrame->mnuIconObj;
+    mnuIconCopy = IconFrame->mnuIconCopy;
+    mnuIconPaste = IconFrame->mnuIconPaste;
+    mnuIconSave = IconFrame->mnuIconSave;
+    mnuIconImport = IconFrame->mnuIconImport;
+    mnuIconDelete = IconFrame->mnuIconDelete;
+    guarded(mnuIconReload, [this] { IconFrame->mnuIconReloadClick(); });
+    guarded(mnuShowIcon, [this] {
+        IconFrame->mnuShowIconClick();
+        PageControl->setCurrentWidget(tabIcons);
+    });
 }
 
 void RAzedezoDivoViriDoviZE::CreateModels()
@@ -405,12 +391,14 @@ void RAzedezoDivoViriDoviZE::CreateModels()
     if (!m_imageProvider)
         m_imageProvider = std::make_unique<TUIImageProvider>();
     TreeModel->SetModels(m_container.get(), m_dictionary.get(), m_dialogs.get());
+    IconFrame->SetContainer(m_container.get());
 }
 
 // Whatever points into a model goes before it: the dialogs point at the string table.
 void RAzedezoDivoViriDoviZE::FreeModels()
 {
     TreeModel->SetModels(nullptr, nullptr, nullptr);
+    IconFrame->SetContainer(nullptr);
     m_dialogs.reset();
     m_dictionary.reset();
     m_container.reset();
@@ -419,7 +407,7 @@ void RAzedezoDivoViriDoviZE::FreeModels()
 
 void RAzedezoDivoViriDoviZE::ClearIconSelection()
 {
-    IconSelStart = IconSelEnd = QPoint(-1, -1);
+    IconFrame->ClearIconSelection();
 }
 
 void RAzedezoDivoViriDoviZE::ShowException(std::exception_ptr error)
@@ -521,24 +509,13 @@ void RAzedezoDivoViriDoviZE::UpdateMenus()
     TVRNKItemBase* item = GetFocusedItem();
     const bool dialogFocused = dynamic_cast<TDialogBase*>(focused) != nullptr;
     const bool folderOpen = !m_gameFolder.isEmpty();
-    const bool iconsSelected = IconSelStart.x() >= 0 && IconSelStart.y() >= 0 && IconSelEnd.x() >= 0 && IconSelEnd.y() >= 0;
     const bool treeFilled = !TreeModel->Root()->Children.empty();
 
-    Enable(mnuApply, item);
+    IconFrame->UpdateMenus();
     Enable(mnuReload, folderOpen);
     mnuLevel->setEnabled(folderOpen);
     mnuLevel->menuAction()->setEnabled(folderOpen);
-    Enable(mnuIconCopy, iconsSelected);
-    Enable(mnuIconObj, iconsSelected);
-    if (!IsStandIn(mnuIconPaste)) {
-        const QMimeData* clip = QApplication::clipboard()->mimeData();
-        Enable(mnuIconPaste, clip && clip->hasImage());
-    }
-    Enable(mnuIconDelete, iconsSelected);
     mnuIconReload->setVisible(m_container && m_container->IconSheet);
-    Enable(mnuIconSave, iconsSelected);
-    Enable(mnuIconImport, iconsSelected);
-    Enable(mnuClean, iconsSelected);
     rbList->setEnabled(treeFilled);
     rbTree->setEnabled(treeFilled);
     btnRefresh->setEnabled(treeFilled);
@@ -580,118 +557,4 @@ void RAzedezoDivoViriDoviZE::mnuLevelSet(QAction* sender)
     RefreshGridToolTab();
     RefreshWeaponArmorTab();
     RefreshWeaponMonsterTab();
-}
-
-// --- frames and pages -------------------------------------------------------------
-
-void RAzedezoDivoViriDoviZE::FreeObjectFrames()
-{
-    for (TChildFrame** f : {&EditFrame, &DialogFrame, &DialogAllFrame}) {
-        delete *f;
-        *f = nullptr;
-    }
-}
-
-void RAzedezoDivoViriDoviZE::FreeAllFrames()
-{
-    for (TChildFrame** f : {&WeaponMonsterFrame, &WeaponArmorFrame, &GridToolFrame, &EditFrame, &DialogFrame,
-                            &DialogAllFrame}) {
-        delete *f;
-        *f = nullptr;
-    }
-}
-
-bool RAzedezoDivoViriDoviZE::PostAllFrames()
-{
-    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame})
-        if (f && !f->SaveData(nullptr))
-            return false;
-    return true;
-}
-
-bool RAzedezoDivoViriDoviZE::ObjectTreeFocusChanging()
-{
-    try {
-        return PostAllFrames();
-    } catch (...) {
-        return false;
-    }
-}
-
-void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
-{
-    auto* layout = static_cast<QGridLayout*>(tabEdit->layout());
-    frame->setParent(tabEdit);
-    layout->addWidget(frame, 0, 0);
-    frame->show();
-    frame->raise();
-}
-
-void RAzedezoDivoViriDoviZE::ShowSelectedObject()
-{
-    THourGlass hourGlass;
-    setUpdatesEnabled(false);
-    struct Unlock {
-        QWidget* w;
-        ~Unlock() { w->setUpdatesEnabled(true); }
-    } unlock{this};
-    if (EditFrame) {
-        delete EditFrame;
-        EditFrame = nullptr;
-        UpdateCaption();
-    }
-    delete DialogFrame;
-    DialogFrame = nullptr;
-    delete DialogAllFrame;
-    DialogAllFrame = nullptr;
-    // A section gets its edit frame, a dialog or a character its tester frame
-    // (made here, placed with PlaceObjectFrame); a group node gets none, and
-    // the page shows its prompt.
-    UpdateMenus();
-}
-
-void RAzedezoDivoViriDoviZE::RefreshEditFrame(TModelObject* object)
-{
-    if (!EditFrame)
-        return;
-    THourGlass hourGlass;
-    EditFrame->LoadData(object);
-    UpdateMenus();
-}
-
-void RAzedezoDivoViriDoviZE::RefreshGridToolTab()
-{
-    if (PageControl->currentWidget() != tabGridTool || !GridToolFrame)
-        return;
-    if (PostAllFrames())
-        GridToolFrame->LoadData(nullptr);
-}
-
-void RAzedezoDivoViriDoviZE::RefreshWeaponArmorTab()
-{
-    if (PageControl->currentWidget() != tabWeaponArmor || !WeaponArmorFrame)
-        return;
-    if (PostAllFrames())
-        WeaponArmorFrame->LoadData(nullptr);
-}
-
-void RAzedezoDivoViriDoviZE::RefreshWeaponMonsterTab()
-{
-    if (PageControl->currentWidget() != tabWeaponMonster || !WeaponMonsterFrame)
-        return;
-    if (PostAllFrames())
-        WeaponMonsterFrame->LoadData(nullptr);
-}
-
-void RAzedezoDivoViriDoviZE::PageControlChange()
-{
-    if (!PostAllFrames())
-        return;
-    RefreshGridToolTab();
-    RefreshWeaponArmorTab();
-    RefreshWeaponMonsterTab();
-    if (PageControl->currentWidget() == tabEdit)
-        RefreshEditFrame(nullptr);
-    else if (PageControl->currentWidget() == tabIcons)
-        ScrollBox->setFocus();
 }

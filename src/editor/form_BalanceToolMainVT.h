@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPoint>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <cstdint>
@@ -25,11 +25,13 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QWidget;
+class TBaseEditFrame;
 class TBKSplitter;
 class TChildFrame;
 class TColoredProgressBar;
 class TDialogContainer;
 class TFormStorage;
+class TIconEditorFrame;
 class TModelObject;
 class TObjectTreeModel;
 class TObjectTreeView;
@@ -68,9 +70,7 @@ public:
     TChildFrame* WeaponArmorFrame = nullptr;
     TChildFrame* WeaponMonsterFrame = nullptr;
 
-    // --- state of the icon page and of the search ---
-    QPoint IconSelStart{-1, -1};
-    QPoint IconSelEnd{-1, -1};
+    // --- state of the search (the icon page keeps its selection itself) ---
     TTreeNode* LastFoundNode = nullptr;
     std::uint8_t SearchOptions = 0;
     QString SearchText;
@@ -91,7 +91,8 @@ public:
     QLabel* Label1;
     QLabel* pnlGamedata;  // its text is the remembered folder
     QWidget* tabIcons;
-    QScrollArea* ScrollBox;
+    TIconEditorFrame* IconFrame;  // the icon page, with the folder from start to end
+    QScrollArea* ScrollBox;       // these four are IconFrame's
     QWidget* pnlIcons;
     QCheckBox* cbxShowAlpha;
     QWidget* tabGridTool;
@@ -111,7 +112,7 @@ public:
     QAction *mnuOpenFile, *mnuShowIcon, *mnuReloadItem, *mnuInherit, *mnuCopyTree, *mnuClone, *mnuDeleteItem,
         *mnuAddTrade, *mnuSort, *mnuCheck, *mnuUncheck, *mnuUnselectAll;
     QMenu* mnuSortMenu;  // the entries of "Сортировать" when it has any
-    QMenu* popIcon;
+    QMenu* popIcon;  // IconFrame's, with its items
     QAction *mnuApply, *mnuClean, *mnuIconObj, *mnuIconCopy, *mnuIconPaste, *mnuIconSave, *mnuIconImport,
         *mnuIconDelete;
     std::unique_ptr<TFormStorage> FormStorage;
@@ -180,6 +181,14 @@ public:
     void RefreshWeaponArmorTab();
     void RefreshWeaponMonsterTab();
     void PageControlChange();
+    // The go-to handler of the grids and the weapon tables: false when the tree
+    // shows no node for the first section named by Value. The node is focused
+    // once the asking frame's handler has returned, which frees that frame.
+    bool FrameOpenLink(QObject* sender, const QString& value);
+    // Focuses a node asked for by a frame; showProperties also brings up "Свойства".
+    void WMFocusNode(bool showProperties, const QPersistentModelIndex& node);
+    // The focused item's cells on the icon page.
+    void ShowItemIcon();
 
     // Runs a handler; an unexpected error is shown in a message box and goes no further.
     template <class F>
@@ -208,6 +217,12 @@ private:
     void FreeModels();
     void FreeObjectFrames();
     void FreeAllFrames();
+    // Makes the comparison frame of a page on its first showing.
+    template <class TFrame>
+    TFrame* ComparisonFrame(TChildFrame*& frame, QWidget* page);
+    void SetEditFrameEvents(TBaseEditFrame* frame);
+    void SetIconFrameEvents();
+    void FrameModified();
     void ClearIconSelection();
     void ShowException(std::exception_ptr error);
     bool FolderHasObjects() const;

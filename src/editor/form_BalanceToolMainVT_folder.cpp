@@ -2,6 +2,7 @@
 // the question before changes are lost, and the progress display of a load.
 #include "editor/form_BalanceToolMainVT.h"
 
+#include "editor/frm_IconEditor.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
@@ -134,8 +135,7 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
         LoadProgressMessage(QStringLiteral("Построение списка"));
         rbListClick();
         PageControl->setTabVisible(PageControl->indexOf(tabIcons), m_container->IconSheet != nullptr);
-        if (m_container->IconSheet)
-            pnlIcons->resize(m_container->IconSheet->Width(), m_container->IconSheet->Height());
+        IconFrame->SizeToSheet();
         UpdateCaption();
         UpdateMenus();
     }
@@ -167,11 +167,13 @@ void RAzedezoDivoViriDoviZE::CloseGameFolder()
 {
     THourGlass hourGlass;
     TreeModel->Clear();
+    // The frames go uncommitted, before the page switch could post them.
+    FreeAllFrames();
     PageControl->setCurrentWidget(tabEdit);
     m_gameFolder.clear();
-    FreeAllFrames();
     // The atlas provider stays: it empties itself at its next load.
     TreeModel->SetModels(nullptr, nullptr, nullptr);
+    IconFrame->SetContainer(nullptr);
     m_dialogs.reset();
     m_dictionary.reset();
     m_container.reset();

@@ -2,6 +2,9 @@
 // focused node, check marks, the sort menu and the rebuild that keeps the focus.
 #include "editor/form_BalanceToolMainVT.h"
 
+#include "editor/frm_GridTool.h"
+#include "editor/frm_WeaponArmor.h"
+#include "editor/frm_WeaponMonster.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "model/class_dialogs.h"
@@ -17,6 +20,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -161,9 +165,14 @@ void RAzedezoDivoViriDoviZE::FocusNode(TTreeNode* node)
 void RAzedezoDivoViriDoviZE::ObjectTreeChecked(TVRNKItemBase* section)
 {
     // The model has already shown the new mark on every node of the section.
-    // The comparison table and the weapon tables follow this one section
-    // through their ItemChanged when their page is the one shown.
-    (void)section;
+    // The table whose page is shown follows this one section.
+    QWidget* page = PageControl->currentWidget();
+    if (page == tabGridTool && GridToolFrame)
+        static_cast<TGridToolFrame*>(GridToolFrame)->ItemChanged(section);
+    else if (page == tabWeaponArmor && WeaponArmorFrame)
+        static_cast<TWeaponArmorFrame*>(WeaponArmorFrame)->ItemChanged(section);
+    else if (page == tabWeaponMonster && WeaponMonsterFrame)
+        static_cast<TWeaponMonsterFrame*>(WeaponMonsterFrame)->ItemChanged(section);
     UpdateMenus();
 }
 

@@ -1,0 +1,321 @@
+// The main window and its frames: the focused object's frame on "Свойства",
+// the comparison pages made on their first showing, the commit of pending
+// edits before the focus or the page moves, and the go-to requests of frames.
+#include "editor/form_BalanceToolMainVT.h"
+
+#include "editor/frm_BaseEditFrame.h"
+#include "editor/frm_BaseGridFrame.h"
+#include "editor/frm_Dialogs.h"
+#include "editor/frm_DialogsAll.h"
+#include "editor/frm_GridTool.h"
+#include "editor/frm_IconEditor.h"
+#include "editor/frm_WeaponArmor.h"
+#include "editor/frm_WeaponMonster.h"
+#include "editor/frm_vrnkArtefact.h"
+#include "editor/frm_vrnkMonster.h"
+#include "editor/frm_vrnkOutfit.h"
+#include "editor/frm_vrnkVarnock.h"
+#include "editor/frm_vrnkWeapon.h"
+#include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
+#include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemBase.h"
+#include "platform/cp1251.h"
+#include "support/Cursrmn.h"
+#include "support/ui/ChldFrame.h"
+
+#include <QGridLayout>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The whole window paints nothing while its frames are replaced.
+class TPaintLock {
+public:
+    explicit TPaintLock(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
+    ~TPaintLock() { m_w->setUpdatesEnabled(true); }
+    TPaintLock(const TPaintLock&) = delete;
+    TPaintLock& operator=(const TPaintLock&) = delete;
+
+private:
+    QWidget* m_w;
+};
+
+TBaseEditFrame* NewEditFrame(std::uint8_t kind)
+{
+    switch (kind) {
+    case kindWeapon:
+        return new TVRNKWeaponFrame;
+    case kindOutfit:
+        return new TVRNKOutfitFrame;
+    case kindArtefact:
+        return new TVRNKArtefactFrame;
+    case kindMonster:
+        return new TVRNKMonsterFrame;
+    case kindVarnock:
+    case kindActor:
+        return new TVRNKVarnockFrame;
+    default:
+        return new TBaseEditFrame;
+    }
+}
+
+}  // namespace
+
+void RAzedezoDivoViriDoviZE::FreeObjectFrames()
+{
+    for (TChildFrame** f : {&EditFrame, &DialogFrame, &DialogAllFrame}) {
+        delete *f;
+        *f = nullptr;
+    }
+}
+
+void RAzedezoDivoViriDoviZE::FreeAllFrames()
+{
+    for (TChildFrame** f : {&WeaponMonsterFrame, &WeaponArmorFrame, &GridToolFrame, &EditFrame, &DialogFrame,
+                            &DialogAllFrame}) {
+        delete *f;
+        *f = nullptr;
+    }
+}
+
+bool RAzedezoDivoViriDoviZE::PostAllFrames()
+{
+    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame})
+        if (f && !f->SaveData(nullptr))
+            return false;
+    return true;
+}
+
+bool RAzedezoDivoViriDoviZE::ObjectTreeFocusChanging()
+{
+    // A refusal has shown its message already; the focus just stays.
+    try {
+        return PostAllFrames();
+    } catch (...) {
+        return false;
+    }
+}
+
+void RAzedezoDivoViriDoviZE::FrameModified()
+{
+    UpdateCaption();
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
+{
+    auto* layout = static_cast<QGridLayout*>(tabEdit->layout());
+    frame->setParent(tabEdit);
+    layout->addWidget(frame, 0, 0);
+    frame->show();
+    frame->raise();
+}
+
+void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
+{
+    frame->OnModified = [this](TChildFrame*) { Guard([this] { FrameModified(); }); };
+    frame->OnImageClick = [this](QObject*) { Guard([this] { ShowItemIcon(); }); };
+    frame->OnImageDblClick = [this](QObject*) {
+        Guard([this] {
+            if (PageControl->isTabVisible(PageControl->indexOf(tabIcons)))
+                PageControl->setCurrentWidget(tabIcons);
+        });
+    };
+    frame->SetOnMoveTo([this](TBaseGridFrame* sender, const QString& name) { return FrameOpenLink(sender, name); });
+}
+
+void RAzedezoDivoViriDoviZE::ShowSelectedObject()
+{
+    THourGlass hourGlass;
+    TPaintLock lock(this);
+    QString activeParam;
+    if (EditFrame) {
+        activeParam = static_cast<TBaseEditFrame*>(EditFrame)->GetActiveParamName();
+        delete EditFrame;
+        EditFrame = nullptr;
+        UpdateCaption();
+    }
+    delete DialogFrame;
+    DialogFrame = nullptr;
+    delete DialogAllFrame;
+    DialogAllFrame = nullptr;
+
+    const TTreeNode* node = FocusedNode();
+    TModelObject* object = GetFocusedObject();
+    auto onStateChanged = [this](TChildFrame*) { Guard([this] { TreeModel->RepaintAll(); }); };
+    if (TVRNKItemBase* item = GetFocusedItem()) {
+        TBaseEditFrame* frame = NewEditFrame(item->GetKind());
+        EditFrame = frame;
+        SetEditFrameEvents(frame);
+        PlaceObjectFrame(frame);
+        frame->SetContainer(m_container.get());
+        frame->SetDictionary(m_dictionary.get());
+        frame->SetImageProvider(m_imageProvider.get());
+        frame->LoadData(item);
+        if (!activeParam.isEmpty())
+            frame->LocateActiveParam(activeParam);
+    } else if (auto* dialog = dynamic_cast<TDialog*>(object)) {
+        const TModelObject* parent = node->Parent && node->Parent->Data ? node->Parent->Data->Object : nullptr;
+        const auto* character = dynamic_cast<const TCharacter*>(parent);
+        auto* frame = new TDialogFrame;
+        DialogFrame = frame;
+        frame->SetContainer(m_dialogs.get());
+        if (character)
+            frame->SetDialog(dialog->ID, character->Name, character->IsStartDialog(dialog->ID));
+        else
+            frame->SetDialog(dialog->ID, "", false);
+        frame->OnStateChanged = onStateChanged;
+        PlaceObjectFrame(frame);
+        frame->LoadData(nullptr);
+    } else if (auto* character = dynamic_cast<TCharacter*>(object)) {
+        auto* frame = new TDialogAllFrame;
+        DialogAllFrame = frame;
+        frame->SetContainer(m_dialogs.get());
+        frame->SetCharacter(character);
+        frame->OnStateChanged = onStateChanged;
+        PlaceObjectFrame(frame);
+        frame->LoadData(nullptr);
+    }
+    // A group node gets no frame: the page shows its prompt.
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::RefreshEditFrame(TModelObject* object)
+{
+    if (!EditFrame)
+        return;
+    THourGlass hourGlass;
+    TPaintLock lock(this);
+    EditFrame->LoadData(object);
+    UpdateMenus();
+}
+
+template <class TFrame>
+TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(TChildFrame*& frame, QWidget* page)
+{
+    if (!frame) {
+        auto* made = new TFrame(page);
+        frame = made;
+        if (!page->layout()) {
+            auto* layout = new QVBoxLayout(page);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        page->layout()->addWidget(made);
+        made->SetContainer(m_container.get());
+        made->SetDictionary(m_dictionary.get());
+        made->OnModified = [this](TChildFrame*) { Guard([this] { FrameModified(); }); };
+        if constexpr (std::is_same_v<TFrame, TGridToolFrame>)
+            made->OnCheckedChanged = [this](TChildFrame*) {
+                Guard([this] {
+                    SyncTreeChecks();
+                    UpdateCaption();
+                });
+            };
+        else
+            made->OnGoto = [this](TChildFrame* sender, const QString& name) { return FrameOpenLink(sender, name); };
+        made->show();
+    }
+    return static_cast<TFrame*>(frame);
+}
+
+void RAzedezoDivoViriDoviZE::RefreshGridToolTab()
+{
+    if (PageControl->currentWidget() != tabGridTool)
+        return;
+    TGridToolFrame* frame = ComparisonFrame<TGridToolFrame>(GridToolFrame, tabGridTool);
+    if (!PostAllFrames())
+        return;
+    TPaintLock lock(this);
+    frame->LoadData(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::RefreshWeaponArmorTab()
+{
+    if (PageControl->currentWidget() != tabWeaponArmor)
+        return;
+    TWeaponArmorFrame* frame = ComparisonFrame<TWeaponArmorFrame>(WeaponArmorFrame, tabWeaponArmor);
+    if (!PostAllFrames())
+        return;
+    TPaintLock lock(this);
+    frame->LoadData(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::RefreshWeaponMonsterTab()
+{
+    if (PageControl->currentWidget() != tabWeaponMonster)
+        return;
+    TWeaponMonsterFrame* frame = ComparisonFrame<TWeaponMonsterFrame>(WeaponMonsterFrame, tabWeaponMonster);
+    if (!PostAllFrames())
+        return;
+    TPaintLock lock(this);
+    frame->LoadData(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::PageControlChange()
+{
+    if (!PostAllFrames())
+        return;
+    RefreshGridToolTab();
+    RefreshWeaponArmorTab();
+    RefreshWeaponMonsterTab();
+    if (PageControl->currentWidget() == tabEdit)
+        RefreshEditFrame(nullptr);
+    else if (PageControl->currentWidget() == tabIcons)
+        ScrollBox->setFocus();
+}
+
+bool RAzedezoDivoViriDoviZE::FrameOpenLink(QObject*, const QString& value)
+{
+    const std::vector<std::string> names = SplitSectionList(UnicodeToCp1251Lossy(value));
+    if (names.empty())
+        return false;
+    const TVRNKItemBase* section = m_container->FindItem(names.front());
+    if (!section)
+        return false;
+    TTreeNode* node = FindObjectNode(section);
+    if (!node)
+        return false;
+    // Focusing the node frees the asking frame: that waits until its handler is done.
+    const QPersistentModelIndex index(TreeModel->IndexOf(node));
+    QMetaObject::invokeMethod(
+        this, [this, index] { Guard([&] { WMFocusNode(false, index); }); }, Qt::QueuedConnection);
+    return true;
+}
+
+void RAzedezoDivoViriDoviZE::WMFocusNode(bool showProperties, const QPersistentModelIndex& node)
+{
+    // A rebuild in between leaves the index invalid: nothing to focus then.
+    if (node.isValid())
+        FocusNode(TreeModel->NodeOf(node));
+    if (showProperties)
+        PageControl->setCurrentWidget(tabEdit);
+}
+
+void RAzedezoDivoViriDoviZE::ShowItemIcon()
+{
+    IconFrame->ShowItemIcon();
+}
+
+void RAzedezoDivoViriDoviZE::SetIconFrameEvents()
+{
+    IconFrame->GetFocusedItem = [this] { return GetFocusedItem(); };
+    IconFrame->OnFocusObject = [this](TVRNKItemBase* item) {
+        TTreeNode* node = FindObjectNode(item);
+        if (!node)
+            return false;
+        const QPersistentModelIndex index(TreeModel->IndexOf(node));
+        QMetaObject::invokeMethod(
+            this, [this, index] { Guard([&] { WMFocusNode(true, index); }); }, Qt::QueuedConnection);
+        return true;
+    };
+    IconFrame->OnIconAssigned = [this](TVRNKItemBase* item) {
+        if (EditFrame && static_cast<TBaseEditFrame*>(EditFrame)->Item() == item)
+            RefreshEditFrame(nullptr);
+    };
+    IconFrame->OnModified = [this] { UpdateCaption(); };
+}

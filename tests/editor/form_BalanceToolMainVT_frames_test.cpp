@@ -1,0 +1,411 @@
+// The main window's frames driven as the user drives them, on a copy of the
+// sample game folder: the focused object's frame, its edits and their commit
+// before the focus moves, the comparison pages and going to a section.
+#include "common/TempFolder.h"
+#include "editor/form_BalanceToolMainVT.h"
+#include "editor/frm_BaseEditFrame.h"
+#include "editor/frm_BaseGridFrame.h"
+#include "editor/frm_Dialogs.h"
+#include "editor/frm_DialogsAll.h"
+#include "editor/frm_GridTool.h"
+#include "editor/frm_IconEditor.h"
+#include "editor/frm_WeaponArmor.h"
+#include "editor/frm_WeaponMonster.h"
+#include "editor/frm_vrnkArtefact.h"
+#include "editor/frm_vrnkOutfit.h"
+#include "editor/frm_vrnkVarnock.h"
+#include "editor/frm_vrnkWeapon.h"
+#include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
+#include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemBase.h"
+#include "platform/iniFile.h"
+#include "support/AppPath.h"
+#include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/dlg_message.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <typeinfo>
+
+namespace {
+
+class MainWindowFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRussianMessageTexts();
+        auto ini = TMemIniFile::Shared(AppName().IniFileName());
+        ini->Refresh();
+        ini->EraseSection("RAzedezoDivoViriDoviZE");
+        ini->UpdateFile();
+        DifficultyLevel = 0;
+        std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
+                              std::filesystem::copy_options::recursive);
+        game = QString::fromStdString(folder.Path() + "gamedata/");
+        w = std::make_unique<RAzedezoDivoViriDoviZE>(QStringList{game});
+        w->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(answers.Requests.empty());
+    }
+
+    TTreeNode* Node(const char* section)
+    {
+        TVRNKItemBase* item = w->Container()->FindItem(section);
+        return item ? w->FindObjectNode(item) : nullptr;
+    }
+    TTreeNode* Group(std::uint8_t kind)
+    {
+        for (const auto& c : w->TreeModel->Root()->Children)
+            if (!c->Data->Object && c->Data->Kind == kind)
+                return c.get();
+        return nullptr;
+    }
+    // The first node, from the top, whose object passes `test`.
+    TTreeNode* NodeWhere(const std::function<bool(TTreeNode*)>& test)
+    {
+        TTreeNode* found = nullptr;
+        w->TreeModel->ForEachNode([&](TTreeNode* n) {
+            if (n->Data && test(n))
+                found = n;
+            return !found;
+        });
+        return found;
+    }
+
+    // A left click on the node's row, as the user picks it in the tree.
+    void Click(TTreeNode* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const QModelIndex index = w->TreeModel->IndexOf(node);
+        w->ObjectTree->scrollTo(index);
+        const QRect rect = w->ObjectTree->visualRect(index);
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(w->ObjectTree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // The tree's change timer runs out now.
+    void Settle()
+    {
+        if (!w->tmTreeChange->isActive())
+            return;
+        w->tmTreeChange->stop();
+        QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
+    }
+    void Check(const char* section)
+    {
+        TTreeNode* node = Node(section);
+        ASSERT_NE(node, nullptr) << section;
+        w->TreeModel->setData(w->TreeModel->IndexOf(node), Qt::Checked, Qt::CheckStateRole);
+    }
+
+    TBaseEditFrame* Edit() { return dynamic_cast<TBaseEditFrame*>(w->EditFrame); }
+    TBK_dxDBGrid& Grid() { return *Edit()->frm_P->gridData; }
+    QLineEdit* CellEditor()
+    {
+        for (QLineEdit* e : Grid().viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    void FocusParam(const QString& name, int column)
+    {
+        TBaseGridFrame& grid = *Edit()->frm_P;
+        for (int r = 0; r < Grid().RowCount(); ++r)
+            if (grid.cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName) == name) {
+                Grid().setFocus();
+                Grid().SetFocusedRowIndex(r);
+                Grid().SetFocusedColumn(column);
+                return;
+            }
+        FAIL() << name.toStdString();
+    }
+    void TypeValue(const QString& name, const QString& value)
+    {
+        FocusParam(name, TBaseGridFrame::fParamValue);
+        QTest::keyClick(&Grid(), Qt::Key_Return);
+        ASSERT_NE(CellEditor(), nullptr);
+        CellEditor()->selectAll();
+        QTest::keyClicks(CellEditor(), value);
+    }
+    void ShowPage(QWidget* page) { w->PageControl->setCurrentWidget(page); }
+
+    TempFolder folder;
+    QString game;
+    TScriptedAnswerer answers;
+    DialogAnswererOverride useAnswers{answers};
+    std::unique_ptr<RAzedezoDivoViriDoviZE> w;
+};
+
+template <class T>
+bool Is(const TChildFrame* f)
+{
+    return f && typeid(*f) == typeid(T);
+}
+
+TEST_F(MainWindowFrames, AFocusedSectionGetsTheEditFrameOfItsKindAndAGroupNone)
+{
+    Click(Node("wpn_ak74"));
+    // The frame waits for the selection to settle.
+    EXPECT_EQ(w->EditFrame, nullptr);
+    Settle();
+    ASSERT_TRUE(Is<TVRNKWeaponFrame>(w->EditFrame));
+    EXPECT_EQ(Edit()->edtName->text(), QStringLiteral("Автомат АК-74"));
+    EXPECT_EQ(w->EditFrame->parentWidget(), w->tabEdit);
+    EXPECT_TRUE(w->EditFrame->isVisible());
+
+    struct {
+        const char* section;
+        bool (*is)(const TChildFrame*);
+    } const cases[] = {
+        {"wpn_pm", Is<TVRNKWeaponFrame>},          {"ammo_9x18_fmj", Is<TBaseEditFrame>},
+        {"varnock_outfit", Is<TVRNKOutfitFrame>},  {"af_medusa", Is<TVRNKArtefactFrame>},
+        {"actor", Is<TVRNKVarnockFrame>},
+    };
+    for (const auto& c : cases) {
+        Click(Node(c.section));
+        Settle();
+        EXPECT_TRUE(c.is(w->EditFrame)) << c.section;
+        EXPECT_EQ(Edit() ? Edit()->Item() : nullptr, w->Container()->FindItem(c.section)) << c.section;
+    }
+
+    Click(Group(kindWeapon));
+    Settle();
+    EXPECT_EQ(w->EditFrame, nullptr);
+    EXPECT_EQ(w->DialogFrame, nullptr);
+    EXPECT_EQ(w->DialogAllFrame, nullptr);
+    EXPECT_TRUE(w->Label1->isVisible());
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+TEST_F(MainWindowFrames, SteppingToTheNextWeaponKeepsTheCurrentParameter)
+{
+    Click(Node("wpn_pm"));
+    Settle();
+    FocusParam(QStringLiteral("hit_power"), TBaseGridFrame::fParamValue);
+    Click(Node("wpn_toz34"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->GetActiveParamName(), QStringLiteral("hit_power"));
+}
+
+TEST_F(MainWindowFrames, DialogAndCharacterNodesGetTheirTesters)
+{
+    TTreeNode* start = NodeWhere([](TTreeNode* n) {
+        auto* d = dynamic_cast<TDialog*>(n->Data->Object);
+        return d && d->ID == "army_sergeant_start" && n->Parent && n->Parent->Data &&
+               dynamic_cast<TCharacter*>(n->Parent->Data->Object);
+    });
+    ASSERT_NE(start, nullptr);
+    Click(start);
+    Settle();
+    auto* tester = dynamic_cast<TDialogFrame*>(w->DialogFrame);
+    ASSERT_NE(tester, nullptr);
+    EXPECT_EQ(w->EditFrame, nullptr);
+    EXPECT_EQ(tester->DialogID(), "army_sergeant_start");
+    EXPECT_EQ(tester->CharacterName(), "army_sergeant_name");
+    EXPECT_TRUE(tester->IsStartDialog());
+    EXPECT_EQ(tester->parentWidget(), w->tabEdit);
+
+    // An info set in the tester: the tree's dialog images are drawn again.
+    ASSERT_GT(tester->lbxInfoPortions->count(), 0);
+    QSignalSpy repaints(w->TreeModel, &QAbstractItemModel::dataChanged);
+    QListWidgetItem* info = tester->lbxInfoPortions->item(0);
+    info->setCheckState(info->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    tester->lbxInfoPortionsClickCheck(info);
+    EXPECT_GT(repaints.count(), 0);
+
+    // The character above it: the whole conversation.
+    Click(start->Parent);
+    Settle();
+    EXPECT_EQ(w->DialogFrame, nullptr);
+    auto* all = dynamic_cast<TDialogAllFrame*>(w->DialogAllFrame);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->Character(), start->Parent->Data->Object);
+
+    // A section next: the tester goes.
+    Click(Node("wpn_pm"));
+    Settle();
+    EXPECT_EQ(w->DialogAllFrame, nullptr);
+    EXPECT_TRUE(Is<TVRNKWeaponFrame>(w->EditFrame));
+}
+
+TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSaved)
+{
+    const QString title = w->windowTitle();
+    Click(Node("wpn_pm"));
+    Settle();
+    TypeValue(QStringLiteral("cost"), QStringLiteral("950"));
+    QTest::keyClick(CellEditor(), Qt::Key_Return);
+    EXPECT_EQ(w->windowTitle(), title + " *");
+    EXPECT_TRUE(w->mnuSave->isEnabled());
+
+    // A value still being typed is posted when another node is clicked.
+    TypeValue(QStringLiteral("rpm"), QStringLiteral("320"));
+    Click(Node("wpn_toz34"));
+    EXPECT_EQ(w->Container()->FindItem("wpn_pm")->GetValue("rpm"), "320");
+    Settle();
+    EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("wpn_toz34"));
+
+    // A row that cannot be posted keeps the node and its frame.
+    Edit()->frm_P->mnuAdd->trigger();
+    ASSERT_NE(CellEditor(), nullptr);
+    QTest::keyClick(CellEditor(), Qt::Key_Tab);
+    ASSERT_NE(CellEditor(), nullptr);
+    QTest::keyClicks(CellEditor(), "1");
+    TChildFrame* frame = w->EditFrame;
+    Click(Node("wpn_pm"));
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Параметр не может быть пустым."));
+    EXPECT_EQ(w->FocusedNode(), Node("wpn_toz34"));
+    EXPECT_FALSE(w->tmTreeChange->isActive());
+    EXPECT_EQ(w->EditFrame, frame);
+
+    // Dropped, the way is free; saving writes the value on its line.
+    QTest::keyClick(&Grid(), Qt::Key_Escape);
+    Click(Node("wpn_pm"));
+    Settle();
+    EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("wpn_pm"));
+    w->mnuSave->trigger();
+    EXPECT_EQ(w->windowTitle(), title);
+    std::ifstream file(folder.Path() + "gamedata/config/weapons/weapons.ltx");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 31u);
+    EXPECT_TRUE(lines[22].rfind("cost", 0) == 0 && lines[22].find("= 950") != std::string::npos) << lines[22];
+    EXPECT_TRUE(lines[30].rfind("rpm", 0) == 0 && lines[30].find("= 320") != std::string::npos) << lines[30];
+    EXPECT_EQ(answers.Requests.size(), 1u);
+}
+
+TEST_F(MainWindowFrames, ComparisonPagesAreMadeWhenFirstShownAndFollowTheChecks)
+{
+    Check("wpn_pm");
+    Check("ammo_9x18_fmj");
+    EXPECT_EQ(w->GridToolFrame, nullptr);
+    EXPECT_EQ(w->WeaponArmorFrame, nullptr);
+    EXPECT_EQ(w->WeaponMonsterFrame, nullptr);
+
+    ShowPage(w->tabGridTool);
+    auto* tool = dynamic_cast<TGridToolFrame*>(w->GridToolFrame);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->cdsData.RecordCount(), 2);
+    Check("bread");  // a click while the page shows: one row more
+    EXPECT_EQ(tool->cdsData.RecordCount(), 3);
+
+    ShowPage(w->tabWeaponArmor);
+    auto* armor = dynamic_cast<TWeaponArmorFrame*>(w->WeaponArmorFrame);
+    ASSERT_NE(armor, nullptr);
+    EXPECT_TRUE(armor->isVisible());
+    EXPECT_EQ(armor->cdsData.RecordCount(), 1);
+    Check("grenade_f1");
+    EXPECT_EQ(armor->cdsData.RecordCount(), 2);
+    EXPECT_EQ(tool->cdsData.RecordCount(), 3);  // hidden: it waits for its next showing
+
+    ShowPage(w->tabWeaponMonster);
+    auto* monster = dynamic_cast<TWeaponMonsterFrame*>(w->WeaponMonsterFrame);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->cdsData.RecordCount(), 2);
+
+    ShowPage(w->tabGridTool);
+    EXPECT_EQ(w->GridToolFrame, tool);
+    EXPECT_EQ(tool->cdsData.RecordCount(), 4);
+    EXPECT_TRUE(answers.Requests.empty());
+
+    // A reload starts the pages afresh: each is made again when next shown.
+    ShowPage(w->tabEdit);
+    w->mnuReload->trigger();
+    EXPECT_EQ(w->GridToolFrame, nullptr);
+    EXPECT_EQ(w->WeaponArmorFrame, nullptr);
+    EXPECT_EQ(w->WeaponMonsterFrame, nullptr);
+}
+
+TEST_F(MainWindowFrames, GoToFromATableOrAGridFocusesTheNodeOnceTheHandlerHasReturned)
+{
+    Check("wpn_pm");
+    Check("ammo_9x18_fmj");
+    ShowPage(w->tabWeaponArmor);
+    auto* armor = dynamic_cast<TWeaponArmorFrame*>(w->WeaponArmorFrame);
+    ASSERT_NE(armor, nullptr);
+    ASSERT_EQ(armor->cdsData.RecordCount(), 1);
+    armor->gridData->setFocus();
+    armor->gridData->SetFocusedRowIndex(0);
+    armor->gridData->SetFocusedColumn(armor->gridData->ColumnIndex(QStringLiteral("ItemName")));
+    armor->nmuGotoClick();
+    EXPECT_NE(w->FocusedNode(), Node("wpn_pm"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->FocusedNode(), Node("wpn_pm"));
+    EXPECT_TRUE(answers.Requests.empty());
+
+    // "Перейти" on a value naming sections: the first of them.
+    ShowPage(w->tabEdit);
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    FocusParam(QStringLiteral("ammo_class"), TBaseGridFrame::fParamValue);
+    Edit()->frm_P->mnuMoveTo->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->FocusedNode(), Node("ammo_9x18_fmj"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("ammo_9x18_fmj"));
+
+    // A section the tree does not show: the grid says so, the focus stays.
+    w->TreeModel->setData(w->TreeModel->IndexOf(Node("ammo_9x18_fmj")), Qt::Unchecked, Qt::CheckStateRole);
+    w->cbxSelected->click();  // only the checked sections
+    Click(Node("wpn_pm"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    FocusParam(QStringLiteral("ammo_class"), TBaseGridFrame::fParamValue);
+    Edit()->frm_P->mnuMoveTo->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Секция \"ammo_9x18_fmj\" не найдена в дереве."));
+    EXPECT_EQ(w->FocusedNode(), Node("wpn_pm"));
+}
+
+TEST_F(MainWindowFrames, TheIconPageShowsTheFocusedItemsCellsAndFindsTheirObject)
+{
+    ASSERT_TRUE(w->PageControl->isTabVisible(w->PageControl->indexOf(w->tabIcons)));
+    Click(Node("wpn_addon_scope"));
+    Settle();
+    w->UpdateMenus();
+    ASSERT_TRUE(w->mnuShowIcon->isEnabled());
+    w->mnuShowIcon->trigger();
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabIcons);
+    EXPECT_EQ(w->IconFrame->SelectedCells(), QRect(0, 8, 2, 1));
+
+    // "Найти объект" from the sheet: the node, and its properties shown.
+    Click(Node("wpn_pm"));
+    Settle();
+    w->mnuIconObj->trigger();
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabIcons);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);
+    ASSERT_NE(w->FocusedNode(), nullptr);
+    EXPECT_EQ(w->FocusedNode()->Data->Name, "wpn_addon_scope");
+    Settle();
+
+    // A double click on the frame's icon brings up the sheet.
+    ASSERT_NE(Edit(), nullptr);
+    ASSERT_TRUE(Edit()->imgItem->isVisible());
+    QTest::mouseDClick(Edit()->imgItem, Qt::LeftButton);
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabIcons);
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+}  // namespace
