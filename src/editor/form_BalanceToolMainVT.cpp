@@ -66,16 +66,9 @@ void Separator(QMenu* menu, const char* name)
     menu->addSeparator()->setObjectName(QString::fromLatin1(name));
 }
 
-// A command that comes with a later part of the program: in its place, disabled.
-void StandIn(QAction* a)
-{
-    a->setProperty("standIn", true);
-    a->setEnabled(false);
-}
-
 void Enable(QAction* a, bool rule)
 {
-    a->setEnabled(rule && !RAzedezoDivoViriDoviZE::IsStandIn(a));
+    a->setEnabled(rule);
 }
 
 QString ErrorText(const std::string& what)
@@ -85,11 +78,6 @@ QString ErrorText(const std::string& what)
 }
 
 }  // namespace
-
-bool RAzedezoDivoViriDoviZE::IsStandIn(const QAction* action)
-{
-    return action && action->property("standIn").toBool();
-}
 
 RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* parent)
     : QMainWindow(parent), m_arguments(std::move(arguments))
@@ -315,8 +303,6 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuClose = MenuItem(mnuFile, "mnuClose", QStringLiteral("Закрыть"));
     Separator(mnuFile, "N1");
     mnuExit = MenuItem(mnuFile, "mnuExit", QStringLiteral("Выход"));
-    for (QAction* a : {mnuAddFile, mnuSearch, mnuFindNext, mnuParamSet})
-        StandIn(a);
     guarded(mnuOpen, [this] { mnuOpenClick(); });
     guarded(mnuSave, [this] { mnuSaveClick(); });
     guarded(mnuReload, [this] { mnuReloadClick(); });
@@ -352,8 +338,6 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuCheck = MenuItem(popTree, "mnuCheck", QStringLiteral("Выбрать"));
     mnuUncheck = MenuItem(popTree, "mnuUncheck", QStringLiteral("Отменить Выбор"));
     mnuUnselectAll = MenuItem(popTree, "mnuUnselectAll", QStringLiteral("Отменить для всех"));
-    for (QAction* a : {mnuOpenFile, mnuReloadItem, mnuInherit, mnuClone, mnuDeleteItem, mnuAddTrade})
-        StandIn(a);
     mnuSortMenu = new QMenu(this);
     mnuSortMenu->setObjectName(QStringLiteral("mnuSortMenu"));
     // Without entries "Сортировать" itself sorts by caption.
@@ -365,6 +349,7 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     guarded(mnuUncheck, [this] { mnuUncheckClick(mnuUncheck); });
     guarded(mnuUnselectAll, [this] { mnuUnselectAllClick(); });
     guarded(mnuCopyTree, [this] { mnuCopyTreeClick(); });
+    ConnectCommands();
 
     popIcon = IconFrame->popIcon;
     mnuApply = IconFrame->mnuApply;

@@ -122,14 +122,15 @@ public:
     std::function<bool(const QString& startFolder, QString& chosen)> BrowseForFolder;
     // Milliseconds of a monotonic clock, for the progress bar's pace.
     std::function<std::int64_t()> Clock;
+    // Chooses ".ltx" files for "Добавить Файл" (the file dialog unless
+    // replaced); false when the user cancelled.
+    std::function<bool(const QString& startFolder, QStringList& chosen)> OpenLtxFiles;
 
     // --- window (caption, menus, level) ---
     void UpdateCaption();
     void UpdateMenus();
     void mnuLevelSet(QAction* sender);
     void mnuExitClick();
-    // Whether a menu item only stands in its place until its command is built.
-    static bool IsStandIn(const QAction* action);
 
     // --- folder ---
     void LoadGameFolder(const QString& folder);
@@ -168,6 +169,22 @@ public:
     void popTreePopup();
     void mnuSortCustomClick(int column);
     void mnuCopyTreeClick();
+
+    // --- search, parameter set, object commands ---
+    void mnuSearchClick();
+    void mnuFindNextClick();
+    void mnuParamSetClick();
+    // `sender` mnuInherit derives a section from the focused one, mnuClone copies it.
+    void mnuCloneClick(QAction* sender);
+    void mnuDeleteItemClick();
+    void mnuAddTradeClick();
+    void mnuAddFileClick();
+    void mnuReloadItemClick();
+    void mnuOpenFileClick();
+    // The INI key naming the external text editor ("Открыть Файл"); without
+    // it the desktop's default program opens the file.
+    static constexpr const char* ExternalEditorSection = "ExternalEditor";
+    static constexpr const char* ExternalEditorKey = "Program";
 
     // --- frames and pages ---
     // Before the focus leaves a node: false keeps the focus where it is.
@@ -224,6 +241,7 @@ private:
     void SetIconFrameEvents();
     void FrameModified();
     void ClearIconSelection();
+    void ConnectCommands();
     void ShowException(std::exception_ptr error);
     bool FolderHasObjects() const;
 

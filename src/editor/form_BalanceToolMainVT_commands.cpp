@@ -1,0 +1,281 @@
+// The main window's commands on objects: search and find-next, the
+// parameter-set dialog, deriving, cloning and deleting sections, adding them
+// to the traders, adding files, reloading one object and opening its file.
+#include "editor/form_BalanceToolMainVT.h"
+
+#include "editor/form_ParamSet.h"
+#include "editor/form_SearchObj.h"
+#include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
+#include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+#include "model/typ_vrnkItemBase.h"
+#include "platform/cp1251.h"
+#include "platform/iniFile.h"
+#include "platform/launcher.h"
+#include "support/AppPath.h"
+#include "support/Cursrmn.h"
+#include "support/Suport.h"
+#include "support/ui/ChldFrame.h"
+#include "support/ui/dlg_message.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+namespace {
+
+bool FileExists(const std::string& fileName)
+{
+    std::error_code ec;
+    return !fileName.empty() && std::filesystem::is_regular_file(fileName, ec);
+}
+
+}  // namespace
+
+void RAzedezoDivoViriDoviZE::ConnectCommands()
+{
+    auto guarded = [this](QAction* a, auto handler) {
+        connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
+    };
+    guarded(mnuSearch, [this] { mnuSearchClick(); });
+    guarded(mnuFindNext, [this] { mnuFindNextClick(); });
+    guarded(mnuParamSet, [this] { mnuParamSetClick(); });
+    guarded(mnuAddFile, [this] { mnuAddFileClick(); });
+    guarded(mnuOpenFile, [this] { mnuOpenFileClick(); });
+    guarded(mnuReloadItem, [this] { mnuReloadItemClick(); });
+    guarded(mnuInherit, [this] { mnuCloneClick(mnuInherit); });
+    guarded(mnuClone, [this] { mnuCloneClick(mnuClone); });
+    guarded(mnuDeleteItem, [this] { mnuDeleteItemClick(); });
+    guarded(mnuAddTrade, [this] { mnuAddTradeClick(); });
+    OpenLtxFiles = [this](const QString& start, QStringList& chosen) {
+        chosen = QFileDialog::getOpenFileNames(this, QString(), start, QStringLiteral("*.ltx (*.ltx)"));
+        return !chosen.isEmpty();
+    };
+}
+
+// --- search --------------------------------------------------------------------
+
+void RAzedezoDivoViriDoviZE::mnuSearchClick()
+{
+    TObjectSearchContext ctx{TreeModel, m_dictionary.get(), [this](TTreeNode* n) { FocusNode(n); }};
+    SearchObject(this, ctx, SearchText, SearchOptions, LastFoundNode);
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::mnuFindNextClick()
+{
+    TObjectSearchContext ctx{TreeModel, m_dictionary.get(), [this](TTreeNode* n) { FocusNode(n); }};
+    FindNextObject(ctx, SearchText, SearchOptions, LastFoundNode);
+    UpdateMenus();
+}
+
+// --- parameter set -------------------------------------------------------------------
+
+void RAzedezoDivoViriDoviZE::mnuParamSetClick()
+{
+    if (!PostAllFrames())
+        return;
+    if (!ExecuteParamSet(this, m_container.get()))
+        return;
+    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame})
+        if (f)
+            f->LoadData(nullptr);
+}
+
+// --- sections ------------------------------------------------------------------------
+
+void RAzedezoDivoViriDoviZE::mnuCloneClick(QAction* sender)
+{
+    TVRNKItemBase* source = GetFocusedItem();
+    if (!source)
+        return;
+    const bool derive = sender == mnuInherit;
+    const QString caption = Cp1251ToUnicode(TreeModel->NodeCaption(FocusedNode()));
+    QString name = Cp1251ToUnicode(source->Name);
+    if (!InputQuery((derive ? QStringLiteral("Наследовать от \"%1\"") : QStringLiteral("Клонировать из \"%1\""))
+                        .arg(caption),
+                    QStringLiteral("Название секции нового объекта:"), name))
+        return;
+    name = name.trimmed();
+    // Valid names are Latin: a name that has no Windows-1251 form is invalid anyway.
+    const std::string bytes = UnicodeToCp1251Lossy(name);
+    if (name.isEmpty() || !IsValidSectionName(bytes)) {
+        MessageDlg(QStringLiteral("Недопустимое название секции \"%1\".").arg(name), mtError, mbOKOnly);
+        return;
+    }
+    if (m_container->FindItem(bytes)) {
+        MessageDlg(QStringLiteral("Объект \"%1\" уже существует.").arg(name), mtWarning, mbOKOnly);
+        return;
+    }
+    std::unique_ptr<TVRNKItemBase> made = source->Clone();
+    made->Name = bytes;
+    if (derive) {
+        made->ClearValues();
+        made->ClearParents();
+        made->AddParent(source);
+        made->ParentsText = source->Name;
+    }
+    made->HasHeirs = false;
+    TVRNKItemBase* item = m_container->AddItem(std::move(made));
+    // Nothing is pending: the new section goes under its parents' first nodes.
+    TObjectTreeModel::TPending pending(*m_container);
+    for (int i = 0; i < m_container->ItemCount(); ++i)
+        pending.Remove(m_container->GetItem(i));
+    FocusNode(TreeModel->AddItemNode(item, &pending));
+    UpdateCaption();
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::mnuDeleteItemClick()
+{
+    TVRNKItemBase* item = GetFocusedItem();
+    if (!item || item->HeaderLine != 0)
+        return;
+    if (item->HasHeirs) {
+        MessageDlg(QStringLiteral("Объект \"%1\" имеет наследников.  Сначала удалите наследников.")
+                       .arg(Cp1251ToUnicode(item->Name)),
+                   mtWarning, mbOKOnly);
+        return;
+    }
+    {
+        THourGlass hourGlass;
+        if (!PostAllFrames())
+            return;
+        // Whatever points at the section goes before it: its frame, every
+        // node (the tree is built anew), the search position, and the
+        // comparison tables (a hidden one may still list it).
+        FreeAllFrames();
+        ClearIconSelection();
+        TreeModel->Clear();
+        LastFoundNode = nullptr;
+        m_container->DeleteItem(item);
+    }
+    const std::uint8_t searchOptions = SearchOptions;
+    rbListClick();
+    SearchOptions = searchOptions;
+    RefreshGridToolTab();
+    RefreshWeaponArmorTab();
+    RefreshWeaponMonsterTab();
+    ShowSelectedObject();
+    UpdateCaption();
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::mnuAddTradeClick()
+{
+    TVRNKItemBase* item = GetFocusedItem();
+    if (!item)
+        return;
+    {
+        THourGlass hourGlass;
+        m_container->AddToTraders(item);
+    }
+    UpdateCaption();
+}
+
+// --- files ---------------------------------------------------------------------------
+
+void RAzedezoDivoViriDoviZE::mnuAddFileClick()
+{
+    QStringList files;
+    if (!OpenLtxFiles(m_openDialogFolder.isEmpty() ? m_gameFolder : m_openDialogFolder, files) || files.isEmpty())
+        return;
+    if (!PostAllFrames())
+        return;
+    {
+        THourGlass hourGlass;
+        // Loading may turn sections into their kind's class and free the old
+        // objects: nothing may point at a section while the files are read.
+        FreeAllFrames();
+        ClearIconSelection();
+        TreeModel->Clear();
+        LastFoundNode = nullptr;
+        const QRegularExpression tradeFile(
+            QRegularExpression::wildcardToRegularExpression(QStringLiteral("trade*.ltx")),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QString& file : files) {
+            const std::string path = QFile::encodeName(file).toStdString();
+            if (tradeFile.match(QFileInfo(file).fileName()).hasMatch())
+                m_container->LoadTradeFile(path);
+            else
+                m_container->LoadFile(path);
+        }
+    }
+    rbListClick();
+    RefreshGridToolTab();
+    RefreshWeaponArmorTab();
+    RefreshWeaponMonsterTab();
+    UpdateCaption();
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::mnuReloadItemClick()
+{
+    TTreeNode* node = FocusedNode();
+    TModelObject* object = GetFocusedObject();
+    if (auto* item = dynamic_cast<TVRNKItemBase*>(object)) {
+        if (item->IsModified() &&
+            MessageDlg(QStringLiteral("Несохраненные изменения для \"%1\" будут потеряны. Продолжать?")
+                           .arg(Cp1251ToUnicode(TreeModel->NodeCaption(node))),
+                       mtWarning, mbYes | mbNo) != mrYes)
+            return;
+        {
+            THourGlass hourGlass;
+            m_container->ReloadItem(item);
+        }
+        RefreshEditFrame(item);
+        RefreshGridToolTab();
+        RefreshWeaponArmorTab();
+        RefreshWeaponMonsterTab();
+        UpdateCaption();
+    } else if (auto* character = dynamic_cast<TCharacter*>(object)) {
+        THourGlass hourGlass;
+        // The dialog frames and the search position may point at the dialog nodes made anew.
+        FreeObjectFrames();
+        LastFoundNode = nullptr;
+        m_dialogs->ReloadCharacter(character->ID);
+        TreeModel->ReloadCharacterDialogs(node, character);
+        ShowSelectedObject();
+    } else if (auto* dialog = dynamic_cast<TDialog*>(object)) {
+        {
+            THourGlass hourGlass;
+            FreeObjectFrames();
+            m_dialogs->ReloadDialogAndLink(dialog->ID);
+        }
+        ShowSelectedObject();
+    }
+    UpdateMenus();
+}
+
+void RAzedezoDivoViriDoviZE::mnuOpenFileClick()
+{
+    TModelObject* object = GetFocusedObject();
+    auto* item = dynamic_cast<TVRNKItemBase*>(object);
+    auto* other = dynamic_cast<TDialogBase*>(object);
+    if (!item && !other)
+        return;
+    const std::string ownFile = item ? item->FileName : other->FileName;
+    const std::string editor = TMemIniFile::Shared(AppName().IniFileName())
+                                   ->ReadString(ExternalEditorSection, ExternalEditorKey, "");
+    // An editor that cannot be started leaves the file to the desktop's default program.
+    if (FileExists(editor)) {
+        if (auto* dialog = dynamic_cast<TDialog*>(other))
+            // A dialog's texts live in a string table: the first one found opens too.
+            for (int i = 0; i < dialog->PhraseCount(); ++i)
+                if (const std::string file = m_dictionary->GetFileName(dialog->GetPhrase(i)->Text); FileExists(file)) {
+                    Launcher().StartProgram(editor, {file});
+                    break;
+                }
+        if (Launcher().StartProgram(editor, {ownFile}))
+            return;
+    }
+    OpenInWordpad(ownFile);
+}
