@@ -361,6 +361,15 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuIconImport = IconFrame->mnuIconImport;
     mnuIconDelete = IconFrame->mnuIconDelete;
     guarded(mnuIconReload, [this] { IconFrame->mnuIconReloadClick(); });
+    // Icon cells dragged from the icon page onto a section's node are assigned to it.
+    ObjectTree->CanDropOn = [this](const QMimeData* data, const QModelIndex& index) {
+        const TVRNKItemBase* s = TObjectTreeModel::NodeSection(TreeModel->NodeOf(index));
+        return s && IconFrame->CanDropOnItem(data, s);
+    };
+    ObjectTree->DropOn = [this](const QMimeData* data, const QModelIndex& index) {
+        if (TVRNKItemBase* s = TObjectTreeModel::NodeSection(TreeModel->NodeOf(index)))
+            IconFrame->DropOnItem(data, s);
+    };
     guarded(mnuShowIcon, [this] {
         IconFrame->mnuShowIconClick();
         PageControl->setCurrentWidget(tabIcons);

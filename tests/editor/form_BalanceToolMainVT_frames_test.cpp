@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -406,6 +407,35 @@ TEST_F(MainWindowFrames, TheIconPageShowsTheFocusedItemsCellsAndFindsTheirObject
     QTest::mouseDClick(Edit()->imgItem, Qt::LeftButton);
     EXPECT_EQ(w->PageControl->currentWidget(), w->tabIcons);
     EXPECT_TRUE(answers.Requests.empty());
+}
+
+TEST_F(MainWindowFrames, IconCellsDroppedOnASectionsNodeAreAssignedToIt)
+{
+    Click(Node("wpn_addon_scope"));
+    Settle();
+    w->UpdateMenus();
+    w->mnuShowIcon->trigger();
+    ASSERT_EQ(w->IconFrame->SelectedCells(), QRect(0, 8, 2, 1));
+
+    auto data = w->IconFrame->CreateDragData();
+    QModelIndex target = w->TreeModel->IndexOf(Node("wpn_ak74"));
+    w->ObjectTree->scrollTo(target);
+    QPoint at = w->ObjectTree->visualRect(target).center();
+    ASSERT_TRUE(w->ObjectTree->CanDropAt(data.get(), at));
+    ASSERT_TRUE(w->ObjectTree->DropAt(data.get(), at));
+    TVRNKItemBase* pm = w->Container()->FindItem("wpn_ak74");
+    EXPECT_EQ(pm->GetValue("inv_grid_x"), "0");
+    EXPECT_EQ(pm->GetValue("inv_grid_y"), "8");
+    EXPECT_EQ(pm->GetValue("inv_grid_width"), "2");
+    EXPECT_EQ(pm->GetValue("inv_grid_height"), "1");
+    EXPECT_TRUE(w->windowTitle().endsWith(" *"));
+
+    // A section without cells of its own, and a group node, take nothing.
+    QModelIndex pistol = w->TreeModel->IndexOf(Node("wpn_pm"));
+    w->ObjectTree->scrollTo(pistol);
+    EXPECT_FALSE(w->ObjectTree->CanDropAt(data.get(), w->ObjectTree->visualRect(pistol).center()));
+    QModelIndex group = w->TreeModel->IndexOf(Group(kindWeapon));
+    EXPECT_FALSE(w->ObjectTree->CanDropAt(data.get(), w->ObjectTree->visualRect(group).center()));
 }
 
 }  // namespace
