@@ -96,37 +96,13 @@ TWeaponArmorFrame::TWeaponArmorFrame(QWidget* parent)
     for (QRadioButton* b : {radNPC, radActor, radDamages, radOutfits})
         connect(b, &QRadioButton::clicked, this, [this] { Reload(); });
 
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pntOutfitEdit"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAutoFillBackground(true);
+    QFrame* panel = NewEditPanel(QStringLiteral("pntOutfitEdit"));
     pntOutfitEdit = panel;
-    lblBip01 = new QLabel(QStringLiteral("bip01*"), panel);
-    lblBip01->setObjectName(QStringLiteral("lblBip01"));
-    edtBN = new QLineEdit(panel);
-    edtBN->setObjectName(QStringLiteral("edtBN"));
-    lblHF = new QLabel(QStringLiteral("hit_fraction"), panel);
-    lblHF->setObjectName(QStringLiteral("lblHF"));
-    edtHF = new QLineEdit(panel);
-    edtHF->setObjectName(QStringLiteral("edtHF"));
-    Label5 = new QLabel(U("Уязвимость"), panel);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    edtDM = new QLineEdit(panel);
-    edtDM->setObjectName(QStringLiteral("edtDM"));
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->addWidget(lblBip01, 0, 0);
-    grid->addWidget(edtBN, 1, 0);
-    grid->addWidget(lblHF, 0, 1);
-    grid->addWidget(edtHF, 1, 1);
-    grid->addWidget(Label5, 0, 2);
-    grid->addWidget(edtDM, 1, 2);
+    edtBN = AddPanelField(panel, 0, lblBip01, QStringLiteral("bip01*"), QStringLiteral("lblBip01"), QStringLiteral("edtBN"));
+    edtHF = AddPanelField(panel, 1, lblHF, QStringLiteral("hit_fraction"), QStringLiteral("lblHF"), QStringLiteral("edtHF"));
+    edtDM = AddPanelField(panel, 2, Label5, U("Уязвимость"), QStringLiteral("Label5"), QStringLiteral("edtDM"));
     panel->resize(panel->sizeHint());
     panel->hide();
-    WatchPanelEdit(edtBN);
-    WatchPanelEdit(edtHF);
-    WatchPanelEdit(edtDM);
 
     FormStorage.StoredProps = {QStringLiteral("edtKH.Text"), QStringLiteral("radDamages.Checked"),
                                QStringLiteral("radOutfits.Checked")};

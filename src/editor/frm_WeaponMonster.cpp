@@ -52,30 +52,12 @@ float NumberOrNaN(const std::string& text)
 TWeaponMonsterFrame::TWeaponMonsterFrame(QWidget* parent)
     : TWeaponTableBase(parent, QStringLiteral("WeaponMonsterFrame"), MonsterBodyPartMasks, MonsterBodyPartCount)
 {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pntMonsterEdit"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAutoFillBackground(true);
+    QFrame* panel = NewEditPanel(QStringLiteral("pntMonsterEdit"));
     pntMonsterEdit = panel;
-    lblDamage = new QLabel(QStringLiteral("bip01*"), panel);
-    lblDamage->setObjectName(QStringLiteral("lblDamage"));
-    edtDM = new QLineEdit(panel);
-    edtDM->setObjectName(QStringLiteral("edtDM"));
-    lblHF = new QLabel(U("Иммунитет"), panel);
-    lblHF->setObjectName(QStringLiteral("lblHF"));
-    edtImmune = new QLineEdit(panel);
-    edtImmune->setObjectName(QStringLiteral("edtImmune"));
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->addWidget(lblDamage, 0, 0);
-    grid->addWidget(edtDM, 1, 0);
-    grid->addWidget(lblHF, 0, 1);
-    grid->addWidget(edtImmune, 1, 1);
+    edtDM = AddPanelField(panel, 0, lblDamage, QStringLiteral("bip01*"), QStringLiteral("lblDamage"), QStringLiteral("edtDM"));
+    edtImmune = AddPanelField(panel, 1, lblHF, U("Иммунитет"), QStringLiteral("lblHF"), QStringLiteral("edtImmune"));
     panel->resize(panel->sizeHint());
     panel->hide();
-    WatchPanelEdit(edtDM);
-    WatchPanelEdit(edtImmune);
     FormStorage.StoredProps = {QStringLiteral("edtKH.Text")};
 }
 

@@ -16,6 +16,8 @@
 #include "support/ui/bkdbGridConfig.h"
 #include "support/ui/dlg_message.h"
 
+#include <QGridLayout>
+#include <QFrame>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -886,4 +888,30 @@ void TWeaponTableBase::nmuGotoClick()
     }
     if (!OnGoto(this, name))
         MessageDlg(U("Секция \"%1\" не найдена в дереве.").arg(name), mtWarning, mbOKOnly);
+}
+
+QFrame* TWeaponTableBase::NewEditPanel(const QString& name)
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(4, 4, 4, 4);
+    return panel;
+}
+
+QLineEdit* TWeaponTableBase::AddPanelField(QFrame* panel, int column, QLabel*& label, const QString& caption,
+                                           const QString& labelName, const QString& editName)
+{
+    label = new QLabel(caption, panel);
+    label->setObjectName(labelName);
+    auto* edit = new QLineEdit(panel);
+    edit->setObjectName(editName);
+    auto* grid = static_cast<QGridLayout*>(panel->layout());
+    grid->addWidget(label, 0, column);
+    grid->addWidget(edit, 1, column);
+    WatchPanelEdit(edit);
+    return edit;
 }

@@ -130,6 +130,12 @@ public:
     static bool WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text);
 
 protected:
+    // The cell editor panel: a sunken frame, hidden until a cell is edited, with
+    // a caption over each field in one row.
+    QFrame* NewEditPanel(const QString& name);
+    QLineEdit* AddPanelField(QFrame* panel, int column, QLabel*& label, const QString& caption,
+                             const QString& labelName, const QString& editName);
+
     virtual bool HasKAp() const = 0;
     virtual bool IsTargetSection(const TVRNKItemBase& Section) const = 0;
     // Fields after the target columns.
