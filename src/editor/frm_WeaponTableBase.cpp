@@ -34,6 +34,18 @@
 
 namespace {
 
+// Set while the table is being filled, whatever way the filling ends.
+class FillingScope {
+public:
+    explicit FillingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FillingScope() { m_flag = false; }
+    FillingScope(const FillingScope&) = delete;
+    FillingScope& operator=(const FillingScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 std::string Trim(std::string_view s)
 {
     size_t a = 0;
@@ -473,8 +485,8 @@ void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second
 
 void TWeaponTableBase::FillRows()
 {
-    Filling = true;
-    try {
+    {
+        FillingScope filling(Filling);
         TField* kAp = cdsData.FindField(QStringLiteral("k_ap"));
         for (int i = 0; i < m_container->ItemCount(); ++i) {
             TVRNKItemBase* section = m_container->GetItem(i);
@@ -502,11 +514,7 @@ void TWeaponTableBase::FillRows()
                 }
             }
         }
-    } catch (...) {
-        Filling = false;
-        throw;
     }
-    Filling = false;
 }
 
 void TWeaponTableBase::AddGrenadeRow(TVRNKItemBase* Grenade, const char* Key, int Code)
@@ -581,8 +589,8 @@ TVRNKItemBase* TWeaponTableBase::RowAmmo() const
 void TWeaponTableBase::RecalcAllRows()
 {
     const int column = gridData->FocusedColumn();
-    Filling = true;
-    try {
+    {
+        FillingScope filling(Filling);
         auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
         cdsData.First();
         while (!cdsData.Eof()) {
@@ -591,11 +599,7 @@ void TWeaponTableBase::RecalcAllRows()
             cdsData.Post();
             cdsData.Next();
         }
-    } catch (...) {
-        Filling = false;
-        throw;
     }
-    Filling = false;
     // The panel and the menu work on the focused column: it stays.
     if (column >= 0)
         gridData->SetFocusedColumn(column);
@@ -834,8 +838,8 @@ void TWeaponTableBase::AfterPost()
     TField* apField = cdsData.FindField(QStringLiteral("k_ap"));
     const QString p = apField ? apField->AsString() : QString();
     const int column = gridData->FocusedColumn();
-    Filling = true;
-    try {
+    {
+        FillingScope filling(Filling);
         auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
         cdsData.First();
         while (!cdsData.Eof()) {
@@ -856,11 +860,7 @@ void TWeaponTableBase::AfterPost()
             }
             cdsData.Next();
         }
-    } catch (...) {
-        Filling = false;
-        throw;
     }
-    Filling = false;
     if (column >= 0)
         gridData->SetFocusedColumn(column);
 }

@@ -349,9 +349,9 @@ void TMemTable::NotifyCurrent()
     VRNK_TELL(CurrentChanged());
 }
 
-void TMemTable::CreateDataSet()
+void TMemTable::DropRows(TDataSetState state)
 {
-    NotifyReset([this] {
+    NotifyReset([this, state] {
         m_store.clear();
         m_rows.clear();
         m_buffer.clear();
@@ -359,24 +359,19 @@ void TMemTable::CreateDataSet()
         m_modified = false;
         m_current = -1;
         m_bof = m_eof = true;
-        m_state = TDataSetState::dsBrowse;
+        m_state = state;
     });
+}
+
+void TMemTable::CreateDataSet()
+{
+    DropRows(TDataSetState::dsBrowse);
 }
 
 void TMemTable::Close()
 {
-    if (!Active())
-        return;
-    NotifyReset([this] {
-        m_store.clear();
-        m_rows.clear();
-        m_buffer.clear();
-        m_editRecord = nullptr;
-        m_modified = false;
-        m_current = -1;
-        m_bof = m_eof = true;
-        m_state = TDataSetState::dsInactive;
-    });
+    if (Active())
+        DropRows(TDataSetState::dsInactive);
 }
 
 void TMemTable::CheckActive() const

@@ -261,6 +261,8 @@ private:
     void RemoveShownRow(int row, bool dropRecord);
 
     void NotifyReset(const std::function<void()>& change);
+    // Empties the table (rows, buffer, edit state) and leaves it in `state`.
+    void DropRows(TDataSetState state);
     void NotifyCurrent();
     void MarkQuietChange();
 

@@ -1,5 +1,6 @@
 #include "model/proc_openIL.h"
 
+#include "common/DdsFixture.h"
 #include "common/TempFolder.h"
 
 #include <IL/il.h>
@@ -316,31 +317,7 @@ TEST_F(OpenIL, ResizeBitmap32RefusesAndLeavesTheBitmap)
 // An uncompressed 32-bit DDS file; its rows are stored top row first.
 std::string Dds(int w, int h, const std::vector<Pixel>& topRowFirst)
 {
-    std::string d = "DDS ";
-    auto put = [&d](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            d += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    put(124);
-    put(0x100F);  // caps, height, width, pitch, pixel format
-    put(h);
-    put(w);
-    put(w * 4);
-    put(0);  // depth
-    put(0);  // mipmaps
-    for (int i = 0; i < 11; ++i)
-        put(0);
-    put(32);
-    put(0x41);  // RGB with alpha
-    put(0);
-    put(32);
-    put(0x00FF0000);
-    put(0x0000FF00);
-    put(0x000000FF);
-    put(0xFF000000);
-    put(0x1000);  // texture
-    for (int i = 0; i < 4; ++i)
-        put(0);
+    std::string d = DdsHeader(w, h);
     for (const Pixel& p : topRowFirst)
         d.append(reinterpret_cast<const char*>(p.data()), 4);
     return d;

@@ -1,5 +1,6 @@
 #include "model/typ_UIImageProvider.h"
 
+#include "common/DdsFixture.h"
 #include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,31 +15,7 @@ namespace {
 // is B = x + 1, G = y + 1, R = 200 and fully transparent.
 std::string CoordinateDds(int w = 6, int h = 4, int red = 200)
 {
-    std::string d = "DDS ";
-    auto put = [&d](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            d += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    put(124);
-    put(0x100F);  // caps, height, width, pitch, pixel format
-    put(h);
-    put(w);
-    put(w * 4);
-    put(0);  // depth
-    put(0);  // mipmaps
-    for (int i = 0; i < 11; ++i)
-        put(0);
-    put(32);
-    put(0x41);  // RGB with alpha
-    put(0);
-    put(32);
-    put(0x00FF0000);
-    put(0x0000FF00);
-    put(0x000000FF);
-    put(0xFF000000);
-    put(0x1000);  // texture
-    for (int i = 0; i < 4; ++i)
-        put(0);
+    std::string d = DdsHeader(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             d += {static_cast<char>(x + 1), static_cast<char>(y + 1), static_cast<char>(red), 0};
