@@ -1,1 +1,0 @@
-// The editor layer: the main window, frames, tables and dialogs of the program.
