@@ -11,6 +11,7 @@
 #include "editor/frm_GridTool.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
+#include "editor/userInput.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_ParamSetStorage.h"
@@ -261,7 +262,8 @@ TEST_F(MainWindowCommands, CloneKeepsTheSourcesOwnValuesAndParents)
 
 TEST_F(MainWindowCommands, AnUncheckedCloneGetsNoNodeWhileOnlyCheckedSectionsAreShown)
 {
-    w->TreeModel->setData(w->TreeModel->IndexOf(Node("wpn_pm")), Qt::Checked, Qt::CheckStateRole);
+    userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(Node("wpn_pm")));
+    ASSERT_TRUE(Item("wpn_pm")->Checked);
     w->cbxSelected->click();
     NewSection(w->mnuClone, "wpn_pm", QStringLiteral("wpn_pm_copy"));
     ASSERT_NE(Item("wpn_pm_copy"), nullptr);
@@ -319,7 +321,8 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
     // The search position on the section's node goes with the node, and the
     // comparison table that lists the section lists it no more.
     Focus(Node("wpn_pm3"));
-    w->TreeModel->setData(w->TreeModel->IndexOf(Node("wpn_pm3")), Qt::Checked, Qt::CheckStateRole);
+    userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(Node("wpn_pm3")));
+    ASSERT_TRUE(Item("wpn_pm3")->Checked);
     w->PageControl->setCurrentWidget(w->tabGridTool);
     ASSERT_NE(w->GridToolFrame, nullptr);
     const int rows = static_cast<TGridToolFrame*>(w->GridToolFrame)->cdsData.RecordCount();

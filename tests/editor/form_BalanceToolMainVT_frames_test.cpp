@@ -17,6 +17,7 @@
 #include "editor/frm_vrnkWeapon.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
+#include "editor/userInput.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
@@ -35,6 +36,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -107,15 +110,26 @@ protected:
         w->tmTreeChange->stop();
         QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
     }
+    // A click on the node's check box.
     void Check(const char* section)
     {
         TTreeNode* node = Node(section);
         ASSERT_NE(node, nullptr) << section;
-        w->TreeModel->setData(w->TreeModel->IndexOf(node), Qt::Checked, Qt::CheckStateRole);
+        userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
     }
 
     TBaseEditFrame* Edit() { return dynamic_cast<TBaseEditFrame*>(w->EditFrame); }
     TBK_dxDBGrid& Grid() { return *Edit()->frm_P->gridData; }
+    // The grid's cell of a parameter's row.
+    QModelIndex ParamCell(const QString& name, int column)
+    {
+        TBaseGridFrame& grid = *Edit()->frm_P;
+        for (int r = 0; r < Grid().RowCount(); ++r)
+            if (grid.cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName) == name)
+                return Grid().model()->index(r, column);
+        ADD_FAILURE() << name.toStdString();
+        return {};
+    }
     QLineEdit* CellEditor()
     {
         for (QLineEdit* e : Grid().viewport()->findChildren<QLineEdit*>())
@@ -366,7 +380,8 @@ TEST_F(MainWindowFrames, GoToFromATableOrAGridFocusesTheNodeOnceTheHandlerHasRet
     EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("ammo_9x18_fmj"));
 
     // A section the tree does not show: the grid says so, the focus stays.
-    w->TreeModel->setData(w->TreeModel->IndexOf(Node("ammo_9x18_fmj")), Qt::Unchecked, Qt::CheckStateRole);
+    userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(Node("ammo_9x18_fmj")));
+    ASSERT_FALSE(w->Container()->FindItem("ammo_9x18_fmj")->Checked);
     w->cbxSelected->click();  // only the checked sections
     Click(Node("wpn_pm"));
     Settle();
