@@ -307,6 +307,70 @@ TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSav
     EXPECT_EQ(answers.Requests.size(), 1u);
 }
 
+TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
+{
+    Click(Node("wpn_pm"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    TVRNKItemBase* pm = w->Container()->FindItem("wpn_pm");
+    auto rpm = [this] { return ParamCell(QStringLiteral("rpm"), TBaseGridFrame::fParamValue); };
+    // Between two gestures of the user the program runs its events.
+    auto idle = [] { QCoreApplication::processEvents(); };
+    userInput::ClickCell(&Grid(), rpm());  // the row becomes current
+    ASSERT_EQ(Grid().currentIndex(), rpm());
+    ASSERT_EQ(QApplication::focusWidget(), &Grid());
+
+    // The grid has the focus: a second click on the current cell, then the keys at once.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("7373"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(pm->GetValue("rpm"), "7373");
+
+    // The focus was in the description first.
+    idle();
+    QTest::mouseClick(Edit()->memDesc->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), Edit()->memDesc);
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("4242"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(pm->GetValue("rpm"), "4242");
+
+    // Typed a moment after the click, when an editor that the click alone
+    // would open is due: still every key, in order.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("51"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    userInput::Type(QStringLiteral("9"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(pm->GetValue("rpm"), "519");
+
+    // The click alone still opens the cell's editor once no double click can follow.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    EXPECT_EQ(CellEditor(), nullptr);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), CellEditor());
+    userInput::Press(Qt::Key_Escape);
+
+    // Escape drops what was typed.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("88"));
+    userInput::Press(Qt::Key_Escape);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &Grid());
+    userInput::Press(Qt::Key_Escape);  // and the row's edit
+    EXPECT_EQ(Edit()->frm_P->cdsData.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(pm->GetValue("rpm"), "519");
+    EXPECT_EQ(Edit()->frm_P->cdsData.RowText(Grid().RecordOfRow(rpm().row()), TBaseGridFrame::fParamValue),
+              QStringLiteral("519"));
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
 TEST_F(MainWindowFrames, ComparisonPagesAreMadeWhenFirstShownAndFollowTheChecks)
 {
     Check("wpn_pm");

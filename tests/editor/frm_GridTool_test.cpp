@@ -3,6 +3,7 @@
 #include "editor/frm_GridTool.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "platform/besideProgram.h"
 #include "platform/launcher.h"
@@ -268,6 +269,34 @@ TEST_F(GridTool, SaveDataPostsAPendingEdit)
     EXPECT_TRUE(frame.SaveData(nullptr));
     EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "42");
     EXPECT_EQ(modified, 1);
+}
+
+TEST_F(GridTool, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
+{
+    Show({"food", "gun_a"}, {"cost"});
+    auto cell = [this] { return grid().model()->index(RowOf("food"), Column("cost")); };
+    userInput::ClickCell(&grid(), cell());  // the row becomes current
+    ASSERT_EQ(grid().currentIndex(), cell());
+
+    // The focus in the formula first, then a click on the current cell and the keys at once.
+    QApplication::processEvents();  // as between any two gestures of the user
+    QTest::mouseClick(frame.edtFormula->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), frame.edtFormula);
+    QApplication::processEvents();
+    userInput::ClickCell(&grid(), cell());
+    userInput::Type(QStringLiteral("7373"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(game.Item("food")->GetValue("cost"), "7373");
+    EXPECT_EQ(Cell("food", "cost"), "7373");
+
+    // The grid already focused.
+    QApplication::processEvents();
+    userInput::ClickCell(&grid(), cell());
+    userInput::Type(QStringLiteral("55"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(game.Item("food")->GetValue("cost"), "55");
+    EXPECT_EQ(modified, 2);
+    EXPECT_TRUE(answerer.Requests.empty());
 }
 
 struct FormulaCase {
