@@ -106,10 +106,18 @@ struct GridTool : ::testing::Test {
         return table().RowDisplayText(grid().RecordOfRow(RowOf(caption)), Column(field));
     }
 
+    // Typed into the formula box as the user does: a click into it, all of
+    // its text selected and replaced, the history's inline completion
+    // dropped, and Enter.
     void Formula(const char* text)
     {
-        frame.edtFormula->setEditText(Q(text));
-        QTest::keyClick(frame.edtFormula->lineEdit(), Qt::Key_Return);
+        QTest::mouseClick(frame.edtFormula->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), frame.edtFormula);
+        userInput::Press(Qt::Key_A, Qt::ControlModifier);
+        userInput::Type(Q(text));
+        userInput::Press(Qt::Key_Delete);
+        ASSERT_EQ(frame.edtFormula->currentText(), Q(text));
+        userInput::Press(Qt::Key_Return);
     }
 
     QLineEdit* Editor()
@@ -326,6 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // a weapon's ammunition is its derived value; none fails the row
                       FormulaCase{"ammo_class * 2", "0.0", "3.0", ""},
                       FormulaCase{"cost / 3", "6.667", "100.0", "3.333"},
+                      // one row divides by zero in the exponent: its limit, the others as ever
+                      FormulaCase{"2^(1/(cost-20))", "inf", "1.002", "0.933"},
+                      FormulaCase{"2^(-1/(cost-20))", "0.0", "0.998", "1.072"},
                       FormulaCase{"cost +", "", "", ""}, FormulaCase{"", "", "", ""}));
 
 struct KeyCase {
