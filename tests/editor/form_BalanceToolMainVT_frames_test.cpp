@@ -371,6 +371,69 @@ TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
     EXPECT_TRUE(answers.Requests.empty());
 }
 
+// Two sections that name each other as parents, written by the test into
+// its own copy of the folder.
+TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
+{
+    {
+        std::ofstream out(folder.Path() + "gamedata/config/system.ltx", std::ios::binary | std::ios::app);
+        out << "\r\n[cyc_a]:cyc_b\r\nclass = AMMO\r\nk_hit = 1.5\r\n"
+               "\r\n[cyc_b]:cyc_a\r\nclass = AMMO\r\ncost = 7\r\n";
+    }
+    w->mnuReload->trigger();
+    for (QRadioButton* mode : {w->rbTree, w->rbList}) {
+        mode->click();
+        ASSERT_NE(Node("cyc_a"), nullptr);
+        Click(Node("cyc_a"));
+        Settle();
+        ASSERT_NE(Edit(), nullptr);
+        EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("cyc_a"));
+        // Its own keys, then the parent's, each once.
+        QStringList names;
+        for (int r = 0; r < Grid().RowCount(); ++r)
+            names << Edit()->frm_P->cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"cost", "k_hit"}));
+        EXPECT_EQ(Edit()->edtParent->text(), QStringLiteral("cyc_b"));
+    }
+
+    // A new row may not take a name the parents already have.
+    Edit()->frm_P->mnuAdd->trigger();
+    ASSERT_NE(CellEditor(), nullptr);
+    userInput::Type(QStringLiteral("cost"));
+    userInput::Press(Qt::Key_Tab);
+    userInput::Type(QStringLiteral("1"));
+    userInput::Press(Qt::Key_Return);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Параметр \"cost\" уже существует."));
+    userInput::Press(Qt::Key_Escape);
+    userInput::Press(Qt::Key_Escape);
+
+    // A value of the cycle edited through the grid.
+    userInput::ClickCell(&Grid(), ParamCell(QStringLiteral("cost"), TBaseGridFrame::fParamValue));
+    userInput::Type(QStringLiteral("9"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(w->Container()->FindItem("cyc_a")->GetValue("cost"), "9");
+
+    // Both checked and compared; the tables and the linked sections cope too.
+    Check("cyc_a");
+    Check("cyc_b");
+    ShowPage(w->tabGridTool);
+    auto* tool = dynamic_cast<TGridToolFrame*>(w->GridToolFrame);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_GE(tool->cdsData.RecordCount(), 2);
+    ShowPage(w->tabWeaponArmor);
+    ShowPage(w->tabWeaponMonster);
+    ShowPage(w->tabEdit);
+    w->cbxAllSection->click();
+    w->rbTree->click();
+    ASSERT_NE(Node("cyc_b"), nullptr);
+    Click(Node("cyc_b"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("cyc_b"));
+}
+
 TEST_F(MainWindowFrames, ComparisonPagesAreMadeWhenFirstShownAndFollowTheChecks)
 {
     Check("wpn_pm");
