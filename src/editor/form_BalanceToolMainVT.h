@@ -234,6 +234,8 @@ private:
     void FreeModels();
     void FreeObjectFrames();
     void FreeAllFrames();
+    // Commits the pending edit of the focused object's frame; false when it was refused.
+    bool PostObjectFrames();
     // Makes the comparison frame of a page on its first showing.
     template <class TFrame>
     TFrame* ComparisonFrame(TChildFrame*& frame, QWidget* page);

@@ -83,6 +83,14 @@ void RAzedezoDivoViriDoviZE::FreeAllFrames()
     }
 }
 
+bool RAzedezoDivoViriDoviZE::PostObjectFrames()
+{
+    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame})
+        if (f && !f->SaveData(nullptr))
+            return false;
+    return true;
+}
+
 bool RAzedezoDivoViriDoviZE::PostAllFrames()
 {
     for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame})
@@ -132,6 +140,11 @@ void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
 void RAzedezoDivoViriDoviZE::ShowSelectedObject()
 {
     THourGlass hourGlass;
+    // Whatever brought the frame's replacement about (a click that kept the
+    // focus on its node, say), its pending edit is committed first; a refused
+    // one keeps the frame, which has shown its message.
+    if (!PostObjectFrames())
+        return;
     TPaintLock lock(this);
     QString activeParam;
     if (EditFrame) {

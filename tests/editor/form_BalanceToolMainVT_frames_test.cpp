@@ -371,6 +371,42 @@ TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
     EXPECT_TRUE(answers.Requests.empty());
 }
 
+TEST_F(MainWindowFrames, AClickThatKeepsTheFocusedNodeCommitsThePendingEditBeforeTheFrameGoes)
+{
+    const QString title = w->windowTitle();
+    Click(Node("wpn_pm"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    userInput::ClickCell(&Grid(), ParamCell(QStringLiteral("rpm"), TBaseGridFrame::fParamValue));
+    userInput::Type(QStringLiteral("321"));
+    ASSERT_NE(CellEditor(), nullptr);
+
+    // Ctrl+click on the focused node: the focus stays, the selection changes,
+    // and the frame is made anew for the same section.
+    const QModelIndex node = w->TreeModel->IndexOf(Node("wpn_pm"));
+    userInput::ClickCell(w->ObjectTree, node, Qt::ControlModifier);
+    EXPECT_EQ(w->FocusedNode(), Node("wpn_pm"));
+    Settle();
+    EXPECT_EQ(w->Container()->FindItem("wpn_pm")->GetValue("rpm"), "321");
+    EXPECT_EQ(w->windowTitle(), title + " *");
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->frm_P->cdsData.RowText(Grid().RecordOfRow(ParamCell(QStringLiteral("rpm"), 0).row()),
+                                              TBaseGridFrame::fParamValue),
+              QStringLiteral("321"));
+
+    // A row that cannot be posted keeps the frame, with its message.
+    Edit()->frm_P->mnuAdd->trigger();
+    ASSERT_NE(CellEditor(), nullptr);
+    userInput::Press(Qt::Key_Tab);
+    userInput::Type(QStringLiteral("1"));
+    TChildFrame* frame = w->EditFrame;
+    userInput::ClickCell(w->ObjectTree, node, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(w->EditFrame, frame);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Параметр не может быть пустым."));
+}
+
 // Two sections that name each other as parents, written by the test into
 // its own copy of the folder.
 TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
