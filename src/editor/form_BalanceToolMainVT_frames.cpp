@@ -27,6 +27,7 @@
 #include "support/ui/ChldFrame.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -72,6 +73,7 @@ void RAzedezoDivoViriDoviZE::FreeObjectFrames()
         delete *f;
         *f = nullptr;
     }
+    UpdatePrompt();
 }
 
 void RAzedezoDivoViriDoviZE::FreeAllFrames()
@@ -81,6 +83,13 @@ void RAzedezoDivoViriDoviZE::FreeAllFrames()
         delete *f;
         *f = nullptr;
     }
+    UpdatePrompt();
+}
+
+void RAzedezoDivoViriDoviZE::UpdatePrompt()
+{
+    // The prompt and a frame share the page's one cell: never both at once.
+    Label1->setVisible(!EditFrame && !DialogFrame && !DialogAllFrame);
 }
 
 bool RAzedezoDivoViriDoviZE::PostObjectFrames()
@@ -120,6 +129,7 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
     auto* layout = static_cast<QGridLayout*>(tabEdit->layout());
     frame->setParent(tabEdit);
     layout->addWidget(frame, 0, 0);
+    UpdatePrompt();
     frame->show();
     frame->raise();
 }
@@ -195,6 +205,7 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
         frame->LoadData(nullptr);
     }
     // A group node gets no frame: the page shows its prompt.
+    UpdatePrompt();
     UpdateMenus();
 }
 

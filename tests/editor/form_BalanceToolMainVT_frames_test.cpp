@@ -407,6 +407,32 @@ TEST_F(MainWindowFrames, AClickThatKeepsTheFocusedNodeCommitsThePendingEditBefor
     EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Параметр не может быть пустым."));
 }
 
+TEST_F(MainWindowFrames, ThePromptShowsOnlyWhileNoFrameDoes)
+{
+    EXPECT_TRUE(w->Label1->isVisible());
+    Click(Node("wpn_pm"));
+    Settle();
+    ASSERT_NE(w->EditFrame, nullptr);
+    EXPECT_FALSE(w->Label1->isVisible());
+    TTreeNode* dialog = NodeWhere([](TTreeNode* n) { return dynamic_cast<TDialog*>(n->Data->Object) != nullptr; });
+    Click(dialog);
+    Settle();
+    ASSERT_NE(w->DialogFrame, nullptr);
+    EXPECT_FALSE(w->Label1->isVisible());
+    Click(dialog->Parent);
+    Settle();
+    ASSERT_NE(w->DialogAllFrame, nullptr);
+    EXPECT_FALSE(w->Label1->isVisible());
+    Click(Group(kindWeapon));
+    Settle();
+    EXPECT_TRUE(w->Label1->isVisible());
+    Click(Node("wpn_pm"));
+    Settle();
+    w->rbList->click();  // a rebuild frees the frame
+    EXPECT_EQ(w->EditFrame, nullptr);
+    EXPECT_TRUE(w->Label1->isVisible());
+}
+
 // Two sections that name each other as parents, written by the test into
 // its own copy of the folder.
 TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
