@@ -433,6 +433,21 @@ TEST_F(MainWindowFrames, ThePromptShowsOnlyWhileNoFrameDoes)
     EXPECT_TRUE(w->Label1->isVisible());
 }
 
+TEST_F(MainWindowFrames, ShowIconDoesNothingWithoutAnIconSheet)
+{
+    std::filesystem::remove(folder.Path() + "gamedata/textures/ui/ui_icon_equipment.dds");
+    w->mnuReload->trigger();
+    ASSERT_FALSE(w->PageControl->isTabVisible(w->PageControl->indexOf(w->tabIcons)));
+    Click(Node("wpn_addon_scope"));
+    Settle();
+    w->UpdateMenus();
+    ASSERT_TRUE(w->mnuShowIcon->isEnabled());
+    w->mnuShowIcon->trigger();
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);
+    EXPECT_EQ(w->IconFrame->SelectedCells(), QRect());
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
 // Two sections that name each other as parents, written by the test into
 // its own copy of the folder.
 TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
