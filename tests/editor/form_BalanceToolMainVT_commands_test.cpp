@@ -328,18 +328,36 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
     const int rows = static_cast<TGridToolFrame*>(w->GridToolFrame)->cdsData.RecordCount();
     Search(QStringLiteral("wpn_pm3"), soSectionName | soWholeText);
     ASSERT_NE(w->LastFoundNode, nullptr);
+    // Branches the user opened elsewhere stay open.
+    const QPersistentModelIndex ammo(w->TreeModel->IndexOf(Node("ammo_9x18_fmj")->Parent));
+    w->ObjectTree->expand(ammo);
+    const QPersistentModelIndex pm2(w->TreeModel->IndexOf(Node("wpn_pm2")));
+    ASSERT_TRUE(w->ObjectTree->isExpanded(pm2));
     w->mnuDeleteItem->trigger();
     EXPECT_EQ(Item("wpn_pm3"), nullptr);
     EXPECT_EQ(w->LastFoundNode, nullptr);
     ASSERT_NE(w->GridToolFrame, nullptr);
     EXPECT_EQ(static_cast<TGridToolFrame*>(w->GridToolFrame)->cdsData.RecordCount(), rows - 1);
+    EXPECT_TRUE(w->ObjectTree->isExpanded(ammo));
+    EXPECT_TRUE(pm2.isValid());
+    // The section it was derived from has the focus.
+    EXPECT_EQ(FocusedName(), "wpn_pm2");
+    EXPECT_EQ(w->ObjectTree->selectionModel()->selectedIndexes(), QModelIndexList{QModelIndex(pm2)});
     w->PageControl->setCurrentWidget(w->tabEdit);
     EXPECT_FALSE(Item("wpn_pm2")->HasHeirs);
+    auto* edit = dynamic_cast<TBaseEditFrame*>(w->EditFrame);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Item(), Item("wpn_pm2"));
 
-    Focus(Node("wpn_pm2"));
+    // Right away the next one: its node goes, the node it hung under takes the focus.
+    TTreeNode* above = Node("wpn_pm2")->Parent;
+    const QPersistentModelIndex aboveIndex(w->TreeModel->IndexOf(above));
+    ASSERT_TRUE(w->mnuDeleteItem->isEnabled());
     w->mnuDeleteItem->trigger();
     EXPECT_EQ(Item("wpn_pm2"), nullptr);
     EXPECT_EQ(w->TreeModel->NodeCount(), nodeCount);
+    EXPECT_EQ(w->ObjectTree->currentIndex(), QModelIndex(aboveIndex));
+    EXPECT_TRUE(w->ObjectTree->isExpanded(ammo));
     bool anyNode = false;
     w->TreeModel->ForEachNode([&](TTreeNode* n) {
         if (TVRNKItemBase* s = TObjectTreeModel::NodeSection(n))
@@ -347,6 +365,7 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
         return true;
     });
     EXPECT_FALSE(anyNode);
+    EXPECT_EQ(LastMessage(), Q("Объект \"wpn_pm2\" имеет наследников.  Сначала удалите наследников."));
 }
 
 TEST_F(MainWindowCommands, AddToTradersPutsTheItemOnEveryPriceList)
