@@ -370,7 +370,11 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
         if (TVRNKItemBase* s = TObjectTreeModel::NodeSection(TreeModel->NodeOf(index)))
             IconFrame->DropOnItem(data, s);
     };
+    // Without an icon sheet the page is hidden: nothing to show then, as for
+    // a double click on the frame's icon.
     guarded(mnuShowIcon, [this] {
+        if (!PageControl->isTabVisible(PageControl->indexOf(tabIcons)))
+            return;
         IconFrame->mnuShowIconClick();
         PageControl->setCurrentWidget(tabIcons);
     });

@@ -234,6 +234,10 @@ private:
     void FreeModels();
     void FreeObjectFrames();
     void FreeAllFrames();
+    // Commits the pending edit of the focused object's frame; false when it was refused.
+    bool PostObjectFrames();
+    // "Выберите объект в дереве слева" shows only while no object frame does.
+    void UpdatePrompt();
     // Makes the comparison frame of a page on its first showing.
     template <class TFrame>
     TFrame* ComparisonFrame(TChildFrame*& frame, QWidget* page);

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -149,21 +150,36 @@ void RAzedezoDivoViriDoviZE::mnuDeleteItemClick()
         THourGlass hourGlass;
         if (!PostAllFrames())
             return;
-        // Whatever points at the section goes before it: its frame, every
-        // node (the tree is built anew), the search position, and the
-        // comparison tables (a hidden one may still list it).
+        // The node the section's node hung under takes the focus: the section
+        // it was derived from, or its group.
+        TTreeNode* next = FocusedNode() ? FocusedNode()->Parent : nullptr;
+        for (const TTreeNode* n = next; n && n->Data; n = n->Parent)
+            if (n->Data->Object == item)
+                next = n->Parent;
+        if (next && !next->Data)
+            next = nullptr;  // the invisible root
+        // Whatever points at the section goes before it: its frame, the
+        // comparison tables (a hidden one may still list it), its nodes and
+        // the search position on one of them.
         FreeAllFrames();
         ClearIconSelection();
-        TreeModel->Clear();
-        LastFoundNode = nullptr;
+        for (const TTreeNode* n = LastFoundNode; n; n = n->Parent)
+            if (n->Data && n->Data->Object == item) {
+                LastFoundNode = nullptr;
+                break;
+            }
+        if (next)
+            FocusNode(next);
+        else
+            ObjectTree->selectionModel()->clear();
+        TreeModel->RemoveObjectNodes(item);
         m_container->DeleteItem(item);
     }
-    const std::uint8_t searchOptions = SearchOptions;
-    rbListClick();
-    SearchOptions = searchOptions;
     RefreshGridToolTab();
     RefreshWeaponArmorTab();
     RefreshWeaponMonsterTab();
+    // The new focus's frame at once, not after the tree's change delay.
+    tmTreeChange->stop();
     ShowSelectedObject();
     UpdateCaption();
     UpdateMenus();

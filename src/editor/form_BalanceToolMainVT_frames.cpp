@@ -27,6 +27,7 @@
 #include "support/ui/ChldFrame.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -72,6 +73,7 @@ void RAzedezoDivoViriDoviZE::FreeObjectFrames()
         delete *f;
         *f = nullptr;
     }
+    UpdatePrompt();
 }
 
 void RAzedezoDivoViriDoviZE::FreeAllFrames()
@@ -81,6 +83,21 @@ void RAzedezoDivoViriDoviZE::FreeAllFrames()
         delete *f;
         *f = nullptr;
     }
+    UpdatePrompt();
+}
+
+void RAzedezoDivoViriDoviZE::UpdatePrompt()
+{
+    // The prompt and a frame share the page's one cell: never both at once.
+    Label1->setVisible(!EditFrame && !DialogFrame && !DialogAllFrame);
+}
+
+bool RAzedezoDivoViriDoviZE::PostObjectFrames()
+{
+    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame})
+        if (f && !f->SaveData(nullptr))
+            return false;
+    return true;
 }
 
 bool RAzedezoDivoViriDoviZE::PostAllFrames()
@@ -112,6 +129,7 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
     auto* layout = static_cast<QGridLayout*>(tabEdit->layout());
     frame->setParent(tabEdit);
     layout->addWidget(frame, 0, 0);
+    UpdatePrompt();
     frame->show();
     frame->raise();
 }
@@ -132,6 +150,11 @@ void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
 void RAzedezoDivoViriDoviZE::ShowSelectedObject()
 {
     THourGlass hourGlass;
+    // Whatever brought the frame's replacement about (a click that kept the
+    // focus on its node, say), its pending edit is committed first; a refused
+    // one keeps the frame, which has shown its message.
+    if (!PostObjectFrames())
+        return;
     TPaintLock lock(this);
     QString activeParam;
     if (EditFrame) {
@@ -182,6 +205,7 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
         frame->LoadData(nullptr);
     }
     // A group node gets no frame: the page shows its prompt.
+    UpdatePrompt();
     UpdateMenus();
 }
 

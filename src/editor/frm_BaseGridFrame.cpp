@@ -293,21 +293,27 @@ void TBaseGridFrame::Refill()
 
 void TBaseGridFrame::AddSectionRows(TVRNKItemBase* Section, std::vector<std::string>& shown)
 {
-    for (int i = 0; i < Section->ValueCount(); ++i) {
-        const std::string& name = Section->GetValueName(i);
-        auto at = std::lower_bound(shown.begin(), shown.end(), name);
-        if (at != shown.end() && *at == name)
-            continue;
-        cdsData.Append();
-        cdsData.Field(fPKey).SetValue(++m_rowCounter);
-        FillRow(Section, name);
-        cdsData.Field(fIsUser).SetValue(Section->IsUserValueAt(i));
-        cdsData.Post();
-        shown.insert(at, name);
-    }
-    for (int p = 0; p < Section->ParentCount(); ++p)
-        if (TVRNKItemBase* parent = Section->GetParent(p))
-            AddSectionRows(parent, shown);
+    // The section's own keys, then each ancestor's in the order values are
+    // inherited; a key is shown once, from the first section that owns it.
+    auto addOwn = [&](TVRNKItemBase& section) {
+        for (int i = 0; i < section.ValueCount(); ++i) {
+            const std::string& name = section.GetValueName(i);
+            auto at = std::lower_bound(shown.begin(), shown.end(), name);
+            if (at != shown.end() && *at == name)
+                continue;
+            cdsData.Append();
+            cdsData.Field(fPKey).SetValue(++m_rowCounter);
+            FillRow(&section, name);
+            cdsData.Field(fIsUser).SetValue(section.IsUserValueAt(i));
+            cdsData.Post();
+            shown.insert(at, name);
+        }
+    };
+    addOwn(*Section);
+    Section->WalkParents([&](TVRNKItemBase& parent) {
+        addOwn(parent);
+        return TVRNKItemBase::TWalk::Enter;
+    });
 }
 
 void TBaseGridFrame::FillRow(TVRNKItemBase* Section, const std::string& Name)
@@ -451,8 +457,10 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
     if (isUser) {
         const std::string oldKey = Bytes(m_oldName);
         bool taken = m_item->HasOwnValue(key) && key != oldKey;
-        for (int p = 0; !taken && p < m_item->ParentCount(); ++p)
-            taken = m_item->GetParent(p) && m_item->GetParent(p)->HasValue(key);
+        if (!taken)
+            taken = m_item->WalkParents([&](const TVRNKItemBase& p) {
+                return p.HasOwnValue(key) ? TVRNKItemBase::TWalk::Stop : TVRNKItemBase::TWalk::Enter;
+            }) != nullptr;
         if (taken) {
             MessageDlg(U("Параметр \"%1\" уже существует.").arg(name), mtError, mbOKOnly);
             return false;

@@ -222,6 +222,9 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
     edtFormula->setEditable(true);
     edtFormula->setInsertPolicy(QComboBox::NoInsert);
     edtFormula->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Keys reach the combo box (the focus goes there), which hands them to its
+    // line edit directly; Enter is caught at both.
+    edtFormula->installEventFilter(this);
     edtFormula->lineEdit()->installEventFilter(this);
     auto makeButton = [this](const char* name, const char* text, const char* hint) {
         auto* b = new QToolButton(this);
@@ -315,6 +318,7 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
 TGridToolFrame::~TGridToolFrame()
 {
     // The grid goes before the table it shows; the formula's editor outlives this object.
+    edtFormula->removeEventFilter(this);
     edtFormula->lineEdit()->removeEventFilter(this);
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
@@ -324,7 +328,7 @@ TGridToolFrame::~TGridToolFrame()
 bool TGridToolFrame::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter in the formula recalculates; the combo box would otherwise take it.
-    if (watched == edtFormula->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == edtFormula || watched == edtFormula->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             try {

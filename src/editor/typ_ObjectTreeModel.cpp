@@ -283,6 +283,29 @@ void TObjectTreeModel::RemoveChildren(TTreeNode* node)
         endRemoveRows();
 }
 
+void TObjectTreeModel::RemoveNode(TTreeNode* node)
+{
+    TTreeNode* parent = node->Parent;
+    const int row = node->Row;
+    if (!m_building)
+        beginRemoveRows(IndexOf(parent), row, row);
+    Forget(node);
+    ++m_orderEpoch;
+    parent->Children.erase(parent->Children.begin() + row);
+    for (int i = row; i < static_cast<int>(parent->Children.size()); ++i)
+        parent->Children[static_cast<std::size_t>(i)]->Row = i;
+    if (!m_building)
+        endRemoveRows();
+}
+
+void TObjectTreeModel::RemoveObjectNodes(const TModelObject* object)
+{
+    // A node of the object may hang below another of its nodes: each removal
+    // takes its branch along, so the list is asked again every time.
+    while (TTreeNode* node = FindObjectNode(object))
+        RemoveNode(node);
+}
+
 void TObjectTreeModel::Clear()
 {
     const bool outer = !m_building;

@@ -76,6 +76,9 @@ public:
     TTreeNode* AddItemNode(TVRNKItemBase* item, TPending* pending);
     TTreeNode* GetKindGroupNode(std::uint8_t kind);
     void AddDialogGroups();
+    // Removes every node that shows the object, with all that hangs below
+    // them; the rest of the tree (and which branches are open) stays.
+    void RemoveObjectNodes(const TModelObject* object);
     // The character node's dialog nodes made anew.
     void ReloadCharacterDialogs(TTreeNode* node, TCharacter* character);
 
@@ -126,6 +129,7 @@ private:
     class TBuildScope;
     TTreeNode* AddNode(TTreeNode* parent, std::unique_ptr<TItemData> data, int position = -1);
     void RemoveChildren(TTreeNode* node);
+    void RemoveNode(TTreeNode* node);
     void Forget(TTreeNode* node);
     TTreeNode* AddSectionNode(TTreeNode* parent, TVRNKItemBase* section, const std::string& linkKey = {});
     bool Shown(const TVRNKItemBase* section) const;

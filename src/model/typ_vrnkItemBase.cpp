@@ -619,6 +619,23 @@ bool TVRNKItemBase::HasParent(const TVRNKItemBase* section) const
     return std::find(m_parents.begin(), m_parents.end(), section) != m_parents.end();
 }
 
+TVRNKItemBase* TVRNKItemBase::WalkParents(const std::function<TWalk(TVRNKItemBase&)>& visit) const
+{
+    // Sections are never const objects: the container owns them as they are.
+    const TVRNKItemBase* found = SearchParents([&](const TVRNKItemBase& p) {
+        switch (visit(const_cast<TVRNKItemBase&>(p))) {
+        case TWalk::Stop:
+            return 1;
+        case TWalk::Skip:
+            return -1;
+        case TWalk::Enter:
+            break;
+        }
+        return 0;
+    });
+    return const_cast<TVRNKItemBase*>(found);
+}
+
 std::uint8_t TVRNKItemBase::GetKind() const
 {
     if (Kind != 0)

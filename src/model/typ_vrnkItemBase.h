@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,6 +145,14 @@ public:
     void ClearParents();
     void RemoveParent(const TVRNKItemBase* parent);
     bool HasParent(const TVRNKItemBase* section) const;
+    // The one walk up through the parents for everyone who needs one. It
+    // visits every ancestor (not this section) depth-first, first parent
+    // first, each once: a parent cycle in the files, or an ancestor reached
+    // along two ways, is visited once and the walk always ends. `visit`
+    // answers Stop to end the walk at that ancestor, Enter to go on into its
+    // parents, Skip to pass its parents by. The ancestor where it stopped, or null.
+    enum class TWalk { Stop, Enter, Skip };
+    TVRNKItemBase* WalkParents(const std::function<TWalk(TVRNKItemBase&)>& visit) const;
     std::uint8_t GetKind() const;
     std::string GetSectionClass() const;
     bool IsInventoryItem() const;

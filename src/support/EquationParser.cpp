@@ -61,11 +61,14 @@ bool IsBinaryOperator(const std::string& t)
 // Raised by the error routine only; Calculate catches exactly this.
 struct EFormulaAbort {};
 
-enum class TMath { Ok, ZeroDivide, Failed };
+// FromInfinity: a result that only the infinity of a division by zero can
+// lead to, which stands where such divisions are allowed and fails elsewhere.
+enum class TMath { Ok, ZeroDivide, FromInfinity, Failed };
 
-// A to an integral power N >= 0, in extended precision like the rest of the
-// arithmetic. Small powers multiply step by step; huge ones (2^1e9) go by
-// squaring so that no formula can keep the program busy.
+// A to an integral power N >= 0 (finite), in extended precision like the rest
+// of the arithmetic. Small powers multiply step by step; huge ones (2^1e9) go
+// by squaring: a finite double has at most 1024 binary digits before its
+// point, so the halving ends after as many steps.
 long double PowInteger(long double a, double n)
 {
     long double r = 1;
@@ -80,7 +83,7 @@ long double PowInteger(long double a, double n)
     }
     long double base = a;
     double e = n;
-    for (;;) {
+    for (int step = 0; step < 1100; ++step) {
         if (std::fmod(e, 2.0) == 1.0)
             r *= base;
         e = std::floor(e / 2);
@@ -100,6 +103,17 @@ TMath Power(double a, double b, double& r)
     if (a == 0 && b > 0) {
         r = 0;
         return TMath::Ok;
+    }
+    if (!std::isfinite(b)) {
+        // IEEE arithmetic's result: to an infinity, |A| > 1 grows without end,
+        // |A| < 1 vanishes, |A| = 1 stays 1, and 0 to minus infinity divides by
+        // zero; to NaN, only 1 has a result.
+        if (a == 0 && b < 0) {
+            r = HUGE_VAL;
+            return TMath::ZeroDivide;
+        }
+        r = std::pow(a, b);
+        return std::isnan(r) ? TMath::Failed : TMath::FromInfinity;
     }
     if (std::trunc(b) == b) {
         long double p = PowInteger(a, std::fabs(b));
@@ -263,7 +277,7 @@ void TCalculation::Evaluate()
             m = Power(a, b, r);
             break;
         }
-        if (m == TMath::ZeroDivide) {
+        if (m == TMath::ZeroDivide || m == TMath::FromInfinity) {
             if (!m_parser.InfOnMathError)
                 Error("Arithmetical Error", op.Pos);
         } else if (m == TMath::Failed || std::isnan(r) || (std::isinf(r) && std::isfinite(a) && std::isfinite(b))) {

@@ -11,6 +11,7 @@
 #include "editor/frm_GridTool.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
+#include "editor/userInput.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_ParamSetStorage.h"
@@ -261,7 +262,8 @@ TEST_F(MainWindowCommands, CloneKeepsTheSourcesOwnValuesAndParents)
 
 TEST_F(MainWindowCommands, AnUncheckedCloneGetsNoNodeWhileOnlyCheckedSectionsAreShown)
 {
-    w->TreeModel->setData(w->TreeModel->IndexOf(Node("wpn_pm")), Qt::Checked, Qt::CheckStateRole);
+    userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(Node("wpn_pm")));
+    ASSERT_TRUE(Item("wpn_pm")->Checked);
     w->cbxSelected->click();
     NewSection(w->mnuClone, "wpn_pm", QStringLiteral("wpn_pm_copy"));
     ASSERT_NE(Item("wpn_pm_copy"), nullptr);
@@ -319,24 +321,43 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
     // The search position on the section's node goes with the node, and the
     // comparison table that lists the section lists it no more.
     Focus(Node("wpn_pm3"));
-    w->TreeModel->setData(w->TreeModel->IndexOf(Node("wpn_pm3")), Qt::Checked, Qt::CheckStateRole);
+    userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(Node("wpn_pm3")));
+    ASSERT_TRUE(Item("wpn_pm3")->Checked);
     w->PageControl->setCurrentWidget(w->tabGridTool);
     ASSERT_NE(w->GridToolFrame, nullptr);
     const int rows = static_cast<TGridToolFrame*>(w->GridToolFrame)->cdsData.RecordCount();
     Search(QStringLiteral("wpn_pm3"), soSectionName | soWholeText);
     ASSERT_NE(w->LastFoundNode, nullptr);
+    // Branches the user opened elsewhere stay open.
+    const QPersistentModelIndex ammo(w->TreeModel->IndexOf(Node("ammo_9x18_fmj")->Parent));
+    w->ObjectTree->expand(ammo);
+    const QPersistentModelIndex pm2(w->TreeModel->IndexOf(Node("wpn_pm2")));
+    ASSERT_TRUE(w->ObjectTree->isExpanded(pm2));
     w->mnuDeleteItem->trigger();
     EXPECT_EQ(Item("wpn_pm3"), nullptr);
     EXPECT_EQ(w->LastFoundNode, nullptr);
     ASSERT_NE(w->GridToolFrame, nullptr);
     EXPECT_EQ(static_cast<TGridToolFrame*>(w->GridToolFrame)->cdsData.RecordCount(), rows - 1);
+    EXPECT_TRUE(w->ObjectTree->isExpanded(ammo));
+    EXPECT_TRUE(pm2.isValid());
+    // The section it was derived from has the focus.
+    EXPECT_EQ(FocusedName(), "wpn_pm2");
+    EXPECT_EQ(w->ObjectTree->selectionModel()->selectedIndexes(), QModelIndexList{QModelIndex(pm2)});
     w->PageControl->setCurrentWidget(w->tabEdit);
     EXPECT_FALSE(Item("wpn_pm2")->HasHeirs);
+    auto* edit = dynamic_cast<TBaseEditFrame*>(w->EditFrame);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Item(), Item("wpn_pm2"));
 
-    Focus(Node("wpn_pm2"));
+    // Right away the next one: its node goes, the node it hung under takes the focus.
+    TTreeNode* above = Node("wpn_pm2")->Parent;
+    const QPersistentModelIndex aboveIndex(w->TreeModel->IndexOf(above));
+    ASSERT_TRUE(w->mnuDeleteItem->isEnabled());
     w->mnuDeleteItem->trigger();
     EXPECT_EQ(Item("wpn_pm2"), nullptr);
     EXPECT_EQ(w->TreeModel->NodeCount(), nodeCount);
+    EXPECT_EQ(w->ObjectTree->currentIndex(), QModelIndex(aboveIndex));
+    EXPECT_TRUE(w->ObjectTree->isExpanded(ammo));
     bool anyNode = false;
     w->TreeModel->ForEachNode([&](TTreeNode* n) {
         if (TVRNKItemBase* s = TObjectTreeModel::NodeSection(n))
@@ -344,6 +365,7 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
         return true;
     });
     EXPECT_FALSE(anyNode);
+    EXPECT_EQ(LastMessage(), Q("Объект \"wpn_pm2\" имеет наследников.  Сначала удалите наследников."));
 }
 
 TEST_F(MainWindowCommands, AddToTradersPutsTheItemOnEveryPriceList)

@@ -17,6 +17,7 @@
 #include "editor/frm_vrnkWeapon.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
+#include "editor/userInput.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
@@ -35,6 +36,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -107,15 +110,26 @@ protected:
         w->tmTreeChange->stop();
         QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
     }
+    // A click on the node's check box.
     void Check(const char* section)
     {
         TTreeNode* node = Node(section);
         ASSERT_NE(node, nullptr) << section;
-        w->TreeModel->setData(w->TreeModel->IndexOf(node), Qt::Checked, Qt::CheckStateRole);
+        userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
     }
 
     TBaseEditFrame* Edit() { return dynamic_cast<TBaseEditFrame*>(w->EditFrame); }
     TBK_dxDBGrid& Grid() { return *Edit()->frm_P->gridData; }
+    // The grid's cell of a parameter's row.
+    QModelIndex ParamCell(const QString& name, int column)
+    {
+        TBaseGridFrame& grid = *Edit()->frm_P;
+        for (int r = 0; r < Grid().RowCount(); ++r)
+            if (grid.cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName) == name)
+                return Grid().model()->index(r, column);
+        ADD_FAILURE() << name.toStdString();
+        return {};
+    }
     QLineEdit* CellEditor()
     {
         for (QLineEdit* e : Grid().viewport()->findChildren<QLineEdit*>())
@@ -293,6 +307,210 @@ TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSav
     EXPECT_EQ(answers.Requests.size(), 1u);
 }
 
+TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
+{
+    Click(Node("wpn_pm"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    TVRNKItemBase* pm = w->Container()->FindItem("wpn_pm");
+    auto rpm = [this] { return ParamCell(QStringLiteral("rpm"), TBaseGridFrame::fParamValue); };
+    // Between two gestures of the user the program runs its events.
+    auto idle = [] { QCoreApplication::processEvents(); };
+    userInput::ClickCell(&Grid(), rpm());  // the row becomes current
+    ASSERT_EQ(Grid().currentIndex(), rpm());
+    ASSERT_EQ(QApplication::focusWidget(), &Grid());
+
+    // The grid has the focus: a second click on the current cell, then the keys at once.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("7373"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(pm->GetValue("rpm"), "7373");
+
+    // The focus was in the description first.
+    idle();
+    QTest::mouseClick(Edit()->memDesc->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), Edit()->memDesc);
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("4242"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(pm->GetValue("rpm"), "4242");
+
+    // Typed a moment after the click, when an editor that the click alone
+    // would open is due: still every key, in order.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("51"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    userInput::Type(QStringLiteral("9"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(pm->GetValue("rpm"), "519");
+
+    // The click alone still opens the cell's editor once no double click can follow.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    EXPECT_EQ(CellEditor(), nullptr);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), CellEditor());
+    userInput::Press(Qt::Key_Escape);
+
+    // Escape drops what was typed.
+    idle();
+    userInput::ClickCell(&Grid(), rpm());
+    userInput::Type(QStringLiteral("88"));
+    userInput::Press(Qt::Key_Escape);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &Grid());
+    userInput::Press(Qt::Key_Escape);  // and the row's edit
+    EXPECT_EQ(Edit()->frm_P->cdsData.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(pm->GetValue("rpm"), "519");
+    EXPECT_EQ(Edit()->frm_P->cdsData.RowText(Grid().RecordOfRow(rpm().row()), TBaseGridFrame::fParamValue),
+              QStringLiteral("519"));
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+TEST_F(MainWindowFrames, AClickThatKeepsTheFocusedNodeCommitsThePendingEditBeforeTheFrameGoes)
+{
+    const QString title = w->windowTitle();
+    Click(Node("wpn_pm"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    userInput::ClickCell(&Grid(), ParamCell(QStringLiteral("rpm"), TBaseGridFrame::fParamValue));
+    userInput::Type(QStringLiteral("321"));
+    ASSERT_NE(CellEditor(), nullptr);
+
+    // Ctrl+click on the focused node: the focus stays, the selection changes,
+    // and the frame is made anew for the same section.
+    const QModelIndex node = w->TreeModel->IndexOf(Node("wpn_pm"));
+    userInput::ClickCell(w->ObjectTree, node, Qt::ControlModifier);
+    EXPECT_EQ(w->FocusedNode(), Node("wpn_pm"));
+    Settle();
+    EXPECT_EQ(w->Container()->FindItem("wpn_pm")->GetValue("rpm"), "321");
+    EXPECT_EQ(w->windowTitle(), title + " *");
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->frm_P->cdsData.RowText(Grid().RecordOfRow(ParamCell(QStringLiteral("rpm"), 0).row()),
+                                              TBaseGridFrame::fParamValue),
+              QStringLiteral("321"));
+
+    // A row that cannot be posted keeps the frame, with its message.
+    Edit()->frm_P->mnuAdd->trigger();
+    ASSERT_NE(CellEditor(), nullptr);
+    userInput::Press(Qt::Key_Tab);
+    userInput::Type(QStringLiteral("1"));
+    TChildFrame* frame = w->EditFrame;
+    userInput::ClickCell(w->ObjectTree, node, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(w->EditFrame, frame);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Параметр не может быть пустым."));
+}
+
+TEST_F(MainWindowFrames, ThePromptShowsOnlyWhileNoFrameDoes)
+{
+    EXPECT_TRUE(w->Label1->isVisible());
+    Click(Node("wpn_pm"));
+    Settle();
+    ASSERT_NE(w->EditFrame, nullptr);
+    EXPECT_FALSE(w->Label1->isVisible());
+    TTreeNode* dialog = NodeWhere([](TTreeNode* n) { return dynamic_cast<TDialog*>(n->Data->Object) != nullptr; });
+    Click(dialog);
+    Settle();
+    ASSERT_NE(w->DialogFrame, nullptr);
+    EXPECT_FALSE(w->Label1->isVisible());
+    Click(dialog->Parent);
+    Settle();
+    ASSERT_NE(w->DialogAllFrame, nullptr);
+    EXPECT_FALSE(w->Label1->isVisible());
+    Click(Group(kindWeapon));
+    Settle();
+    EXPECT_TRUE(w->Label1->isVisible());
+    Click(Node("wpn_pm"));
+    Settle();
+    w->rbList->click();  // a rebuild frees the frame
+    EXPECT_EQ(w->EditFrame, nullptr);
+    EXPECT_TRUE(w->Label1->isVisible());
+}
+
+TEST_F(MainWindowFrames, ShowIconDoesNothingWithoutAnIconSheet)
+{
+    std::filesystem::remove(folder.Path() + "gamedata/textures/ui/ui_icon_equipment.dds");
+    w->mnuReload->trigger();
+    ASSERT_FALSE(w->PageControl->isTabVisible(w->PageControl->indexOf(w->tabIcons)));
+    Click(Node("wpn_addon_scope"));
+    Settle();
+    w->UpdateMenus();
+    ASSERT_TRUE(w->mnuShowIcon->isEnabled());
+    w->mnuShowIcon->trigger();
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);
+    EXPECT_EQ(w->IconFrame->SelectedCells(), QRect());
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+// Two sections that name each other as parents, written by the test into
+// its own copy of the folder.
+TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
+{
+    {
+        std::ofstream out(folder.Path() + "gamedata/config/system.ltx", std::ios::binary | std::ios::app);
+        out << "\r\n[cyc_a]:cyc_b\r\nclass = AMMO\r\nk_hit = 1.5\r\n"
+               "\r\n[cyc_b]:cyc_a\r\nclass = AMMO\r\ncost = 7\r\n";
+    }
+    w->mnuReload->trigger();
+    for (QRadioButton* mode : {w->rbTree, w->rbList}) {
+        mode->click();
+        ASSERT_NE(Node("cyc_a"), nullptr);
+        Click(Node("cyc_a"));
+        Settle();
+        ASSERT_NE(Edit(), nullptr);
+        EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("cyc_a"));
+        // Its own keys, then the parent's, each once.
+        QStringList names;
+        for (int r = 0; r < Grid().RowCount(); ++r)
+            names << Edit()->frm_P->cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"cost", "k_hit"}));
+        EXPECT_EQ(Edit()->edtParent->text(), QStringLiteral("cyc_b"));
+    }
+
+    // A new row may not take a name the parents already have.
+    Edit()->frm_P->mnuAdd->trigger();
+    ASSERT_NE(CellEditor(), nullptr);
+    userInput::Type(QStringLiteral("cost"));
+    userInput::Press(Qt::Key_Tab);
+    userInput::Type(QStringLiteral("1"));
+    userInput::Press(Qt::Key_Return);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Параметр \"cost\" уже существует."));
+    userInput::Press(Qt::Key_Escape);
+    userInput::Press(Qt::Key_Escape);
+
+    // A value of the cycle edited through the grid.
+    userInput::ClickCell(&Grid(), ParamCell(QStringLiteral("cost"), TBaseGridFrame::fParamValue));
+    userInput::Type(QStringLiteral("9"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(w->Container()->FindItem("cyc_a")->GetValue("cost"), "9");
+
+    // Both checked and compared; the tables and the linked sections cope too.
+    Check("cyc_a");
+    Check("cyc_b");
+    ShowPage(w->tabGridTool);
+    auto* tool = dynamic_cast<TGridToolFrame*>(w->GridToolFrame);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_GE(tool->cdsData.RecordCount(), 2);
+    ShowPage(w->tabWeaponArmor);
+    ShowPage(w->tabWeaponMonster);
+    ShowPage(w->tabEdit);
+    w->cbxAllSection->click();
+    w->rbTree->click();
+    ASSERT_NE(Node("cyc_b"), nullptr);
+    Click(Node("cyc_b"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("cyc_b"));
+}
+
 TEST_F(MainWindowFrames, ComparisonPagesAreMadeWhenFirstShownAndFollowTheChecks)
 {
     Check("wpn_pm");
@@ -366,7 +584,8 @@ TEST_F(MainWindowFrames, GoToFromATableOrAGridFocusesTheNodeOnceTheHandlerHasRet
     EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("ammo_9x18_fmj"));
 
     // A section the tree does not show: the grid says so, the focus stays.
-    w->TreeModel->setData(w->TreeModel->IndexOf(Node("ammo_9x18_fmj")), Qt::Unchecked, Qt::CheckStateRole);
+    userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(Node("ammo_9x18_fmj")));
+    ASSERT_FALSE(w->Container()->FindItem("ammo_9x18_fmj")->Checked);
     w->cbxSelected->click();  // only the checked sections
     Click(Node("wpn_pm"));
     Settle();

@@ -5,6 +5,7 @@
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
+#include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "platform/cp1251.h"
@@ -107,7 +108,7 @@ TEST_F(MainWindowTest, EndToEnd)
     ASSERT_NE(Child(ak, "wpn_ak74_short"), nullptr);
     const QModelIndex akIndex = w->TreeModel->IndexOf(ak);
     EXPECT_EQ(w->TreeModel->data(akIndex, Qt::CheckStateRole).toInt(), Qt::Unchecked);
-    w->TreeModel->setData(akIndex, Qt::Checked, Qt::CheckStateRole);
+    userInput::ClickCheckBox(w->ObjectTree, akIndex);
     EXPECT_TRUE(w->Container()->FindItem("wpn_ak74")->Checked);
 
     // List mode: every weapon straight under its group; the check mark stays.

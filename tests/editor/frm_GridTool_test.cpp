@@ -3,6 +3,7 @@
 #include "editor/frm_GridTool.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "platform/besideProgram.h"
 #include "platform/launcher.h"
@@ -105,10 +106,18 @@ struct GridTool : ::testing::Test {
         return table().RowDisplayText(grid().RecordOfRow(RowOf(caption)), Column(field));
     }
 
+    // Typed into the formula box as the user does: a click into it, all of
+    // its text selected and replaced, the history's inline completion
+    // dropped, and Enter.
     void Formula(const char* text)
     {
-        frame.edtFormula->setEditText(Q(text));
-        QTest::keyClick(frame.edtFormula->lineEdit(), Qt::Key_Return);
+        QTest::mouseClick(frame.edtFormula->lineEdit(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), frame.edtFormula);
+        userInput::Press(Qt::Key_A, Qt::ControlModifier);
+        userInput::Type(Q(text));
+        userInput::Press(Qt::Key_Delete);
+        ASSERT_EQ(frame.edtFormula->currentText(), Q(text));
+        userInput::Press(Qt::Key_Return);
     }
 
     QLineEdit* Editor()
@@ -270,6 +279,34 @@ TEST_F(GridTool, SaveDataPostsAPendingEdit)
     EXPECT_EQ(modified, 1);
 }
 
+TEST_F(GridTool, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
+{
+    Show({"food", "gun_a"}, {"cost"});
+    auto cell = [this] { return grid().model()->index(RowOf("food"), Column("cost")); };
+    userInput::ClickCell(&grid(), cell());  // the row becomes current
+    ASSERT_EQ(grid().currentIndex(), cell());
+
+    // The focus in the formula first, then a click on the current cell and the keys at once.
+    QApplication::processEvents();  // as between any two gestures of the user
+    QTest::mouseClick(frame.edtFormula->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), frame.edtFormula);
+    QApplication::processEvents();
+    userInput::ClickCell(&grid(), cell());
+    userInput::Type(QStringLiteral("7373"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(game.Item("food")->GetValue("cost"), "7373");
+    EXPECT_EQ(Cell("food", "cost"), "7373");
+
+    // The grid already focused.
+    QApplication::processEvents();
+    userInput::ClickCell(&grid(), cell());
+    userInput::Type(QStringLiteral("55"));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(game.Item("food")->GetValue("cost"), "55");
+    EXPECT_EQ(modified, 2);
+    EXPECT_TRUE(answerer.Requests.empty());
+}
+
 struct FormulaCase {
     const char* formula;
     const char* food;
@@ -297,6 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // a weapon's ammunition is its derived value; none fails the row
                       FormulaCase{"ammo_class * 2", "0.0", "3.0", ""},
                       FormulaCase{"cost / 3", "6.667", "100.0", "3.333"},
+                      // one row divides by zero in the exponent: its limit, the others as ever
+                      FormulaCase{"2^(1/(cost-20))", "inf", "1.002", "0.933"},
+                      FormulaCase{"2^(-1/(cost-20))", "0.0", "0.998", "1.072"},
                       FormulaCase{"cost +", "", "", ""}, FormulaCase{"", "", "", ""}));
 
 struct KeyCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -221,6 +222,40 @@ TEST(ItemBase, ParentCycleEndsEveryWalk)
     EXPECT_EQ(names, std::vector<std::string>{"x"});
     EXPECT_EQ(a.GetOwnValueData("x")->Value(), "1");
     EXPECT_FALSE(a.IsInventoryItem());
+}
+
+// The walk others use to go up the parents: inheritance order, each
+// ancestor once whatever the files make of the parents, and it can stop or
+// pass an ancestor's parents by.
+TEST(ItemBase, WalkParentsVisitsEachAncestorOnceInInheritanceOrder)
+{
+    //   d -> b -> a -> b (a cycle), d -> c -> a (a diamond), c -> e
+    TVRNKItemBase a{nullptr}, b{nullptr}, c{nullptr}, d{nullptr}, e{nullptr};
+    a.Name = "a";
+    b.Name = "b";
+    c.Name = "c";
+    d.Name = "d";
+    e.Name = "e";
+    d.AddParent(&b);
+    d.AddParent(&c);
+    b.AddParent(&a);
+    a.AddParent(&b);
+    c.AddParent(&a);
+    c.AddParent(&e);
+    auto names = [](const TVRNKItemBase& from, const std::function<TVRNKItemBase::TWalk(TVRNKItemBase&)>& then) {
+        std::string seen;
+        const TVRNKItemBase* stop = from.WalkParents([&](TVRNKItemBase& p) {
+            seen += p.Name;
+            return then(p);
+        });
+        return seen + "|" + (stop ? stop->Name : std::string("-"));
+    };
+    using W = TVRNKItemBase::TWalk;
+    EXPECT_EQ(names(d, [](TVRNKItemBase&) { return W::Enter; }), "bace|-");
+    EXPECT_EQ(names(a, [](TVRNKItemBase&) { return W::Enter; }), "b|-");  // never itself
+    EXPECT_EQ(names(d, [](TVRNKItemBase& p) { return p.Name == "c" ? W::Stop : W::Enter; }), "bac|c");
+    EXPECT_EQ(names(d, [](TVRNKItemBase& p) { return p.Name == "b" ? W::Skip : W::Enter; }), "bcae|-");
+    EXPECT_EQ(names(e, [](TVRNKItemBase&) { return W::Enter; }), "|-");
 }
 
 TEST(ItemBase, LongParentChainDoesNotExhaustTheStack)

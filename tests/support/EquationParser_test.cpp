@@ -3,6 +3,7 @@
 #include "support/EquationParser.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -166,6 +167,72 @@ TEST(EquationParser, ReportsWrongFormulasWithMessageAndPosition)
         EXPECT_EQ(error, c.message) << c.formula;
         EXPECT_EQ(pos, c.pos) << c.formula;
         EXPECT_EQ(value, -12345) << c.formula;
+    }
+}
+
+// An infinite exponent (a division by zero where that gives infinity, or a
+// provider's value) has its limit as the result and never keeps the parser busy.
+TEST(EquationParser, InfiniteExponentsGiveTheirLimit)
+{
+    struct Case {
+        const char* formula;
+        double result;  // NaN: "Arithmetical Error" at pos
+        int pos;
+    } const cases[] = {
+        {"2^(1/0)", Inf, 0},
+        {"2^(-1/0)", 0, 0},
+        {"0.5^(1/0)", 0, 0},
+        {"0.5^(-1/0)", Inf, 0},
+        {"(-2)^(1/0)", Inf, 0},
+        {"(-0.5)^(1/0)", 0, 0},
+        {"1^(1/0)", 1, 0},
+        {"(-1)^(-1/0)", 1, 0},
+        {"0^(1/0)", 0, 0},
+        {"0^(-1/0)", Inf, 0},
+        {"(1/0)^(1/0)", Inf, 0},
+        {"(1/0)^(-1/0)", 0, 0},
+        {"3*2^(1/(cost-2))+1", Inf, 0},
+        {"2^(1/0-1/0)", NAN, 8},
+        {"2^inf", Inf, 0},
+        {"2^minf", 0, 0},
+        {"2^nan", NAN, 3},
+        {"1^nan", 1, 0},
+        {"0^nan", NAN, 3},
+    };
+    auto provider = [] {
+        return std::make_unique<TMapProvider>(std::map<std::string, double>{
+            {"cost", 2}, {"inf", Inf}, {"minf", -Inf}, {"nan", std::numeric_limits<double>::quiet_NaN()}});
+    };
+    for (const auto& c : cases) {
+        TEquationParser parser;
+        parser.SetProvider(provider());
+        parser.InfOnMathError = true;
+        parser.SetEquation(c.formula);
+        double value = -12345;
+        std::string error;
+        int pos = 0;
+        const bool ok = parser.Calculate(value, error, pos);
+        if (std::isnan(c.result)) {
+            EXPECT_FALSE(ok) << c.formula << " gave " << value;
+            EXPECT_EQ(error, "Arithmetical Error") << c.formula;
+            EXPECT_EQ(pos, c.pos) << c.formula;
+        } else {
+            ASSERT_TRUE(ok) << c.formula << ": " << error << " at " << pos;
+            EXPECT_EQ(value, c.result) << c.formula;
+        }
+    }
+
+    // Where a division by zero is an error, so is what only an infinity can give.
+    for (const char* formula : {"2^inf", "2^minf", "1^inf", "0^minf", "2^nan", "1^nan"}) {
+        TEquationParser parser;
+        parser.SetProvider(provider());
+        parser.SetEquation(formula);
+        double value = -12345;
+        std::string error;
+        int pos = 0;
+        EXPECT_FALSE(parser.Calculate(value, error, pos)) << formula << " gave " << value;
+        EXPECT_EQ(error, "Arithmetical Error") << formula;
+        EXPECT_EQ(pos, 3) << formula;
     }
 }
 

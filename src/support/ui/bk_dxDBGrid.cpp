@@ -5,6 +5,7 @@
 #include "support/ui/bkdbGridConfig.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QIcon>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -211,6 +213,9 @@ TBK_dxDBGrid::TBK_dxDBGrid(QWidget* parent)
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     setSortingEnabled(false);
     setWordWrap(false);
+    m_delayedEdit = new QTimer(this);
+    m_delayedEdit->setSingleShot(true);
+    connect(m_delayedEdit, &QTimer::timeout, this, [this] { DelayedEditTimeout(); });
     setTextElideMode(Qt::ElideRight);
 
     horizontalHeader()->setSectionsClickable(true);
@@ -677,7 +682,31 @@ bool TBK_dxDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
 {
     if (index.isValid() && ColumnDisableEditor(index.column()))
         return false;
+    if (trigger == SelectedClicked) {
+        // The view would wait for a possible double click on its own and
+        // drop every key typed meanwhile. The grid waits itself: a key typed
+        // before the wait is over opens the editor at once, with that key.
+        if (QTableView::edit(index, NoEditTriggers, event))  // a check box, say
+            return true;
+        if (!editTriggers().testFlag(SelectedClicked) || m_afterDoubleClick || !index.isValid() ||
+            !(index.flags() & Qt::ItemIsEditable))
+            return false;
+        m_delayedEditIndex = index;
+        m_delayedEdit->start(QApplication::doubleClickInterval());
+        return true;
+    }
+    if (trigger != NoEditTriggers)
+        m_delayedEdit->stop();
     return QTableView::edit(index, trigger, event);
+}
+
+void TBK_dxDBGrid::DelayedEditTimeout()
+{
+    const QModelIndex index = m_delayedEditIndex;
+    m_delayedEditIndex = QPersistentModelIndex();
+    if (!index.isValid() || index != currentIndex() || m_editor || state() == EditingState || !hasFocus())
+        return;
+    edit(index, AllEditTriggers, nullptr);
 }
 
 void TBK_dxDBGrid::EditorOpened(QWidget* editor)
@@ -728,6 +757,8 @@ void TBK_dxDBGrid::ColumnButtonClicked(int column)
 
 void TBK_dxDBGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A key ends the wait of a click: a character opens the editor with itself.
+    m_delayedEdit->stop();
     int key = event->key();
     if (OnKeyDown) {
         OnKeyDown(key, event->modifiers());
@@ -784,8 +815,25 @@ void TBK_dxDBGrid::keyboardSearch(const QString&)
     // Typing never jumps to a row by itself; frames that want it do it.
 }
 
+void TBK_dxDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    m_delayedEdit->stop();
+    m_afterDoubleClick = false;
+    QTableView::mousePressEvent(event);
+}
+
+void TBK_dxDBGrid::focusOutEvent(QFocusEvent* event)
+{
+    // The editor taking the focus is no reason to stop; anything else is.
+    if (!m_editor)
+        m_delayedEdit->stop();
+    QTableView::focusOutEvent(event);
+}
+
 void TBK_dxDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    m_delayedEdit->stop();
+    m_afterDoubleClick = true;  // its release is no click on a selected cell
     QTableView::mouseDoubleClickEvent(event);
     if (OnDblClick)
         OnDblClick();

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 #include <functional>
@@ -16,6 +17,7 @@
 class QAbstractButton;
 class TMemTableModel;
 class TMemIniFile;
+class QTimer;
 class TBkDbGridConfig;
 class TBkDbGridConfig_Dx;
 class TBKGridProxy;
@@ -152,7 +154,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -188,6 +192,7 @@ private:
     void EditorTextEdited();
     void EditorEnter(Qt::KeyboardModifiers modifiers);
     void ColumnButtonClicked(int column);
+    void DelayedEditTimeout();
     bool ReadBufferRow(int& row) const;
     bool WriteBufferRow(int row);
     void ApplyBufferRow(int row);
@@ -207,4 +212,9 @@ private:
     bool m_tableDriven = false;
     bool m_controlsOff = false;
     int m_pendingBufferRow = -1;
+    // A click on the current cell opens its editor once no double click can
+    // follow; a key pressed before that opens it at once, with that key.
+    QTimer* m_delayedEdit = nullptr;
+    QPersistentModelIndex m_delayedEditIndex;
+    bool m_afterDoubleClick = false;
 };

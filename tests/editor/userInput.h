@@ -1,0 +1,70 @@
+// Input as the user makes it: clicks on a view's viewport at the cell or at
+// its check box, and keys to whatever widget has the keyboard focus at the
+// moment each key is pressed, with no pause in between.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QStyledItemDelegate>
+#include <QTest>
+#include <QWidget>
+
+namespace userInput {
+
+// A left click (or with modifiers) in the middle of the cell.
+inline void ClickCell(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = {})
+{
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+// Where the view's own delegate draws the cell's check box.
+inline QRect CheckBoxRect(QAbstractItemView* view, const QModelIndex& index)
+{
+    struct Options : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    } options;
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.decorationSize = view->iconSize().isValid()
+                                ? view->iconSize()
+                                : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                        view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    options.initStyleOption(&option, index);
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+}
+
+// A left click on the cell's check box.
+inline void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CheckBoxRect(view, index).center());
+}
+
+// Each character to the widget that has the focus when it is typed: the
+// first key of a cell opens its editor, the next ones go to that editor.
+inline void Type(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            return;
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget() ? QApplication::focusWidget() : target,
+                                Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    if (QWidget* target = QApplication::focusWidget())
+        QTest::keyClick(target, key, modifiers);
+}
+
+}  // namespace userInput
