@@ -148,12 +148,12 @@ TAppName::TAppName(std::string ExeName) : m_exeName(std::move(ExeName))
 
 std::string TAppName::AppFile(std::string_view FileName) const
 {
-    return BesideProgramFile(std::string(FileName));
+    return BesideProgramFileOf(m_exeName, std::string(FileName));
 }
 
 std::string TAppName::IniFileName() const
 {
-    return BesideProgramFile(StemOf(m_exeName) + ".INI");
+    return BesideProgramFileOf(m_exeName, StemOf(m_exeName) + ".INI");
 }
 
 std::string TAppName::ProductName() const

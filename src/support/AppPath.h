@@ -14,8 +14,8 @@ public:
     const std::string& ExeName() const { return m_exeName; }
     const std::string& AppFolder() const { return m_appFolder; }
 
-    // A file beside the program (the program's folder when writable, else the
-    // user's configuration folder).
+    // A file beside the program: the program's folder when the file is there
+    // (a portable copy), else the user's configuration folder.
     std::string AppFile(std::string_view FileName) const;
     // The program's own INI file beside the program: its file name with ".INI"
     // in place of its extension.
