@@ -1,6 +1,8 @@
 #include "support/AppPath.h"
 
 #include "platform/besideProgram.h"
+#include "support/RegNameG.h"
+#include "support/appNameConst.h"
 
 #include <cctype>
 #include <cmath>
@@ -158,7 +160,8 @@ std::string TAppName::IniFileName() const
 
 std::string TAppName::ProductName() const
 {
-    return AsciiLowerCase(StemOf(m_exeName));
+    std::string registered = GlobalNameRegistry().GetName(ProductNameID);
+    return registered.empty() ? AsciiLowerCase(StemOf(m_exeName)) : registered;
 }
 
 std::string TAppName::RegistryKey() const

@@ -21,7 +21,8 @@ public:
     // in place of its extension.
     std::string IniFileName() const;
 
-    // The program file's name without folder and extension, in lower case.
+    // The name registered under ProductNameID when there is one, else the
+    // program file's name without folder and extension, in lower case.
     std::string ProductName() const;
     // "Software\Brenk\<product name>\": the program's key in the stores that
     // name their section by it.
