@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/memTable.h"
+#include "support/RegNameG.h"
 
 #include <QColor>
 #include <QFont>
@@ -127,6 +128,8 @@ public:
     void SaveColumnToIni(TMemIniFile& ini, const std::string& section, int column) const;
 
     // --- events ---
+    // The delegate that draws and edits a field's column; nullptr keeps the grid's own.
+    std::function<QAbstractItemDelegate*(TField& field)> OnGetColumnClass;
     std::function<void(TField& field, int column)> OnAfterColumnCreate;
     // Order of two table rows while sorted: negative puts row1 first; the grid
     // does not reverse it for the column's direction; 0 leaves the pair to the
@@ -208,3 +211,6 @@ private:
     bool m_controlsOff = false;
     int m_pendingBufferRow = -1;
 };
+
+// The grid's built-in texts, registered under "BKDxDBGrid" as the program starts.
+std::span<const TLangTextRecord> BKDxDBGridTexts();
