@@ -128,6 +128,7 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
 {
     auto* layout = static_cast<QGridLayout*>(tabEdit->layout());
     frame->setParent(tabEdit);
+    frame->setAutoFillBackground(true);  // covers the hint beneath it
     layout->addWidget(frame, 0, 0);
     UpdatePrompt();
     frame->show();

@@ -1,17 +1,18 @@
 #include "platform/besideProgram.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 std::mutex g_mutex;
 std::string g_override;
+std::string g_programOverride;
 
 std::string WithSlash(std::string s)
 {
@@ -19,42 +20,101 @@ std::string WithSlash(std::string s)
         s += '/';
     return s;
 }
+
+std::string Override()
+{
+    std::lock_guard lock(g_mutex);
+    return g_override;
+}
+
+// The program file's name without extension, in ASCII lower case.
+std::string ProductOf(const std::string& exePath)
+{
+    std::string name = fs::path(exePath).stem().string();
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return name.empty() ? std::string("vrnkeditor") : name;
+}
+
+std::string MadeFolder(const std::string& folder)
+{
+    QDir().mkpath(QString::fromStdString(folder));
+    return folder;
+}
+
+std::string HomeSubfolder(const char* variable, const char* underHome)
+{
+    const char* v = std::getenv(variable);
+    if (v && *v == '/')
+        return WithSlash(v);
+    return WithSlash(QDir::homePath().toStdString()) + underHome;
+}
 }  // namespace
 
 std::string ProgramFilePath()
 {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_programOverride.empty())
+            return g_programOverride;
+    }
     std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto p = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : p.string();
+}
+
+std::string UserConfigFolderOf(const std::string& exePath)
+{
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + "/.config";
+    return WithSlash(config.toStdString()) + "Brenk/" + ProductOf(exePath) + "/";
 }
 
 std::string BesideProgramFolder()
 {
-    {
-        std::lock_guard lock(g_mutex);
-        if (!g_override.empty())
-            return WithSlash(g_override);
+    std::string folder = Override();
+    if (!folder.empty())
+        return WithSlash(folder);
+    return MadeFolder(UserConfigFolderOf(ProgramFilePath()));
+}
+
+std::string BesideProgramFileOf(const std::string& exePath, const std::string& name)
+{
+    std::string folder = Override();
+    if (!folder.empty())
+        return WithSlash(folder) + name;
+    if (!exePath.empty()) {
+        std::error_code ec;
+        const fs::path portable = fs::path(exePath).parent_path() / name;
+        if (fs::is_regular_file(portable, ec))
+            return portable.string();
     }
-    std::string exe = ProgramFilePath();
-    if (!exe.empty()) {
-        std::string dir = std::filesystem::path(exe).parent_path().string();
-        if (::access(dir.c_str(), W_OK) == 0)
-            return WithSlash(dir);
-    }
-    QString cfg = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (cfg.isEmpty())
-        cfg = QDir::homePath() + "/.config/VrnkEditor";
-    QDir().mkpath(cfg);
-    return WithSlash(cfg.toStdString());
+    return MadeFolder(UserConfigFolderOf(exePath)) + name;
 }
 
 std::string BesideProgramFile(const std::string& name)
 {
-    return BesideProgramFolder() + name;
+    return BesideProgramFileOf(ProgramFilePath(), name);
+}
+
+std::string UserStateFolder()
+{
+    std::string folder = Override();
+    if (!folder.empty())
+        return WithSlash(folder);
+    return HomeSubfolder("XDG_STATE_HOME", ".local/state/") + "Brenk/" + ProductOf(ProgramFilePath()) + "/";
 }
 
 void SetBesideProgramFolderOverride(const std::string& folder)
 {
     std::lock_guard lock(g_mutex);
     g_override = folder;
+}
+
+void SetProgramFilePathOverride(const std::string& path)
+{
+    std::lock_guard lock(g_mutex);
+    g_programOverride = path;
 }

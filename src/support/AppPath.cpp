@@ -1,6 +1,8 @@
 #include "support/AppPath.h"
 
 #include "platform/besideProgram.h"
+#include "support/RegNameG.h"
+#include "support/appNameConst.h"
 
 #include <cctype>
 #include <cmath>
@@ -148,17 +150,18 @@ TAppName::TAppName(std::string ExeName) : m_exeName(std::move(ExeName))
 
 std::string TAppName::AppFile(std::string_view FileName) const
 {
-    return BesideProgramFile(std::string(FileName));
+    return BesideProgramFileOf(m_exeName, std::string(FileName));
 }
 
 std::string TAppName::IniFileName() const
 {
-    return BesideProgramFile(StemOf(m_exeName) + ".INI");
+    return BesideProgramFileOf(m_exeName, StemOf(m_exeName) + ".INI");
 }
 
 std::string TAppName::ProductName() const
 {
-    return AsciiLowerCase(StemOf(m_exeName));
+    std::string registered = GlobalNameRegistry().GetName(ProductNameID);
+    return registered.empty() ? AsciiLowerCase(StemOf(m_exeName)) : registered;
 }
 
 std::string TAppName::RegistryKey() const

@@ -14,14 +14,15 @@ public:
     const std::string& ExeName() const { return m_exeName; }
     const std::string& AppFolder() const { return m_appFolder; }
 
-    // A file beside the program (the program's folder when writable, else the
-    // user's configuration folder).
+    // A file beside the program: the program's folder when the file is there
+    // (a portable copy), else the user's configuration folder.
     std::string AppFile(std::string_view FileName) const;
     // The program's own INI file beside the program: its file name with ".INI"
     // in place of its extension.
     std::string IniFileName() const;
 
-    // The program file's name without folder and extension, in lower case.
+    // The name registered under ProductNameID when there is one, else the
+    // program file's name without folder and extension, in lower case.
     std::string ProductName() const;
     // "Software\Brenk\<product name>\": the program's key in the stores that
     // name their section by it.

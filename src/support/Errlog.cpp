@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <locale.h>
@@ -45,6 +46,8 @@ void WriteLog(const std::exception& E, std::string_view Location)
     if (!flags.IsLogEnabled())
         return;
     try {
+        std::error_code ec;
+        std::filesystem::create_directories(flags.GetLogPath(), ec);  // the state folder may not exist yet
         std::FILE* f = std::fopen((flags.GetLogPath() + flags.GetLogFileName()).c_str(), "ab");
         if (!f)
             return;

@@ -148,3 +148,43 @@ std::string Trim(std::string_view s)
 {
     return std::string(TrimBlanks(s));
 }
+
+#include <filesystem>
+#include <map>
+
+namespace {
+// Sorted by file name; the value is the second name, empty when none.
+struct TExitFileList {
+    std::map<std::string, std::string> Files;
+    ~TExitFileList() { Process(); }
+    void Process()
+    {
+        std::error_code ec;
+        for (const auto& [file, second] : Files) {
+            if (!second.empty()) {
+                std::filesystem::remove(second, ec);
+                if (std::filesystem::exists(file, ec))
+                    std::filesystem::rename(file, second, ec);
+            }
+            if (std::filesystem::exists(file, ec))
+                std::filesystem::remove(file, ec);
+        }
+        Files.clear();
+    }
+};
+TExitFileList& ExitFiles()
+{
+    static TExitFileList list;
+    return list;
+}
+}  // namespace
+
+void AddExitFile(const std::string& fileName, const std::string& secondName)
+{
+    ExitFiles().Files.try_emplace(fileName, secondName);
+}
+
+void ProcessExitFiles()
+{
+    ExitFiles().Process();
+}

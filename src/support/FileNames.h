@@ -63,3 +63,10 @@ private:
 // Trims every byte of code 32 or below from both ends.
 std::string_view TrimBlanks(std::string_view s);
 std::string Trim(std::string_view s);
+
+// Files dealt with when the program ends: each listed file is moved to its
+// second name (a file already there is deleted first) or, without one, deleted.
+// A name listed twice is kept once, with its first second name.
+void AddExitFile(const std::string& fileName, const std::string& secondName = std::string());
+// Deals with every listed file now and empties the list; the program's exit runs it.
+void ProcessExitFiles();

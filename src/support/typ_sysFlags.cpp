@@ -11,7 +11,7 @@ std::unique_ptr<TSystemFlags> g_flags;
 const char* const kSection = "Settings";
 }  // namespace
 
-TSystemFlags::TSystemFlags() : logPath(BesideProgramFolder()) {}
+TSystemFlags::TSystemFlags() : logPath(UserStateFolder()) {}
 
 void TSystemFlags::Load()
 {

@@ -6,7 +6,7 @@
 
 class TSystemFlags {
 public:
-    // Every flag off; the log goes to LogFileName in the folder beside the program.
+    // Every flag off; the log goes to LogFileName in the user's state folder.
     TSystemFlags();
 
     // Reads debug_log.ini beside the program; a missing file keeps the defaults.

@@ -2,6 +2,8 @@
 
 #include "platform/besideProgram.h"
 #include "support/AppPath.h"
+#include "support/RegNameG.h"
+#include "support/appNameConst.h"
 
 #include <QTemporaryDir>
 
@@ -28,6 +30,18 @@ TEST(AppPath, DefaultFormPlacementKeyFollowsTheRunningProgram)
     EXPECT_EQ(AppName().ExeName(), ProgramFilePath());
     EXPECT_EQ(AppName().ProductName(), "tests_support");
     EXPECT_EQ(DefaultFormPlacementKey(), "Software\\Brenk\\tests_support\\Form_Placement");
+}
+
+TEST(AppPath, MakersNameIsTheFirstEntryOfTheNameRegistryAndTheOtherNamesAreUnset)
+{
+    EXPECT_EQ(CompanyNameID, 0);
+    EXPECT_EQ(GlobalNameRegistry().GetName(CompanyNameID), "Brenk");
+    EXPECT_EQ(ProductNameID, -1);
+    EXPECT_EQ(LegacyProductNameID, -1);
+    for (int id : OtherAppNameIDs)
+        EXPECT_EQ(id, -1);
+    // So the program file names the product.
+    EXPECT_EQ(TAppName("/opt/Editor.EXE").ProductName(), "editor");
 }
 
 TEST(AppPath, TimeFormatsFollowTheClockConventions)

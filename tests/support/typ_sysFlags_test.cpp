@@ -23,11 +23,11 @@ std::string ReadAll(const std::string& path)
 
 TEST(SystemFlags, SettingsFileIsReadOnceAndOnlyRead)
 {
-    // No debug_log.ini beside the program: every flag off, log beside the program.
+    // No debug_log.ini beside the program: every flag off, log in the state folder.
     TSystemFlags& flags = SystemFlags();
     EXPECT_FALSE(flags.logEnabled);
     EXPECT_FALSE(flags.logElapsed);
-    EXPECT_EQ(flags.GetLogPath(), BesideProgramFolder());
+    EXPECT_EQ(flags.GetLogPath(), UserStateFolder());
     EXPECT_EQ(flags.GetLogFileName(), "error.log");
 
     QTemporaryDir dir;
@@ -39,7 +39,7 @@ TEST(SystemFlags, SettingsFileIsReadOnceAndOnlyRead)
     EXPECT_FALSE(read.logGDI);
     EXPECT_TRUE(read.logTasks);
     EXPECT_FALSE(read.logCodesite);
-    EXPECT_EQ(read.logPath, BesideProgramFolder());
+    EXPECT_EQ(read.logPath, UserStateFolder());
 
     std::ofstream(ini) << "[Settings]\nlogPath=/var/tmp/Logs/\n";
     const std::string before = ReadAll(ini);

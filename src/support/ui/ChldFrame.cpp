@@ -1,11 +1,116 @@
 #include "support/ui/ChldFrame.h"
 
-#include <QDialog>
-#include <QMetaObject>
+#include "support/Cursrmn.h"
+#include "support/rqstBroadcast.h"
+#include "support/ui/InherTrans.h"
 
-TChildFrame::TChildFrame(QWidget* parent) : QFrame(parent)
+#include <QDialog>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
+
+TChildFrameBridge::TChildFrameBridge(TChildFrame* frame) : BaseRequestorBridge("TChildFrame"), Frame(frame) {}
+
+void TChildFrameBridge::HandleRequest(TRequest* Request)
+{
+    if (Frame)
+        Frame->HandleRequest(Request);
+}
+
+TChildFrame::TChildFrame(QWidget* parent)
+    : QFrame(parent), m_bridge(std::make_unique<TChildFrameBridge>(this)),
+      m_broadcaster(std::make_unique<TRqstBroadcaster>())
 {
     setContentsMargins(0, 0, 0, 0);
+    // Construction has completed when the event loop next runs, or earlier
+    // when the frame is about to show.
+    QMetaObject::invokeMethod(this, [this] { CompleteConstruction(); }, Qt::QueuedConnection);
+}
+
+void TChildFrame::CompleteConstruction()
+{
+    if (m_constructed)
+        return;
+    m_constructed = true;
+    m_bridge->Name = metaObject()->className();
+    Loaded();
+    if (OnCreate)
+        OnCreate(*this);
+}
+
+bool TChildFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish)
+        CompleteConstruction();
+    return QFrame::event(event);
+}
+
+void TChildFrame::Loaded()
+{
+    if (!FrameTranslator())
+        return;
+    QStringList sections;
+    for (const QMetaObject* m = metaObject(); m; m = m->superClass()) {
+        QString name = QString::fromLatin1(m->className());
+        sections.prepend(name.startsWith(u'T') ? name.mid(1) : name);
+        if (m == &TChildFrame::staticMetaObject)
+            break;
+    }
+    TranslateFrameComponents(this, sections);
+}
+
+void TChildFrame::HandleRequest(TRequest*) {}
+
+void TChildFrame::BroadcastRequest(TRequest* Request)
+{
+    THourGlass hourglass;
+    if (m_broadcaster)
+        m_broadcaster->Notify(Request);
+}
+
+void TChildFrame::PostNextControl(QWidget* Sender, int& Key)
+{
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
+        return;
+    if (!Sender || !parentWidget())
+        return;
+    QWidget* top = parentWidget();
+    while (top->parentWidget())
+        top = top->parentWidget();
+    QPointer<QWidget> sender(Sender);
+    QPointer<QWidget> topParent(top);
+    QMetaObject::invokeMethod(
+        this,
+        [sender, topParent] {
+            if (!sender || !topParent)
+                return;
+            for (QWidget* w = sender->nextInFocusChain(); w && w != sender; w = w->nextInFocusChain())
+                if (topParent->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+                    w->isEnabled()) {
+                    w->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
+}
+
+void TChildFrame::KeyDownNextControl(QWidget* Sender, int& Key, Qt::KeyboardModifiers)
+{
+    const bool enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    PostNextControl(Sender, Key);
+    if (enter && Sender && parentWidget())
+        Key = 0;
+}
+
+void TChildFrame::KeyDownNextControlThrough(QWidget* Sender, int& Key, Qt::KeyboardModifiers)
+{
+    PostNextControl(Sender, Key);
+}
+
+void TChildFrame::KeyPressEatEnter(QWidget*, QChar& Key)
+{
+    if (Key == QChar(13))
+        Key = QChar(0);
 }
 
 TChildFrame::~TChildFrame()

@@ -1,11 +1,28 @@
 // The base of every frame of the editor: inner margins, show and hide
 // notifications with a resize notification once the frame is on screen, and
-// the two operations through which the main window drives every frame.
+// the two operations through which the main window drives every frame. It
+// also carries a request bridge and broadcaster, Enter-key handlers that move
+// the focus on, and a translation hook; the editor's frames use none of them.
 #pragma once
+
+#include "support/RqstrBridge.h"
 
 #include <QFrame>
 
 #include <functional>
+#include <memory>
+
+class TChildFrame;
+class TRqstBroadcaster;
+
+// A frame's bridge: passes requests on to the frame's HandleRequest.
+class TChildFrameBridge : public BaseRequestorBridge {
+public:
+    explicit TChildFrameBridge(TChildFrame* frame);
+    void HandleRequest(TRequest* Request) override;
+
+    TChildFrame* Frame;  // not owned
+};
 
 // The object a frame shows (a section, a dialog); frames know its real type.
 class TModelObject;
@@ -27,6 +44,9 @@ public:
     void SetMarginBottom(int value);
 
     using TNotifyEvent = std::function<void(TChildFrame& sender)>;
+    // Once construction has completed (set it in a derived constructor); the
+    // translation hook has run by then.
+    TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -50,12 +70,46 @@ public:
     // keeps the user where he is.
     [[nodiscard]] virtual bool SaveData(TModelObject* Data);
 
+    // Reserved for derived frames; none overrides or calls them.
+    virtual bool ReservedQueryFalse() const { return false; }
+    virtual void ReservedProcedure1() {}
+    virtual void ReservedProcedure2() {}
+    virtual bool ReservedQueryTrue() const { return true; }
+
+    // Answers a request that reached the frame's bridge; the base answers nothing.
+    virtual void HandleRequest(TRequest* Request);
+    // Hands Request to every bridge listed with the frame's broadcaster, under
+    // the hourglass.
+    virtual void BroadcastRequest(TRequest* Request);
+    TChildFrameBridge& RequestorBridge() const { return *m_bridge; }
+    TRqstBroadcaster& Broadcaster() const { return *m_broadcaster; }
+
+    // Enter-key handlers for the frame's controls. On Enter (Return or the
+    // keypad's Enter) KeyDownNextControl moves the focus to the control after
+    // Sender in tab order once the key's handling is over, and eats the key;
+    // KeyDownNextControlThrough does the same but leaves the key.
+    void KeyDownNextControl(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void KeyDownNextControlThrough(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // A typed Enter character (13) becomes 0.
+    static void KeyPressEatEnter(QWidget* Sender, QChar& Key);
+
 protected:
+    // Runs once the frame is built, before OnCreate: offers the frame's texts
+    // to the translator, under each class of the frame from TChildFrame to its
+    // own, each named without its leading "T".
+    virtual void Loaded();
+    bool event(QEvent* event) override;
     virtual void DoShow();
     virtual void DoHide();
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void CompleteConstruction();
+    void PostNextControl(QWidget* Sender, int& Key);
+
     TNotifyEvent m_onChange;
+    std::unique_ptr<TChildFrameBridge> m_bridge;
+    std::unique_ptr<TRqstBroadcaster> m_broadcaster;
+    bool m_constructed = false;
 };

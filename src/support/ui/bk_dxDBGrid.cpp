@@ -288,6 +288,7 @@ void TBK_dxDBGrid::CreateDefaultColumns(TMemTable* dataSet)
     if (dataSet)
         for (int f = 0; f < dataSet->FieldCount(); ++f) {
             m_columns.push_back(MakeColumn(dataSet->Field(f)));
+            setItemDelegateForColumn(f, OnGetColumnClass ? OnGetColumnClass(dataSet->Field(f)) : nullptr);
             if (OnAfterColumnCreate)
                 OnAfterColumnCreate(dataSet->Field(f), f);
         }
@@ -960,4 +961,14 @@ void TBK_dxDBGrid::SaveColumnToIni(TMemIniFile& ini, const std::string& section,
     ini.WriteInteger(section, "Width", ColumnWidth(column));
     ini.WriteInteger(section, "Sorted", static_cast<int>(ColumnSort(column)));
     ini.WriteInteger(section, "SortedOrder", ColumnSort(column) == TColumnSort::csNone ? -1 : 0);
+}
+
+namespace {
+constexpr TLangTextRecord kGridTexts[] = {{1, "N/A"}};
+[[maybe_unused]] const bool kGridTextsRegistered = (RegisterLangTexts("BKDxDBGrid", kGridTexts), true);
+}  // namespace
+
+std::span<const TLangTextRecord> BKDxDBGridTexts()
+{
+    return kGridTexts;
 }

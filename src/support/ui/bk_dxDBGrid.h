@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/memTable.h"
+#include "support/RegNameG.h"
 
 #include <QColor>
 #include <QFont>
@@ -129,6 +130,8 @@ public:
     void SaveColumnToIni(TMemIniFile& ini, const std::string& section, int column) const;
 
     // --- events ---
+    // The delegate that draws and edits a field's column; nullptr keeps the grid's own.
+    std::function<QAbstractItemDelegate*(TField& field)> OnGetColumnClass;
     std::function<void(TField& field, int column)> OnAfterColumnCreate;
     // Order of two table rows while sorted: negative puts row1 first; the grid
     // does not reverse it for the column's direction; 0 leaves the pair to the
@@ -218,3 +221,6 @@ private:
     QPersistentModelIndex m_delayedEditIndex;
     bool m_afterDoubleClick = false;
 };
+
+// The grid's built-in texts, registered under "BKDxDBGrid" as the program starts.
+std::span<const TLangTextRecord> BKDxDBGridTexts();
