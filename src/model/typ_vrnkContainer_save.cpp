@@ -297,7 +297,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
     if (existed)
         ReadLines(fileName, lines);
     else if (!allNew)
-        throw EFileError("File \"" + fileName + "\" does not exist.");
+        throw EFileError("Не удалось сохранить \"" + fileName + "\": файл не найден.");
 
     FileEditor editor(lines, plans);
     // In the order given: new sections are appended in the container's order.
@@ -314,8 +314,8 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
         bytes += "\r\n";
     }
     std::string error;
-    if (!WriteFileWithBackup(fileName, bytes, error))
-        throw EFileError("Cannot save \"" + fileName + "\": " + error);
+    if (!SafeWriteFile(fileName, bytes, true, error))
+        throw EFileError("Не удалось сохранить \"" + fileName + "\": " + error);
 
     // The file holds the new state: the model follows it.
     for (auto& p : plans) {

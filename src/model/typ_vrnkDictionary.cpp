@@ -215,7 +215,7 @@ void Refuse(std::vector<std::string>& errors, const std::string& fileName, const
     std::string ids;
     for (const auto& [id, item] : entries)
         ids += (ids.empty() ? "\"" : ", \"") + *id + "\"";
-    errors.push_back("Cannot save " + ids + " to \"" + fileName + "\": " + reason);
+    errors.push_back("Не удалось сохранить " + ids + " в \"" + fileName + "\": " + reason);
 }
 
 // One edit of a file's text: [Start, End) replaced by Bytes.
@@ -229,12 +229,12 @@ struct TFileEdit {
 void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entries, std::vector<std::string>& errors)
 {
     if (!IsRegularFile(fileName))
-        return Refuse(errors, fileName, entries, "the file does not exist.");
+        return Refuse(errors, fileName, entries, "файл не найден.");
     std::string text, error;
     if (!ReadWholeFile(fileName, text, error))
         return Refuse(errors, fileName, entries, error);
     if (text.empty())
-        return Refuse(errors, fileName, entries, "the file is empty.");
+        return Refuse(errors, fileName, entries, "файл пуст.");
 
     // The file is read again now: it may have changed since it was loaded.
     TXmlDocument xml;
@@ -248,7 +248,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
     // a broken file is never written.
     if (!parsed.Ok())
         return Refuse(errors, fileName, entries,
-                      "the file cannot be read past byte " + std::to_string(parsed.Offset) + " (" + parsed.Error + ").");
+                      "файл нельзя прочитать дальше байта " + std::to_string(parsed.Offset) + " (" + parsed.Error + ").");
 
     // The element each id is loaded from: the last one, in loading order.
     std::unordered_map<std::string_view, TXmlNode*> elements;
@@ -298,7 +298,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
     out.append(text, pos);
 
     if (!written.empty()) {
-        if (WriteFileWithBackup(fileName, out, error)) {
+        if (SafeWriteFile(fileName, out, true, error)) {
             for (const auto& [id, item] : written) {
                 item->OriginalText = item->Text;
                 item->Modified = false;
@@ -309,11 +309,11 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
         }
     }
     if (!vanished.empty())
-        Refuse(errors, fileName, vanished, "the file no longer holds these ids.");
+        Refuse(errors, fileName, vanished, "в файле больше нет этих идентификаторов.");
     if (!homeless.empty())
-        Refuse(errors, fileName, homeless, "the file has no element with an id to add them after.");
+        Refuse(errors, fileName, homeless, "в файле нет элемента с идентификатором, после которого их можно добавить.");
     if (!overlapping.empty())
-        Refuse(errors, fileName, overlapping, "their elements lie inside another changed text.");
+        Refuse(errors, fileName, overlapping, "их элементы лежат внутри другого изменённого текста.");
 }
 
 }  // namespace
@@ -326,7 +326,7 @@ void TVRNKDictionary::Save()
         if (!item->Modified)
             continue;
         if (item->FileName.empty())
-            errors.push_back("Cannot save \"" + id + "\": no string table is chosen for it.");
+            errors.push_back("Не удалось сохранить \"" + id + "\": для него не выбрана таблица строк.");
         else
             byFile[item->FileName].push_back({&id, item.get()});
     }

@@ -347,16 +347,16 @@ TEST_F(Dictionary, RefusedFilesAreLeftUntouchedAndTheirTextsStayModified)
         const char* id;                      // changed, or added when not loaded
         const char* reason;
     } const cases[] = {
-        {"malformed after the element", Fixture("st_broken.xml"), true, "before", "cannot be read past byte"},
+        {"malformed after the element", Fixture("st_broken.xml"), true, "before", "нельзя прочитать дальше байта"},
         {"malformed before the element",
          "<t><string id=\"x\"><text>1</text></strin><string id=\"a\"><text>1</text></string></t>", false, "a",
-         "cannot be read past byte"},
-        {"new id in a malformed file", Fixture("st_broken.xml"), true, "new_id", "cannot be read past byte"},
+         "нельзя прочитать дальше байта"},
+        {"new id in a malformed file", Fixture("st_broken.xml"), true, "new_id", "нельзя прочитать дальше байта"},
         {"id gone from the file", "<t><string id=\"other\"><text>1</text></string></t>", false, "a",
-         "no longer holds"},
-        {"new id, no entry to follow", "<t></t>", false, "new_id", "no element with an id"},
-        {"emptied", "", false, "a", "is empty"},
-        {"removed", std::nullopt, false, "a", "does not exist"},
+         "больше нет этих идентификаторов"},
+        {"new id, no entry to follow", "<t></t>", false, "new_id", "нет элемента с идентификатором"},
+        {"emptied", "", false, "a", "файл пуст"},
+        {"removed", std::nullopt, false, "a", "файл не найден"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
