@@ -244,11 +244,12 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
             lastIdEnd = e.End();
         return TXmlNext::Continue;
     });
-    // What lies past a break is unknown (an id there would win on loading), so
-    // a broken file is never written.
+    // A file that breaks off is read as far as it goes, as loading reads it:
+    // an element completed before the break can be replaced in place, but an
+    // id not found may lie past the break, so it is not added.
+    std::string broken;
     if (!parsed.Ok())
-        return Refuse(errors, fileName, entries,
-                      "файл нельзя прочитать дальше байта " + std::to_string(parsed.Offset) + " (" + parsed.Error + ").");
+        broken = "файл нельзя прочитать дальше байта " + std::to_string(parsed.Offset) + " (" + parsed.Error + ").";
 
     // The element each id is loaded from: the last one, in loading order.
     std::unordered_map<std::string_view, TXmlNode*> elements;
@@ -256,7 +257,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
 
     std::vector<TFileEdit> edits;
     TFileEdit append{lastIdEnd, lastIdEnd, {}, {}};
-    std::vector<TSaveEntry> vanished, homeless;
+    std::vector<TSaveEntry> unreadable, homeless;
     for (const TSaveEntry& entry : entries) {
         const auto& [id, item] = entry;
         const std::string fileText = ReplaceAll(item->Text, "\r\n", "\\n");
@@ -264,11 +265,12 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
             TXmlNode* textNode = it->second->Element(0);
             textNode->SetValue(fileText);
             edits.push_back({textNode->Start(), textNode->End(), textNode->WriteToString(), {entry}});
-        } else if (!item->Added) {
-            vanished.push_back(entry);
+        } else if (!broken.empty()) {
+            unreadable.push_back(entry);
         } else if (lastIdEnd == std::string::npos) {
             homeless.push_back(entry);
         } else {
+            // A new id, or one removed from the file since loading: a new element.
             append.Bytes += "\r\n<string id=\"" + XmlEscape(*id) + "\">\r\n\t<text>" + XmlEscape(fileText) +
                             "</text>\r\n</string>";
             append.Entries.push_back(entry);
@@ -308,8 +310,8 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
             Refuse(errors, fileName, written, error);
         }
     }
-    if (!vanished.empty())
-        Refuse(errors, fileName, vanished, "в файле больше нет этих идентификаторов.");
+    if (!unreadable.empty())
+        Refuse(errors, fileName, unreadable, broken);
     if (!homeless.empty())
         Refuse(errors, fileName, homeless, "в файле нет элемента с идентификатором, после которого их можно добавить.");
     if (!overlapping.empty())
