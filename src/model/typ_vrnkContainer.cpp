@@ -82,8 +82,17 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
     // Linked and specialised after each of the three files: a section keeps the
     // item class it got while a parent of its name was the one found, even when
     // a later file defines that name again without a class.
-    for (const char* file : {"system.ltx", "creatures\\m_army.ltx", "creatures\\m_bandit.ltx"})
-        LoadFile(root + file);
+    LoadFile(root + "system.ltx");
+    for (const char* file : {"creatures\\m_army.ltx", "creatures\\m_bandit.ltx"}) {
+        const unsigned long long added = m_serial;
+        m_resolver.ClearCache();
+        ParseFile(root + file);
+        if (m_serial == added)
+            continue;  // no section read (a missing file): every link and class stands
+        UnlinkAll();
+        LinkParents();
+        SpecializeItems();
+    }
     LoadTradeFolder(root + "misc");
 }
 
