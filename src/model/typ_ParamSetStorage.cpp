@@ -92,26 +92,18 @@ void TParamSetStorage::Save() const
 
 void TParamSetStorage::SaveTo(const std::string& fileName) const
 {
-    const std::string tmp = fileName + ".tmp";
-    try {
-        TStringFile file(tmp, TStringFile::fmCreate);
-        for (const auto& [lower, e] : m_sets) {
-            if (!e.Set.Selected && e.Set.Description.empty() && !e.Set.HasCaption)
-                continue;  // the defaults give the same answers
-            file.WriteLine("[" + e.Name + "]");
-            file.WriteLine(e.Set.Selected ? "sel=1" : "sel=0");
-            if (!e.Set.Description.empty())
-                file.WriteLine("desc=" + e.Set.Description);
-        }
-        file.Close();
-    } catch (const EFileError&) {
-        DeleteFileForce(tmp);  // a half-written file must not lie beside the real one
-        throw;
+    std::string bytes;
+    for (const auto& [lower, e] : m_sets) {
+        if (!e.Set.Selected && e.Set.Description.empty() && !e.Set.HasCaption)
+            continue;  // the defaults give the same answers
+        bytes += "[" + e.Name + "]\r\n";
+        bytes += e.Set.Selected ? "sel=1\r\n" : "sel=0\r\n";
+        if (!e.Set.Description.empty())
+            bytes += "desc=" + e.Set.Description + "\r\n";
     }
-    if (!RenameFileForce(tmp, fileName)) {
-        DeleteFileForce(tmp);
-        throw EFileError("Cannot replace file \"" + fileName + "\".");
-    }
+    std::string error;
+    if (!SafeWriteFile(fileName, bytes, false, error))
+        throw EFileError("Не удалось сохранить \"" + fileName + "\": " + error);
 }
 
 bool TParamSetStorage::IsSelected(std::string_view key, std::uint8_t kind) const

@@ -79,15 +79,20 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
     std::string root = configRoot;
     if (!root.empty() && root.back() != '/' && root.back() != '\\')
         root += '/';
-    // The three files are read, then linked and specialised once: linking after
-    // each file would resolve every parent three times over and end the same.
-    m_resolver.ClearCache();
-    UnlinkAll();
-    ParseFile(root + "system.ltx");
-    ParseFile(root + "creatures\\m_army.ltx");
-    ParseFile(root + "creatures\\m_bandit.ltx");
-    LinkParents();
-    SpecializeItems();
+    // Linked and specialised after each of the three files: a section keeps the
+    // item class it got while a parent of its name was the one found, even when
+    // a later file defines that name again without a class.
+    LoadFile(root + "system.ltx");
+    for (const char* file : {"creatures\\m_army.ltx", "creatures\\m_bandit.ltx"}) {
+        const unsigned long long added = m_serial;
+        m_resolver.ClearCache();
+        ParseFile(root + file);
+        if (m_serial == added)
+            continue;  // no section read (a missing file): every link and class stands
+        UnlinkAll();
+        LinkParents();
+        SpecializeItems();
+    }
     LoadTradeFolder(root + "misc");
 }
 

@@ -227,42 +227,45 @@ void TVrnkContainer::SaveIconSheet()
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec)
-            throw EFileError("Cannot create folder \"" + folder + "\". " + ec.message());
+            throw EFileError("Не удалось создать папку \"" + folder + "\": " + ec.message());
         resolver.ClearCache();
     }
     const std::string name = resolver.Resolve(GamePath + SheetInGame);
-    const std::string tmp = name + ".tmp";
 
-    std::string error;
+    std::string bytes;
     if (IconDxtFormat != IL_DXT1 && IconDxtFormat != IL_DXT3 && IconDxtFormat != IL_DXT5) {
-        if (!WriteFileWithBackup(name, UncompressedDds(*IconSheet), error))
-            throw EFileError("Cannot save \"" + name + "\": " + error);
-        IconSheet->SetModified(false);
-        return;
-    }
-    InitOpenIL();
-    {
+        bytes = UncompressedDds(*IconSheet);
+    } else {
+        // The picture library encodes into memory; the bytes reach the disk
+        // through our own checked write, so a short write is never a success.
+        InitOpenIL();
         ILImage image;
         const auto width = static_cast<ILuint>(IconSheet->Width());
         const auto height = static_cast<ILuint>(IconSheet->Height());
         LastILError();  // forget older errors
-        bool written = ilTexImage(width, height, 1, 4, IL_BGRA, IL_UNSIGNED_BYTE, nullptr) == IL_TRUE;
-        if (written) {
+        bool encoded = ilTexImage(width, height, 1, 4, IL_BGRA, IL_UNSIGNED_BYTE, nullptr) == IL_TRUE;
+        if (encoded) {
             ilSetPixels(0, 0, 0, width, height, 1, IL_BGRA, IL_UNSIGNED_BYTE, IconSheet->Bits());
             ilEnable(IL_SQUISH_COMPRESS);
-            ilEnable(IL_FILE_OVERWRITE);  // a temporary file left by an earlier failure
             ilSetInteger(IL_DXTC_FORMAT, IconDxtFormat);
-            written = ilSave(IL_DDS, tmp.c_str()) == IL_TRUE;
+            // A DXT picture without mipmaps: its header and one block of 8 or
+            // 16 bytes per 4 x 4 pixels; the rest is room to spare.
+            const size_t blockBytes = IconDxtFormat == IL_DXT1 ? 8 : 16;
+            const size_t room = 4096 + blockBytes * ((width + 3) / 4) * ((height + 3) / 4);
+            bytes.resize(room);
+            const ILuint size = ilSaveL(IL_DDS, bytes.data(), static_cast<ILuint>(room));
+            encoded = size > 128 && size < room;
+            bytes.resize(encoded ? size : 0);
         }
-        if (!written) {
+        if (!encoded) {
             const std::string why = LastILError();
-            if (IsRegularFile(tmp))
-                DeleteFileForce(tmp);
-            throw EFileError("Cannot write \"" + tmp + "\". " + why);
+            throw EFileError("Не удалось сохранить \"" + name + "\": библиотека изображений не смогла закодировать лист иконок. " +
+                             why);
         }
     }
-    if (!ReplaceFileWithBackup(name, tmp, error))
-        throw EFileError("Cannot save \"" + name + "\": " + error);
+    std::string error;
+    if (!SafeWriteFile(name, bytes, true, error))
+        throw EFileError("Не удалось сохранить \"" + name + "\": " + error);
     IconSheet->SetModified(false);
 }
 

@@ -1,13 +1,15 @@
 // Saving changed sections back into their ".ltx" files in place: only the
-// lines of changed parameters are rewritten, new parameters are inserted after
-// their section's last parameter, removed ones leave an empty line, and new
-// sections go to the end of the file. Everything else stays byte for byte.
+// lines of changed parameters are rewritten, and of those only the bytes that
+// changed; new parameters are inserted after their section's last parameter,
+// removed ones leave an empty line, and new sections go to the end of the
+// file. Everything else stays byte for byte, line ends included.
 #include "model/typ_vrnkContainer.h"
 
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 #include "support/FileNames.h"
+#include "support/LineEnds.h"
 #include "support/filehelper.h"
 
 #include <algorithm>
@@ -62,12 +64,88 @@ std::string LineKey(std::string_view raw)
     return key;
 }
 
-std::string_view LeadingBlanks(std::string_view raw)
+bool IsBlankByte(char c)
 {
-    size_t n = 0;
-    while (n < raw.size() && static_cast<unsigned char>(raw[n]) <= 32)
-        ++n;
-    return raw.substr(0, n);
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// A key line cut into its parts, so that a rewrite can keep every byte it does
+// not change: Lead Key Before "=" After Value Gap Comment, where Comment holds
+// the marker and everything after it, and a line without "=" has no Before,
+// "=", After or Value.
+struct TKeyLine {
+    std::string_view Lead, Key, Before, After, Value, Gap, Comment;
+    bool HasEquals = false;
+
+    explicit TKeyLine(std::string_view raw)
+    {
+        size_t start = 0;
+        while (start < raw.size() && IsBlankByte(raw[start]))
+            ++start;
+        Lead = raw.substr(0, start);
+        std::string_view body = raw.substr(start);
+        size_t marker = body.find(';');
+        if (marker == std::string_view::npos)
+            marker = body.find("///");
+        std::string_view code = body.substr(0, marker);
+        if (marker != std::string_view::npos)
+            Comment = body.substr(marker);
+        size_t codeEnd = code.size();
+        while (codeEnd > 0 && IsBlankByte(code[codeEnd - 1]))
+            --codeEnd;
+        const size_t eq = code.find('=');
+        HasEquals = eq != std::string_view::npos;
+        if (!HasEquals) {
+            Key = code.substr(0, codeEnd);
+            Gap = code.substr(codeEnd);
+            return;
+        }
+        size_t keyEnd = eq;
+        while (keyEnd > 0 && IsBlankByte(code[keyEnd - 1]))
+            --keyEnd;
+        Key = code.substr(0, keyEnd);
+        Before = code.substr(keyEnd, eq - keyEnd);
+        size_t valueStart = eq + 1;
+        while (valueStart < code.size() && IsBlankByte(code[valueStart]))
+            ++valueStart;
+        if (valueStart >= codeEnd) {
+            // An empty value: every blank after "=" is spacing after it.
+            After = code.substr(eq + 1);
+            return;
+        }
+        After = code.substr(eq + 1, valueStart - eq - 1);
+        Value = code.substr(valueStart, codeEnd - valueStart);
+        Gap = code.substr(codeEnd);
+    }
+
+    std::string CommentText() const
+    {
+        if (Comment.empty())
+            return std::string();
+        return std::string(TrimBlanks(Comment.substr(Comment[0] == ';' ? 1 : 3)));
+    }
+};
+
+// The old line of a key with a new value and comment. Only what changed is
+// rewritten: an unchanged comment keeps its bytes and the spacing before it;
+// a changed one is written as two blanks, ";", a blank and the comment.
+std::string RewriteKeyLine(std::string_view raw, const std::string& value, const std::string& comment, bool bare)
+{
+    const TKeyLine old(raw);
+    std::string tail;
+    if (comment == old.CommentText())
+        tail = std::string(old.Gap) + std::string(old.Comment);
+    else if (!comment.empty())
+        tail = "  ; " + comment;
+    std::string text(old.Lead);
+    text += old.Key;
+    if (bare)
+        return text + tail;
+    if (old.HasEquals)
+        text += std::string(old.Before) + "=" + std::string(old.After);
+    else
+        text += " = ";
+    return text + value + tail;
 }
 
 std::string WithComment(std::string line, const std::string& comment)
@@ -79,15 +157,15 @@ std::string WithComment(std::string line, const std::string& comment)
 
 class FileEditor {
 public:
-    FileEditor(std::vector<std::string>& lines, std::vector<SectionPlan>& plans) : m_lines(lines), m_plans(plans) {}
+    FileEditor(TRawLines& lines, std::vector<SectionPlan>& plans) : m_lines(lines), m_plans(plans) {}
 
-    int Count() const { return static_cast<int>(m_lines.size()); }
+    int Count() const { return m_lines.Count(); }
 
     // The last header of that name, as the reader lets the last one win; 0 when none.
     int FindHeader(const std::string& name) const
     {
         for (int i = Count(); i >= 1; --i) {
-            auto n = HeaderName(m_lines[i - 1]);
+            auto n = HeaderName(Line(i));
             if (n && Cp1251SameText(*n, name))
                 return i;
         }
@@ -98,7 +176,7 @@ public:
     {
         if (line < 1 || line > Count())
             return false;
-        auto n = HeaderName(m_lines[line - 1]);
+        auto n = HeaderName(Line(line));
         return n && Cp1251SameText(*n, name);
     }
 
@@ -106,7 +184,7 @@ public:
     int SectionEnd(int header) const
     {
         int i = header + 1;
-        while (i <= Count() && !IsHeaderLine(m_lines[i - 1]))
+        while (i <= Count() && !IsHeaderLine(Line(i)))
             ++i;
         return i;
     }
@@ -115,21 +193,33 @@ public:
     // the key, else the last line holding it; 0 when the key is gone.
     int LocateKey(const std::string& key, int recorded, int header, int end) const
     {
-        if (recorded > header && recorded < end && LineKey(m_lines[recorded - 1]) == key)
+        if (recorded > header && recorded < end && LineKey(Line(recorded)) == key)
             return recorded;
         for (int i = end - 1; i > header; --i)
-            if (LineKey(m_lines[i - 1]) == key)
+            if (LineKey(Line(i)) == key)
                 return i;
         return 0;
     }
 
-    void Replace(int line, std::string text) { m_lines[line - 1] = std::move(text); }
-    const std::string& Line(int line) const { return m_lines[line - 1]; }
+    // The last line inside (header, end) that holds a parameter, as the file
+    // is now; `header` when there is none. The class line is no parameter.
+    int LastKeyLine(int header, int end) const
+    {
+        for (int i = end - 1; i > header; --i) {
+            const std::string key = LineKey(Line(i));
+            if (!key.empty() && key != "class")
+                return i;
+        }
+        return header;
+    }
+
+    void Replace(int line, std::string text) { m_lines.SetText(line - 1, std::move(text)); }
+    const std::string& Line(int line) const { return m_lines.Text(line - 1); }
 
     // Inserts after `after`; every recorded line from the new one on moves down.
     int InsertAfter(int after, std::string text)
     {
-        m_lines.insert(m_lines.begin() + after, std::move(text));
+        m_lines.Insert(after, std::move(text));
         int added = after + 1;
         for (auto& p : m_plans) {
             if (p.header >= added)
@@ -146,12 +236,12 @@ public:
 
     int Append(std::string text)
     {
-        m_lines.push_back(std::move(text));
+        m_lines.Insert(Count(), std::move(text));
         return Count();
     }
 
 private:
-    std::vector<std::string>& m_lines;
+    TRawLines& m_lines;
     std::vector<SectionPlan>& m_plans;
 };
 
@@ -178,12 +268,13 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
     const bool writeAll = header == 0 && plan.header > 0;
 
     if (header > 0) {
-        int end = file.SectionEnd(header);
-        for (int i = 0; i < s.DeletedCount(); ++i) {
-            int line = file.LocateKey(s.GetDeletedKeyAt(i), plan.deletedLines[i], header, end);
-            if (line > 0)
-                file.Replace(line, std::string());
-        }
+        // Every line of a removed key goes: an earlier line of the same key
+        // would bring it back at the next load.
+        const int end = file.SectionEnd(header);
+        for (int i = 0; i < s.DeletedCount(); ++i)
+            for (int line = header + 1; line < end; ++line)
+                if (LineKey(file.Line(line)) == s.GetDeletedKeyAt(i))
+                    file.Replace(line, std::string());
     }
 
     int insertAt;
@@ -212,18 +303,13 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         int line = file.LocateKey(key, v.line, header, end);
         if (line > 0) {
             const std::string& old = file.Line(line);
-            std::string before, after;
-            GetEqualsSpacing(TrimBlanks(old), before, after);
-            std::string text(LeadingBlanks(old));
-            // An empty value keeps the form its line had; trader lists hold bare names.
-            bool bare = value.empty() && (isTradeList || !v.data->HasEquals);
-            text += bare ? key : key + before + "=" + after + value;
-            file.Replace(line, WithComment(std::move(text), v.data->Comment()));
+            // An empty value keeps the form its line has; trader lists hold bare names.
+            const bool bare = value.empty() && (isTradeList || !TKeyLine(old).HasEquals);
+            file.Replace(line, RewriteKeyLine(old, value, v.data->Comment(), bare));
             v.hasEquals = !bare;
         } else {
-            for (const auto& other : plan.values)
-                if (other.line > insertAt && other.line < end)
-                    insertAt = other.line;
+            // After the section's last parameter as the file holds it now.
+            insertAt = std::max(insertAt, file.LastKeyLine(header, end));
             std::string text = value.empty() ? key : key + " = " + value;
             line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment()));
             insertAt = line;
@@ -231,16 +317,6 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         }
         v.line = line;
         v.saved = true;
-    }
-}
-
-void ReadLines(const std::string& fileName, std::vector<std::string>& lines)
-{
-    TStringFile file(fileName, TStringFile::fmOpenRead);
-    std::string line;
-    while (!file.Eof()) {
-        file.ReadLine(line);
-        lines.push_back(line);
     }
 }
 
@@ -291,13 +367,16 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
         plans.push_back(std::move(p));
     }
 
-    std::vector<std::string> lines;
+    TRawLines lines;
     const bool existed = IsRegularFile(fileName);
     bool allNew = std::all_of(changed.begin(), changed.end(), [](const TVRNKItemBase* s) { return s->HeaderLine <= 0; });
-    if (existed)
-        ReadLines(fileName, lines);
-    else if (!allNew)
-        throw EFileError("File \"" + fileName + "\" does not exist.");
+    if (existed) {
+        std::string old, error;
+        if (!ReadWholeFile(fileName, old, error))
+            throw EFileError("Не удалось сохранить \"" + fileName + "\": " + error);
+        lines = TRawLines(old);
+    } else if (!allNew)
+        throw EFileError("Не удалось сохранить \"" + fileName + "\": файл не найден.");
 
     FileEditor editor(lines, plans);
     // In the order given: new sections are appended in the container's order.
@@ -308,14 +387,10 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
                 break;
             }
 
-    std::string bytes;
-    for (const auto& line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
+    const std::string bytes = lines.Bytes();
     std::string error;
-    if (!WriteFileWithBackup(fileName, bytes, error))
-        throw EFileError("Cannot save \"" + fileName + "\": " + error);
+    if (!SafeWriteFile(fileName, bytes, true, error))
+        throw EFileError("Не удалось сохранить \"" + fileName + "\": " + error);
 
     // The file holds the new state: the model follows it.
     for (auto& p : plans) {

@@ -215,7 +215,7 @@ void Refuse(std::vector<std::string>& errors, const std::string& fileName, const
     std::string ids;
     for (const auto& [id, item] : entries)
         ids += (ids.empty() ? "\"" : ", \"") + *id + "\"";
-    errors.push_back("Cannot save " + ids + " to \"" + fileName + "\": " + reason);
+    errors.push_back("Не удалось сохранить " + ids + " в \"" + fileName + "\": " + reason);
 }
 
 // One edit of a file's text: [Start, End) replaced by Bytes.
@@ -229,12 +229,12 @@ struct TFileEdit {
 void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entries, std::vector<std::string>& errors)
 {
     if (!IsRegularFile(fileName))
-        return Refuse(errors, fileName, entries, "the file does not exist.");
+        return Refuse(errors, fileName, entries, "файл не найден.");
     std::string text, error;
     if (!ReadWholeFile(fileName, text, error))
         return Refuse(errors, fileName, entries, error);
     if (text.empty())
-        return Refuse(errors, fileName, entries, "the file is empty.");
+        return Refuse(errors, fileName, entries, "файл пуст.");
 
     // The file is read again now: it may have changed since it was loaded.
     TXmlDocument xml;
@@ -244,11 +244,12 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
             lastIdEnd = e.End();
         return TXmlNext::Continue;
     });
-    // What lies past a break is unknown (an id there would win on loading), so
-    // a broken file is never written.
+    // A file that breaks off is read as far as it goes, as loading reads it:
+    // an element completed before the break can be replaced in place, but an
+    // id not found may lie past the break, so it is not added.
+    std::string broken;
     if (!parsed.Ok())
-        return Refuse(errors, fileName, entries,
-                      "the file cannot be read past byte " + std::to_string(parsed.Offset) + " (" + parsed.Error + ").");
+        broken = "файл нельзя прочитать дальше байта " + std::to_string(parsed.Offset) + " (" + parsed.Error + ").";
 
     // The element each id is loaded from: the last one, in loading order.
     std::unordered_map<std::string_view, TXmlNode*> elements;
@@ -256,7 +257,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
 
     std::vector<TFileEdit> edits;
     TFileEdit append{lastIdEnd, lastIdEnd, {}, {}};
-    std::vector<TSaveEntry> vanished, homeless;
+    std::vector<TSaveEntry> unreadable, homeless;
     for (const TSaveEntry& entry : entries) {
         const auto& [id, item] = entry;
         const std::string fileText = ReplaceAll(item->Text, "\r\n", "\\n");
@@ -264,11 +265,12 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
             TXmlNode* textNode = it->second->Element(0);
             textNode->SetValue(fileText);
             edits.push_back({textNode->Start(), textNode->End(), textNode->WriteToString(), {entry}});
-        } else if (!item->Added) {
-            vanished.push_back(entry);
+        } else if (!broken.empty()) {
+            unreadable.push_back(entry);
         } else if (lastIdEnd == std::string::npos) {
             homeless.push_back(entry);
         } else {
+            // A new id, or one removed from the file since loading: a new element.
             append.Bytes += "\r\n<string id=\"" + XmlEscape(*id) + "\">\r\n\t<text>" + XmlEscape(fileText) +
                             "</text>\r\n</string>";
             append.Entries.push_back(entry);
@@ -298,7 +300,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
     out.append(text, pos);
 
     if (!written.empty()) {
-        if (WriteFileWithBackup(fileName, out, error)) {
+        if (SafeWriteFile(fileName, out, true, error)) {
             for (const auto& [id, item] : written) {
                 item->OriginalText = item->Text;
                 item->Modified = false;
@@ -308,12 +310,12 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
             Refuse(errors, fileName, written, error);
         }
     }
-    if (!vanished.empty())
-        Refuse(errors, fileName, vanished, "the file no longer holds these ids.");
+    if (!unreadable.empty())
+        Refuse(errors, fileName, unreadable, broken);
     if (!homeless.empty())
-        Refuse(errors, fileName, homeless, "the file has no element with an id to add them after.");
+        Refuse(errors, fileName, homeless, "в файле нет элемента с идентификатором, после которого их можно добавить.");
     if (!overlapping.empty())
-        Refuse(errors, fileName, overlapping, "their elements lie inside another changed text.");
+        Refuse(errors, fileName, overlapping, "их элементы лежат внутри другого изменённого текста.");
 }
 
 }  // namespace
@@ -326,7 +328,7 @@ void TVRNKDictionary::Save()
         if (!item->Modified)
             continue;
         if (item->FileName.empty())
-            errors.push_back("Cannot save \"" + id + "\": no string table is chosen for it.");
+            errors.push_back("Не удалось сохранить \"" + id + "\": для него не выбрана таблица строк.");
         else
             byFile[item->FileName].push_back({&id, item.get()});
     }

@@ -16,8 +16,8 @@ struct TVRNKDicItem {
     std::string Text;          // current
     std::string FileName;      // the file it was read from, or the file chosen for a new id
     bool Modified = false;     // to be written at the next save
-    // Made by AddNew and not yet in its file: a save appends it. A loaded id
-    // that has vanished from its file is refused instead.
+    // Made by AddNew and not yet in its file: a save appends it, as it does a
+    // loaded id that has since vanished from its file.
     bool Added = false;
 };
 
@@ -65,7 +65,9 @@ public:
     // Writes every modified text into its file: each file read once, every
     // change applied, written once through a temporary file, the old file
     // kept as ".bak". Only the element each text was read from is replaced; a
-    // new id is appended after the file's last element with an id. Texts that
+    // new id, or one gone from its file, is appended after the file's last
+    // element with an id. A file that breaks off is refused only for texts
+    // whose element does not lie complete before the break. Texts that
     // could not be written stay modified; after trying every file, EFileError
     // names each file that was not written and why.
     void Save();

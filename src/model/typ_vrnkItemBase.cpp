@@ -342,7 +342,8 @@ TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
     // Deleting a key and adding it again rewrites the line it had.
     int del = DeletedIndexOf(key);
     if (del >= 0) {
-        data.LineNo = m_deleted[static_cast<size_t>(del)].second;
+        data.LineNo = m_deleted[static_cast<size_t>(del)].Line;
+        data.HasEquals = m_deleted[static_cast<size_t>(del)].HasEquals;
         m_deleted.erase(m_deleted.begin() + del);
     }
     TValueData* added = AddOwnValue(key, std::move(data));
@@ -448,8 +449,8 @@ void TVRNKItemBase::DeleteValue(std::string_view key)
         return;
     if (it->data.LineNo > 0) {
         auto pos = std::upper_bound(m_deleted.begin(), m_deleted.end(), key,
-                                    [](std::string_view k, const auto& e) { return k < e.first; });
-        m_deleted.emplace(pos, std::string(key), it->data.LineNo);
+                                    [](std::string_view k, const auto& e) { return k < e.Key; });
+        m_deleted.insert(pos, DeletedKey{std::string(key), it->data.LineNo, it->data.HasEquals});
     }
     m_values.erase(it);
     NoteChanged();
@@ -556,23 +557,23 @@ bool TVRNKItemBase::HasIconPosition() const
 int TVRNKItemBase::DeletedIndexOf(std::string_view key) const
 {
     auto it = std::lower_bound(m_deleted.begin(), m_deleted.end(), key,
-                               [](const auto& e, std::string_view k) { return e.first < k; });
-    return it != m_deleted.end() && it->first == key ? static_cast<int>(it - m_deleted.begin()) : -1;
+                               [](const auto& e, std::string_view k) { return e.Key < k; });
+    return it != m_deleted.end() && it->Key == key ? static_cast<int>(it - m_deleted.begin()) : -1;
 }
 
 const std::string& TVRNKItemBase::GetDeletedKeyAt(int index) const
 {
-    return m_deleted.at(static_cast<size_t>(index)).first;
+    return m_deleted.at(static_cast<size_t>(index)).Key;
 }
 
 int TVRNKItemBase::GetDeletedLineAt(int index) const
 {
-    return m_deleted.at(static_cast<size_t>(index)).second;
+    return m_deleted.at(static_cast<size_t>(index)).Line;
 }
 
 void TVRNKItemBase::SetDeletedLineAt(int index, int line)
 {
-    m_deleted.at(static_cast<size_t>(index)).second = line;
+    m_deleted.at(static_cast<size_t>(index)).Line = line;
 }
 
 void TVRNKItemBase::ClearDeleted()

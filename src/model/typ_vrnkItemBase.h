@@ -190,7 +190,13 @@ private:
 
     std::vector<TVRNKItemBase*> m_parents;           // not owned
     std::vector<ValueEntry> m_values;                // sorted by key
-    std::vector<std::pair<std::string, int>> m_deleted;  // sorted by key, duplicates kept
+    // A key removed since the last save: its line, and whether that line had "=".
+    struct DeletedKey {
+        std::string Key;
+        int Line = 0;
+        bool HasEquals = false;
+    };
+    std::vector<DeletedKey> m_deleted;  // sorted by key, duplicates kept
 };
 
 // A named group node of the object tree.

@@ -2,9 +2,8 @@
 
 #include "platform/cp1251.h"
 #include "platform/numText.h"
+#include "platform/safeFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <fstream>
@@ -300,20 +299,8 @@ bool TMemIniFile::Refresh()
 
 bool TMemIniFile::UpdateFile()
 {
-    // QSaveFile writes a temporary file beside the target and renames it over
-    // the target only once everything is on disk.
-    QSaveFile file(QFile::decodeName(m_fileName.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::string text = Text();
-    // The buffered tail is flushed here: commit() would rename the file into
-    // place even when that flush fails, as on a full disk.
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    std::string error;
+    if (!SafeWriteFile(m_fileName, Text(), false, error))
         return false;
     m_stamp = FileStamp();
     m_modified = false;

@@ -15,6 +15,8 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -361,6 +363,171 @@ TEST(SaveFaultInjection, ParamSetFileAtEveryStep)
 TEST(SaveFaultInjection, ParamSetFileWithAFolderInTheWay)
 {
     FailWithFolderAt([] { return std::make_unique<ParamSetScenario>(); }, {"vrnk.prs"}, "vrnk.prs.tmp");
+}
+
+// --- every save path: links, leftovers and a full disk -------------------------
+
+struct SavePath {
+    const char* name;
+    TMakeScenario make;
+    std::vector<std::string> files;
+};
+
+std::vector<SavePath> AllSavePaths()
+{
+    return {
+        {"ltx", [] { return std::make_unique<LtxScenario>(); }, LtxFiles},
+        {"string tables", [] { return std::make_unique<StringTableScenario>(); }, StringTableFiles},
+        {"icon sheet DXT5", [] { return std::make_unique<IconSheetScenario>(IL_DXT5); }, {SheetFile}},
+        {"icon sheet uncompressed", [] { return std::make_unique<IconSheetScenario>(0); }, {SheetFile}},
+        {"prs", [] { return std::make_unique<ParamSetScenario>(); }, {"vrnk.prs"}},
+    };
+}
+
+// What a clean save leaves in a fresh folder.
+TSnapshot CleanSave(const TMakeScenario& make, TSnapshot& before)
+{
+    TempFolder folder;
+    auto s = make();
+    s->Prepare(folder);
+    before = Snapshot(folder.Path());
+    EXPECT_TRUE(Saves(*s));
+    return Snapshot(folder.Path());
+}
+
+// A file reached through a symbolic link (as mods are deployed) is written in
+// place through the link: the link stays a link, the file it leads to gets the
+// new content, and its ".bak" and temporary file lie beside it.
+TEST(SaveThroughLinks, EverySavePathWritesTheLinkedFile)
+{
+    for (const SavePath& path : AllSavePaths()) {
+        SCOPED_TRACE(path.name);
+        TSnapshot before;
+        const TSnapshot after = CleanSave(path.make, before);
+
+        TempFolder folder, elsewhere;
+        auto s = path.make();
+        s->Prepare(folder);
+        for (const std::string& f : path.files) {
+            const std::string real = elsewhere.Path() + fs::path(f).filename().string();
+            fs::rename(folder.Path() + f, real);
+            fs::create_symlink(real, folder.Path() + f);
+        }
+        ASSERT_TRUE(Saves(*s));
+        for (const std::string& f : path.files) {
+            const std::string real = elsewhere.Path() + fs::path(f).filename().string();
+            EXPECT_TRUE(fs::is_symlink(folder.Path() + f)) << f;
+            EXPECT_EQ(TempFolder::ReadBytes(real), after.at(f)) << f;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(folder.Path() + f + ".tmp"))) << f;
+            EXPECT_FALSE(fs::exists(real + ".tmp")) << f;
+            if (after.count(f + ".bak")) {
+                EXPECT_EQ(TempFolder::ReadBytes(real + ".bak"), before.at(f)) << f;
+                EXPECT_FALSE(fs::exists(fs::symlink_status(folder.Path() + f + ".bak")) &&
+                             !before.count(f + ".bak"))
+                    << f;
+            }
+        }
+    }
+}
+
+// A temporary file left over from a crash is removed, never written through:
+// not even when it is a link to another file.
+TEST(SaveThroughLinks, ALeftoverTemporaryFileIsReplacedNotFollowed)
+{
+    for (const SavePath& path : AllSavePaths()) {
+        for (bool asLink : {false, true}) {
+            SCOPED_TRACE(std::string(path.name) + (asLink ? ", a link" : ", a file"));
+            TSnapshot before;
+            const TSnapshot after = CleanSave(path.make, before);
+
+            TempFolder folder, elsewhere;
+            auto s = path.make();
+            s->Prepare(folder);
+            const std::string victim = elsewhere.WriteBytes("victim", "keep me");
+            for (const std::string& f : path.files)
+                for (const std::string& tmp : {f + ".tmp", f + ".bak.tmp"}) {
+                    if (tmp == f + ".bak.tmp" && !after.count(f + ".bak"))
+                        continue;  // this file keeps no ".bak"
+                    if (asLink)
+                        fs::create_symlink(victim, folder.Path() + tmp);
+                    else
+                        folder.WriteBytes(tmp, "half of an old save");
+                }
+            ASSERT_TRUE(Saves(*s));
+            EXPECT_EQ(TempFolder::ReadBytes(victim), "keep me");
+            EXPECT_EQ(Snapshot(folder.Path()), after);
+        }
+    }
+}
+
+// A full disk is named as such, wherever the write stops (the file, or the
+// copy kept as ".bak"); nothing is half written and the changes stay unsaved.
+TEST(SaveOnAFullDisk, EverySavePathNamesTheCauseAndKeepsTheOldFile)
+{
+    HookReset reset;
+    for (const SavePath& path : AllSavePaths()) {
+        for (const char* failing : {".tmp", ".bak.tmp"}) {
+            SCOPED_TRACE(std::string(path.name) + " writing " + failing);
+            TSnapshot before;
+            const TSnapshot after = CleanSave(path.make, before);
+            if (std::string(failing) == ".bak.tmp" && !after.count(path.files[0] + ".bak"))
+                continue;  // this file keeps no ".bak"
+
+            TempFolder folder;
+            auto s = path.make();
+            s->Prepare(folder);
+            const std::string failingFile = folder.Path() + path.files[0] + failing;
+            SetFileFaultHook([&](TFileStep step, const std::string& file) {
+                return step == TFileStep::Write && file == failingFile;
+            }, ENOSPC);
+            try {
+                s->Save();
+                ADD_FAILURE() << "reported as saved";
+            } catch (const EFileError& e) {
+                EXPECT_NE(std::string(e.what()).find(std::strerror(ENOSPC)), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("Не удалось сохранить"), std::string::npos) << e.what();
+            }
+            SetFileFaultHook({});
+            const TSnapshot now = Snapshot(folder.Path());
+            EXPECT_EQ(now.at(path.files[0]), before.at(path.files[0]));
+            EXPECT_FALSE(now.count(path.files[0] + ".tmp"));
+            EXPECT_FALSE(now.count(path.files[0] + ".bak.tmp"));
+            EXPECT_TRUE(s->HoldsChanges(path.files[0]));
+            ExpectSafeFailure(*s, folder, before, after, path.files);
+        }
+    }
+}
+
+// Each new content and each ".bak" copy is flushed to disk before it is
+// renamed into place.
+TEST(SaveDurability, EveryFileIsFlushedBeforeItsRename)
+{
+    HookReset reset;
+    for (const SavePath& path : AllSavePaths()) {
+        SCOPED_TRACE(path.name);
+        TempFolder folder;
+        auto s = path.make();
+        s->Prepare(folder);
+        std::vector<std::pair<TFileStep, std::string>> steps;
+        SetFileFaultHook([&](TFileStep step, const std::string& file) {
+            steps.emplace_back(step, file);
+            return false;
+        });
+        ASSERT_TRUE(Saves(*s));
+        SetFileFaultHook({});
+        int renames = 0;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].first != TFileStep::Rename)
+                continue;
+            ++renames;
+            // The file moved into this name is the temporary one beside it.
+            const std::string moved = steps[i].second + ".tmp";
+            const auto flushed = std::find(steps.begin(), steps.begin() + static_cast<long>(i),
+                                           std::make_pair(TFileStep::Flush, moved));
+            EXPECT_NE(flushed, steps.begin() + static_cast<long>(i)) << moved << " is not flushed before its rename";
+        }
+        EXPECT_GE(renames, static_cast<int>(path.files.size()));
+    }
 }
 
 }  // namespace

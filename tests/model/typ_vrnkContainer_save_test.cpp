@@ -54,7 +54,7 @@ TEST_F(Saving, ChangedLinesKeepTheirSpacingAndComments)
     S("w").SetComment("note", "\xED\xEE\xE2\xFB\xE9");  // a Windows-1251 comment
     c.Save();
     EXPECT_EQ(Bytes(), Crlf("[w]\n"
-                            "hit_power   =  0.7  ; old\n"
+                            "hit_power   =  0.7 ; old\n"
                             "cost=200\n"
                             "  indented = 2\n"
                             "empty = \n"
@@ -223,14 +223,9 @@ TEST_F(Saving, UnchangedLinesSurviveByteForByte)
     c.LoadFile(file);
     S("a").SetValue("x", "2");
     c.Save();
-    EXPECT_EQ(Bytes(),
-              "; \xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9\r\n"
-              "[a]:base\t; parents\r\n"
-              "\tname\t=\t\xC8\xEC\xFF   ///\xF1\xF2\xE0\xF0\xEE\xE5\r\n"
-              "\r\n"
-              "x = 2\r\n"
-              "-- dashes\r\n"
-              "last = 1\r\n");
+    std::string expected = original;
+    expected.replace(expected.find("x = 1"), 5, "x = 2");
+    EXPECT_EQ(Bytes(), expected);
 }
 
 TEST_F(Saving, TraderListsWriteBareNames)
@@ -245,63 +240,75 @@ TEST_F(Saving, TraderListsWriteBareNames)
     EXPECT_EQ(Bytes(), Crlf("[trader]\nbuy_condition = list\n[list]\nwpn\nmedkit\n"));
 }
 
-// The whole sample folder: change one value in several files, save, and find
+// The whole sample folder, as shipped (CR LF) and with LF line ends as most
+// real folders have them: change one value in several files, save, and find
 // exactly those edits in the files and nothing else different.
 TEST(SaveRoundTrip, SampleFolderChangesOnlyWhatWasEdited)
 {
-    TempFolder dir;
-    const fs::path source = fs::path(VRNK_SOURCE_DIR) / "samples/gamedata";
-    fs::copy(source, dir.Path() + "gamedata", fs::copy_options::recursive);
-    const std::string root = dir.Path() + "gamedata/config/";
+    for (const std::string eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
+        TempFolder dir;
+        const fs::path source = fs::path(VRNK_SOURCE_DIR) / "samples/gamedata";
+        fs::copy(source, dir.Path() + "gamedata", fs::copy_options::recursive);
+        const std::string root = dir.Path() + "gamedata/config/";
+        if (eol == "\n")
+            for (const auto& e : fs::recursive_directory_iterator(root))
+                if (e.is_regular_file() && e.path().extension() == ".ltx") {
+                    std::string bytes = TempFolder::ReadBytes(e.path().string());
+                    for (size_t at; (at = bytes.find("\r\n")) != std::string::npos;)
+                        bytes.erase(at, 1);
+                    dir.WriteBytes(fs::relative(e.path(), dir.Path()).string(), bytes);
+                }
 
-    auto snapshot = [&] {
-        std::map<std::string, std::string> files;
-        for (const auto& e : fs::recursive_directory_iterator(root))
-            if (e.is_regular_file())
-                files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
-        return files;
-    };
-    auto before = snapshot();
+        auto snapshot = [&] {
+            std::map<std::string, std::string> files;
+            for (const auto& e : fs::recursive_directory_iterator(root))
+                if (e.is_regular_file())
+                    files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
+            return files;
+        };
+        auto before = snapshot();
 
-    TVrnkContainer c;
-    c.LoadConfigFolder(root);
-    c.FindItem("wpn_ak74")->SetValue("cost", "4300");
-    c.FindItem("ammo_5.45x39_ap")->SetValue("k_ap", "0.3");
-    c.FindItem("trade_generic_sell")->SetValue("medkit", "1, 1");
-    c.FindItem("sim_army")->SetValue("rank", "350");
-    c.Save();
+        TVrnkContainer c;
+        c.LoadConfigFolder(root);
+        c.FindItem("wpn_ak74")->SetValue("cost", "4300");
+        c.FindItem("ammo_5.45x39_ap")->SetValue("k_ap", "0.3");
+        c.FindItem("trade_generic_sell")->SetValue("medkit", "1, 1");
+        c.FindItem("sim_army")->SetValue("rank", "350");
+        c.Save();
 
-    struct Edit {
-        const char* file;
-        const char* from;
-        const char* to;
-    } edits[] = {
-        {"weapons/W_AK74.ltx", "cost                = 4200", "cost                = 4300"},
-        {"weapons/ammo.ltx", "k_ap                = 0.25", "k_ap                = 0.3"},
-        {"misc/trade_generic.ltx", "bread\r\n", "bread\r\nmedkit = 1, 1\r\n"},
-        {"creatures/m_army.ltx", "rank                = 300", "rank                = 350"},
-    };
-    auto after = snapshot();
-    for (const auto& e : edits) {
-        std::string name = root + e.file;
-        std::string expected = before.at(name);
-        size_t at = expected.find(e.from);
-        ASSERT_NE(at, std::string::npos) << e.file;
-        expected.replace(at, std::string(e.from).size(), e.to);
-        EXPECT_EQ(after.at(name), expected) << e.file;
-        EXPECT_EQ(after.at(name + ".bak"), before.at(name)) << e.file;
-        after.erase(name);
-        after.erase(name + ".bak");
-        before.erase(name);
+        struct Edit {
+            const char* file;
+            std::string from;
+            std::string to;
+        } edits[] = {
+            {"weapons/W_AK74.ltx", "cost                = 4200", "cost                = 4300"},
+            {"weapons/ammo.ltx", "k_ap                = 0.25", "k_ap                = 0.3"},
+            {"misc/trade_generic.ltx", "bread" + eol, "bread" + eol + "medkit = 1, 1" + eol},
+            {"creatures/m_army.ltx", "rank                = 300", "rank                = 350"},
+        };
+        auto after = snapshot();
+        for (const auto& e : edits) {
+            std::string name = root + e.file;
+            std::string expected = before.at(name);
+            size_t at = expected.find(e.from);
+            ASSERT_NE(at, std::string::npos) << e.file;
+            expected.replace(at, e.from.size(), e.to);
+            EXPECT_EQ(after.at(name), expected) << e.file;
+            EXPECT_EQ(after.at(name + ".bak"), before.at(name)) << e.file;
+            after.erase(name);
+            after.erase(name + ".bak");
+            before.erase(name);
+        }
+        EXPECT_EQ(after, before);  // every other file as it was, and no stray file
+
+        TVrnkContainer again;
+        again.LoadConfigFolder(root);
+        EXPECT_EQ(again.FindItem("wpn_ak74")->GetValue("cost"), "4300");
+        EXPECT_EQ(again.FindItem("trade_generic_sell")->GetValue("medkit"), "1, 1");
+        EXPECT_EQ(again.FindItem("sim_army")->GetValue("rank"), "350");
+        EXPECT_EQ(again.ItemCount(), c.ItemCount());
     }
-    EXPECT_EQ(after, before);  // every other file as it was, and no stray file
-
-    TVrnkContainer again;
-    again.LoadConfigFolder(root);
-    EXPECT_EQ(again.FindItem("wpn_ak74")->GetValue("cost"), "4300");
-    EXPECT_EQ(again.FindItem("trade_generic_sell")->GetValue("medkit"), "1, 1");
-    EXPECT_EQ(again.FindItem("sim_army")->GetValue("rank"), "350");
-    EXPECT_EQ(again.ItemCount(), c.ItemCount());
 }
 
 }  // namespace

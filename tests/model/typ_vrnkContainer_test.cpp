@@ -41,6 +41,23 @@ TEST(Container, ParentsLinkAcrossFilesToTheSectionAddedLast)
         EXPECT_EQ(n, c.FindItem(n->Name));
 }
 
+// The folder load links and specialises after each of its three top files: a
+// section made a weapon through a parent of system.ltx stays one when a
+// creature file defines that parent's name again without a class.
+TEST(Container, TheFolderLoadSpecialisesAfterEachTopFile)
+{
+    TempFolder dir;
+    dir.WriteLines("config/system.ltx", "[p]\nclass = WP_AK74\n[x]:p\ncost = 1\n");
+    dir.WriteLines("config/creatures/m_army.ltx", "[p]\ncost = 20\n[y]:p\n");
+    TVrnkContainer c;
+    c.LoadConfigFolder(dir.Path() + "config");
+    EXPECT_NE(dynamic_cast<TVRNKItemWeapon*>(c.FindItem("x")), nullptr);
+    EXPECT_EQ(dynamic_cast<TVRNKItemWeapon*>(c.FindItem("y")), nullptr);
+    // Linked to the "p" added last, as any lookup by name.
+    ASSERT_EQ(c.FindItem("x")->ParentCount(), 1);
+    EXPECT_EQ(c.FindItem("x")->GetParent(0)->GetValue("cost"), "20");
+}
+
 TEST(Container, ReplacedParentsArePointedAtTheNewObjects)
 {
     TempFolder dir;

@@ -347,16 +347,13 @@ TEST_F(Dictionary, RefusedFilesAreLeftUntouchedAndTheirTextsStayModified)
         const char* id;                      // changed, or added when not loaded
         const char* reason;
     } const cases[] = {
-        {"malformed after the element", Fixture("st_broken.xml"), true, "before", "cannot be read past byte"},
         {"malformed before the element",
          "<t><string id=\"x\"><text>1</text></strin><string id=\"a\"><text>1</text></string></t>", false, "a",
-         "cannot be read past byte"},
-        {"new id in a malformed file", Fixture("st_broken.xml"), true, "new_id", "cannot be read past byte"},
-        {"id gone from the file", "<t><string id=\"other\"><text>1</text></string></t>", false, "a",
-         "no longer holds"},
-        {"new id, no entry to follow", "<t></t>", false, "new_id", "no element with an id"},
-        {"emptied", "", false, "a", "is empty"},
-        {"removed", std::nullopt, false, "a", "does not exist"},
+         "нельзя прочитать дальше байта"},
+        {"new id in a malformed file", Fixture("st_broken.xml"), true, "new_id", "нельзя прочитать дальше байта"},
+        {"new id, no entry to follow", "<t></t>", false, "new_id", "нет элемента с идентификатором"},
+        {"emptied", "", false, "a", "файл пуст"},
+        {"removed", std::nullopt, false, "a", "файл не найден"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,6 +396,46 @@ TEST_F(Dictionary, RefusedFilesAreLeftUntouchedAndTheirTextsStayModified)
         if (c.atSave)
             names.push_back("st.xml");
         EXPECT_EQ(FolderNames(folder.Path()), names);
+    }
+}
+
+// A file is refused only when it cannot be read up to the element to replace;
+// an id removed from its file since loading comes back as a new element.
+TEST_F(Dictionary, BrokenTailsAndRemovedIdsDoNotBlockTheWrite)
+{
+    {
+        SCOPED_TRACE("malformed after the element");
+        TempFolder folder;
+        const std::string original = Fixture("st_broken.xml");
+        const std::string file = folder.WriteBytes("st.xml", original);
+        TVRNKDictionary dict;
+        dict.LoadFile(file);
+        dict.SetText("before", "changed");
+        dict.Save();
+        EXPECT_FALSE(dict.IsModified());
+        std::string expected = original;
+        const size_t start = expected.find("<text>", expected.find("\"before\""));
+        const size_t end = expected.find("</text>", start) + 7;
+        expected.replace(start, end - start, "<text>changed</text>");
+        EXPECT_EQ(TempFolder::ReadBytes(file), expected);
+        EXPECT_EQ(TempFolder::ReadBytes(file + ".bak"), original);
+    }
+    {
+        SCOPED_TRACE("id removed from the file since loading");
+        TempFolder folder;
+        const std::string file = folder.WriteBytes("st.xml", "<t><string id=\"a\"><text>1</text></string></t>");
+        TVRNKDictionary dict;
+        dict.LoadFile(file);
+        folder.WriteBytes("st.xml", "<t><string id=\"other\"><text>1</text></string></t>");
+        dict.SetText("a", "changed");
+        dict.Save();
+        EXPECT_FALSE(dict.IsModified());
+        EXPECT_EQ(TempFolder::ReadBytes(file), "<t><string id=\"other\"><text>1</text></string>\r\n<string id=\"a\">\r\n"
+                                               "\t<text>changed</text>\r\n</string></t>");
+        TVRNKDictionary again;
+        again.LoadFile(file);
+        EXPECT_EQ(again.GetText("a"), "changed");
+        EXPECT_EQ(again.GetText("other"), "1");
     }
 }
 

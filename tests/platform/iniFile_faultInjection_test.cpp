@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, IniFileFault,
                              FaultCase{"flush", 100, 40, 0},
                              // A long one goes past the buffer and fails while written.
                              FaultCase{"write", 100000, 4096, 0},
-                             // 251 + ".XXXXXX" is past the longest name a folder takes.
-                             FaultCase{"temporary name", 10, 0, 251}),
+                             // 253 + ".tmp" is past the longest name a folder takes.
+                             FaultCase{"temporary name", 10, 0, 253}),
                          [](const auto& info) {
                              std::string n = info.param.what;
                              std::replace(n.begin(), n.end(), ' ', '_');

@@ -153,3 +153,25 @@ TEST_F(IniFileTest, RefreshRereadsAnotherWritersChangesButNeverDropsUnsavedOnes)
     EXPECT_FALSE(ini.Refresh());
     EXPECT_EQ(ini.ReadString("S", "mine", ""), "x");
 }
+
+// The settings file reached through a symbolic link is written in place
+// through it; a temporary file left over from a crash is never written through.
+TEST_F(IniFileTest, AFileBehindALinkIsWrittenThroughTheLink)
+{
+    QTemporaryDir elsewhere;
+    const std::string real = elsewhere.path().toStdString() + "/real.ini";
+    const std::string victim = elsewhere.path().toStdString() + "/victim";
+    WriteAll(real, "[S]\r\nk=1\r\n");
+    WriteAll(victim, "keep me");
+    const std::string link = Path("linked.ini");
+    std::filesystem::create_symlink(real, link);
+    std::filesystem::create_symlink(victim, real + ".tmp");
+
+    TMemIniFile ini(link);
+    ini.WriteString("S", "k", "2");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadAll(real), "[S]\r\nk=2\r\n");
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(real + ".tmp")));
+}

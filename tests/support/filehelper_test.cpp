@@ -64,6 +64,37 @@ TEST_F(FileHelperTest, DeleteFileForce)
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+// What cannot be deleted stays exactly as it was: its mode is not loosened
+// on the way. A read-only folder in the way, and (for anyone but the
+// superuser) a read-only file in a read-only folder.
+TEST_F(FileHelperTest, DeleteFileForceThatFailsLeavesTheModeAlone)
+{
+    const std::string lockedFolder = PathOf("read-only folder");
+    fs::create_directory(lockedFolder);
+    std::ofstream(lockedFolder + "/inside", std::ios::binary) << "x";
+    ::chmod(lockedFolder.c_str(), 0555);
+    EXPECT_FALSE(DeleteFileForce(lockedFolder));
+    struct stat folderStat{};
+    ASSERT_EQ(::stat(lockedFolder.c_str(), &folderStat), 0);
+    EXPECT_EQ(folderStat.st_mode & 07777, 0555u);
+    ::chmod(lockedFolder.c_str(), 0755);
+
+    if (::geteuid() == 0)
+        return;  // the superuser may delete in any folder
+    const std::string folder = PathOf("locked");
+    fs::create_directory(folder);
+    const std::string file = folder + "/read-only";
+    std::ofstream(file, std::ios::binary) << "x";
+    MakeReadOnly(file);
+    ::chmod(folder.c_str(), 0555);
+    EXPECT_FALSE(DeleteFileForce(file));
+    ::chmod(folder.c_str(), 0755);
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(Read(file), "x");
+}
+
 TEST_F(FileHelperTest, RenameFileForceReplacesAReadOnlyTarget)
 {
     const std::string from = Write("system.ltx", "new");

@@ -1,0 +1,306 @@
+// A save changes exactly the lines that were edited: each file keeps its line
+// ends, its ending, its spacing and its comments; a diff of the file before and
+// after a save shows the edited lines and nothing else.
+#include "model/typ_vrnkContainer.h"
+
+#include "common/TempFolder.h"
+#include "support/FileNames.h"
+#include "support/LineEnds.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The lines as a line diff sees them: each up to and including its LF.
+std::vector<std::string> DiffLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t lf = bytes.find('\n', pos);
+        size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end;
+    }
+    return lines;
+}
+
+struct TDiff {
+    std::vector<std::string> removed, added;
+};
+
+// The lines only in `before` and only in `after`, around their longest common
+// subsequence, as diff reports them.
+TDiff Diff(const std::string& before, const std::string& after)
+{
+    const auto a = DiffLines(before), b = DiffLines(after);
+    std::vector<std::vector<int>> lcs(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (size_t i = a.size(); i-- > 0;)
+        for (size_t j = b.size(); j-- > 0;)
+            lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    TDiff d;
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (i < a.size() && j < b.size() && a[i] == b[j]) {
+            ++i, ++j;
+        } else if (j < b.size() && (i == a.size() || lcs[i][j + 1] >= lcs[i + 1][j])) {
+            d.added.push_back(b[j++]);
+        } else {
+            d.removed.push_back(a[i++]);
+        }
+    }
+    return d;
+}
+
+using Lines = std::vector<std::string>;
+
+// Every file shape met in real folders, with the one line "cost" is on.
+struct TShape {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<TShape> Shapes()
+{
+    return {
+        {"LF", "[s]\nfoo = 1\ncost = 2000\n\n[t]\nx = 1\n"},
+        {"CR LF", "[s]\r\nfoo = 1\r\ncost = 2000\r\n\r\n[t]\r\nx = 1\r\n"},
+        {"mixed", "[s]\r\nfoo = 1\ncost = 2000\r\n\n[t]\rx = 1\n"},
+        {"no final line end", "[s]\nfoo = 1\ncost = 2000\n\n[t]\nx = 1"},
+        {"two final empty lines, LF", "[s]\nfoo = 1\ncost = 2000\n\n[t]\nx = 1\n\n\n"},
+        {"two final empty lines, CR LF", "[s]\r\nfoo = 1\r\ncost = 2000\r\n\r\n[t]\r\nx = 1\r\n\r\n\r\n"},
+        {"last line edited, no line end", "[t]\nx = 1\n[s]\nfoo = 1\ncost = 2000"},
+        {"indented keys", "[s]\n\tfoo = 1\n    cost = 2000\n[t]\n  x = 1\n"},
+        {"tabs around =", "[s]\nfoo\t=\t1\ncost\t\t= 2000\t\t\t\t; the price\n[t]\nx = 1\n"},
+        {"duplicated key", "[s]\ncost = 1000\nfoo = 1\ncost = 2000\n[t]\nx = 1\n"},
+    };
+}
+
+struct SaveDiff : ::testing::Test {
+    TempFolder dir;
+
+    std::string Path() const { return dir.Path() + "a.ltx"; }
+    std::string Bytes() const { return TempFolder::ReadBytes(Path()); }
+};
+
+TEST_F(SaveDiff, AOneValueEditIsAOneLineDiffInEveryFileShape)
+{
+    for (const TShape& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        dir.WriteBytes("a.ltx", shape.bytes);
+        TVrnkContainer c;
+        c.LoadFile(Path());
+        c.FindItem("s")->SetValue("cost", "2100");
+        c.Save();
+        const TDiff d = Diff(shape.bytes, Bytes());
+        ASSERT_EQ(d.removed.size(), 1u);
+        ASSERT_EQ(d.added.size(), 1u);
+        std::string expected = d.removed[0];
+        expected.replace(expected.find("2000"), 4, "2100");
+        EXPECT_EQ(d.added[0], expected);
+        EXPECT_EQ(TempFolder::ReadBytes(Path() + ".bak"), shape.bytes);
+
+        TVrnkContainer again;
+        again.LoadFile(Path());
+        EXPECT_EQ(again.FindItem("s")->GetValue("cost"), "2100");
+        EXPECT_EQ(again.FindItem("s")->GetValue("foo"), "1");
+        EXPECT_EQ(again.FindItem("t")->GetValue("x"), "1");
+    }
+}
+
+// A new line takes the line end most of the file's lines have; the file's
+// ending stays as it was, also when a new section goes to its end.
+TEST_F(SaveDiff, NewLinesTakeTheFilesUsualLineEnd)
+{
+    struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } const cases[] = {
+        {"LF", "[s]\nfoo = 1\n\n[t]\nx = 1\n", "[s]\nfoo = 1\nnew = 5\n\n[t]\nx = 1\n\n[u]\ny = 2\n"},
+        {"CR LF", "[s]\r\nfoo = 1\r\n\r\n[t]\r\nx = 1\r\n",
+         "[s]\r\nfoo = 1\r\nnew = 5\r\n\r\n[t]\r\nx = 1\r\n\r\n[u]\r\ny = 2\r\n"},
+        {"mostly LF", "[s]\r\nfoo = 1\n\n[t]\nx = 1\n", "[s]\r\nfoo = 1\nnew = 5\n\n[t]\nx = 1\n\n[u]\ny = 2\n"},
+        {"no final line end", "[s]\nfoo = 1\n\n[t]\nx = 1", "[s]\nfoo = 1\nnew = 5\n\n[t]\nx = 1\n\n[u]\ny = 2"},
+        {"final empty line", "[s]\nfoo = 1\n\n[t]\nx = 1\n\n\n",
+         "[s]\nfoo = 1\nnew = 5\n\n[t]\nx = 1\n\n\n[u]\ny = 2\n\n"},
+        {"section at the end without a line end", "[t]\nx = 1\n[s]\nfoo = 1",
+         "[t]\nx = 1\n[s]\nfoo = 1\nnew = 5\n\n[u]\ny = 2"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        dir.WriteBytes("a.ltx", k.before);
+        TVrnkContainer c;
+        c.LoadFile(Path());
+        c.FindItem("s")->SetValue("new", "5");
+        auto fresh = std::make_unique<TVRNKItemBase>(&c);
+        fresh->Name = "u";
+        fresh->FileName = c.FindItem("s")->FileName;
+        fresh->SetValue("y", "2");
+        c.AddItem(std::move(fresh));
+        c.Save();
+        EXPECT_EQ(Bytes(), k.after);
+
+        // The lines recorded for the next save are the ones the reader counts.
+        TVrnkContainer again;
+        again.LoadFile(Path());
+        EXPECT_EQ(again.FindItem("s")->GetValueLine("new"), c.FindItem("s")->GetValueLine("new"));
+        EXPECT_EQ(again.FindItem("u")->HeaderLine, c.FindItem("u")->HeaderLine);
+        EXPECT_EQ(again.FindItem("u")->GetValueLine("y"), c.FindItem("u")->GetValueLine("y"));
+    }
+}
+
+// A rewritten line changes only what changed: with the comment as it was, the
+// spacing around "=", before ";" and the comment stay byte for byte; a changed
+// comment is written in the usual form.
+TEST_F(SaveDiff, ARewrittenLineChangesOnlyWhatChanged)
+{
+    struct {
+        const char* line;
+        const char* value;    // nullptr: unchanged
+        const char* comment;  // nullptr: unchanged
+        const char* expected;
+    } const cases[] = {
+        {"cost\t\t= 2000\t\t\t\t; the price", "2100", nullptr, "cost\t\t= 2100\t\t\t\t; the price"},
+        {"cost\t\t= 2000\t\t\t\t; the price", "2100", "new price", "cost\t\t= 2100  ; new price"},
+        {"cost = 2000 ; the price", nullptr, "", "cost = 2000"},
+        {"  hit = 0.5   /// old", "0.7", nullptr, "  hit = 0.7   /// old"},
+        {"x=1;c", "2", nullptr, "x=2;c"},
+        {"x=1", "", nullptr, "x="},
+        {"cost = 2000 ; c", "", nullptr, "cost =  ; c"},
+        // An empty value given a value keeps every blank after "=".
+        {"thunderbolt\t\t= \t", "X", nullptr, "thunderbolt\t\t= \tX"},
+        {"empty =   ; note", "5", nullptr, "empty =   5; note"},
+        // A line without "=" gets one with a value, and stays bare without.
+        {"flag ; note", "1", nullptr, "flag = 1 ; note"},
+        {"\tflag", nullptr, "c", "\tflag  ; c"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.line);
+        const std::string before = std::string("[s]\n") + k.line + "\nother = 1\n";
+        dir.WriteBytes("a.ltx", before);
+        TVrnkContainer c;
+        c.LoadFile(Path());
+        TVRNKItemBase& s = *c.FindItem("s");
+        const std::string key = s.GetValueName(0) == "other" ? s.GetValueName(1) : s.GetValueName(0);
+        if (k.value)
+            s.SetValue(key, k.value);
+        if (k.comment)
+            s.SetComment(key, k.comment);
+        c.Save();
+        EXPECT_EQ(Bytes(), std::string("[s]\n") + k.expected + "\nother = 1\n");
+    }
+}
+
+// A key deleted and then set again keeps the "=" form of its line.
+TEST_F(SaveDiff, AKeyDeletedAndSetAgainKeepsItsForm)
+{
+    struct {
+        const char* line;
+        const char* key;
+        const char* value;
+        const char* expected;
+    } const cases[] = {
+        {"burn_immunity\t\t\t= 1.0", "burn_immunity", "", "burn_immunity\t\t\t= "},
+        // The comment went with the deleted key.
+        {"burn_immunity\t\t\t= 1.0 ; c", "burn_immunity", "", "burn_immunity\t\t\t= "},
+        {"burn_immunity\t\t\t= 1.0", "burn_immunity", "2.0", "burn_immunity\t\t\t= 2.0"},
+        {"bare_name", "bare_name", "", "bare_name"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.line);
+        dir.WriteBytes("a.ltx", std::string("[s]\n") + k.line + "\n");
+        TVrnkContainer c;
+        c.LoadFile(Path());
+        TVRNKItemBase& s = *c.FindItem("s");
+        const bool hadEquals = s.HasEquals(k.key);
+        s.DeleteValue(k.key);
+        s.SetValue(k.key, k.value);
+        EXPECT_EQ(s.HasEquals(k.key), hadEquals);
+        c.Save();
+        EXPECT_EQ(Bytes(), std::string("[s]\n") + k.expected + "\n");
+    }
+}
+
+// Deleting a key blanks every line of it in its section, so that no earlier
+// line brings it back at the next load; other sections keep theirs.
+TEST_F(SaveDiff, DeletingADuplicatedKeyBlanksEveryLineOfIt)
+{
+    const std::string before = "[s]\na = 1\nb = 2\n  a = 3 ; again\n[t]\na = 4\n";
+    dir.WriteBytes("a.ltx", before);
+    TVrnkContainer c;
+    c.LoadFile(Path());
+    ASSERT_EQ(c.FindItem("s")->GetValue("a"), "3");
+    c.FindItem("s")->DeleteValue("a");
+    c.Save();
+    EXPECT_EQ(Bytes(), "[s]\n\nb = 2\n\n[t]\na = 4\n");
+
+    TVrnkContainer again;
+    again.LoadFile(Path());
+    EXPECT_FALSE(again.FindItem("s")->HasValue("a"));
+    EXPECT_EQ(again.FindItem("t")->GetValue("a"), "4");
+}
+
+// A new key goes after the section's last key as the file holds it at the
+// save, before the empty and comment lines that end the section, even when
+// another program removed or moved lines since loading.
+TEST_F(SaveDiff, ANewKeyFollowsTheKeysFoundInTheFileAtTheSave)
+{
+    struct {
+        const char* name;
+        const char* onDisk;
+        const char* expected;
+    } const cases[] = {
+        {"a key removed", "[s]\nx = 1\n\n; end of s\n[t]\n", "[s]\nx = 1\nz = 5\n\n; end of s\n[t]\n"},
+        {"keys moved up", "[s]\ny = 2\nx = 1\n\n\n\n[t]\n", "[s]\ny = 2\nx = 1\nz = 5\n\n\n\n[t]\n"},
+        {"a key added below", "[s]\nx = 1\ny = 2\nw = 0\n\n[t]\n", "[s]\nx = 1\ny = 2\nw = 0\nz = 5\n\n[t]\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        dir.WriteBytes("a.ltx", "[s]\nx = 1\n\ny = 2\n\n[t]\n");
+        TVrnkContainer c;
+        c.LoadFile(Path());
+        dir.WriteBytes("a.ltx", k.onDisk);
+        c.FindItem("s")->SetValue("z", "5");
+        c.Save();
+        EXPECT_EQ(Bytes(), k.expected);
+    }
+}
+
+// The saver's lines are the reader's lines: the same count and texts for any
+// mix of line ends, whatever the file's ending.
+TEST(RawLines, SplitAsTheLineReaderReads)
+{
+    TempFolder dir;
+    std::mt19937 random(22);
+    const char alphabet[] = {'a', ' ', '\r', '\n', '\r', '\n'};
+    std::vector<std::string> samples = {"", "a", "\r\n", "\n", "\r", "a\n\n", "a\r\n\r\n", "a\n\n\n", "\n\r",
+                                        "a\n\r", "a\r\r", "\r\rb", "a\r\nb", "a\n\rb\r\n"};
+    for (int i = 0; i < 400; ++i) {
+        std::string s(random() % 12, 'a');
+        for (char& ch : s)
+            ch = alphabet[random() % sizeof alphabet];
+        samples.push_back(s);
+    }
+    for (const std::string& bytes : samples) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const std::string file = dir.WriteBytes("lines", bytes);
+        std::vector<std::string> read;
+        {
+            TStringFile f(file, TStringFile::fmOpenRead);
+            while (!f.Eof())
+                read.push_back(f.ReadLine());
+        }
+        const TRawLines raw(bytes);
+        ASSERT_EQ(raw.Count(), static_cast<int>(read.size()));
+        for (int n = 0; n < raw.Count(); ++n)
+            EXPECT_EQ(raw.Text(n), read[static_cast<size_t>(n)]);
+        EXPECT_EQ(raw.Bytes(), bytes);
+    }
+}
+
+}  // namespace
