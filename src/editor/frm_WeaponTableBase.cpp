@@ -142,7 +142,11 @@ QString TWeaponTableBase::ShareText(double r)
 
 std::optional<double> TWeaponTableBase::ExactNumber(std::string_view text)
 {
-    if (text.empty() || static_cast<unsigned char>(text.back()) <= ' ')
+    // Blanks may lead; any other control byte, or anything after the number, may not.
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty() || static_cast<unsigned char>(text.front()) <= ' ' ||
+        static_cast<unsigned char>(text.back()) <= ' ')
         return std::nullopt;
     return TextToFloat(text, '.');
 }
@@ -342,6 +346,9 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
 
 TWeaponTableBase::~TWeaponTableBase()
 {
+    // A focused coefficient box would report its edit finished while the frame goes.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     // The grid goes before the table it shows.
     gridData->SetDataSet(nullptr);
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,12 @@ const FormulaCase FormulaCases[] = {
     // the coefficient: not a number counts as 1, "2" doubles hp before the armour
     {"kh_not_number", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "abc", "", false, "25.0% / 4", "50.0% / 2"},
     {"kh_two", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2", "", false, "75.0% / 2", "100.0% / 1"},
+    // blanks may lead the coefficient; a tab or another control byte makes it no number
+    {"kh_leading_blanks", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "  2", "", false, "75.0% / 2",
+     "100.0% / 1"},
+    {"kh_leading_tab", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "\t2", "", false, "25.0% / 4", "50.0% / 2"},
+    {"kh_trailing_blank", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2 ", "", false, "25.0% / 4",
+     "50.0% / 2"},
     // failures inside the calculation leave the cell empty
     {"k_hit_not_number", false, 0, "0.5", "abc", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
     {"no_buck_shot", false, 0, "0.5", "1", "0", nullptr, "0.125", "0, 0.25", "1.0", "", false, "", ""},
@@ -214,6 +221,31 @@ TEST_P(ArmorFormula, CellTexts)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArmorFormula, ::testing::ValuesIn(FormulaCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArmorCoefficient, APastedLeadingTabIsNoNumberAndBlanksAre)
+{
+    const struct {
+        const char* pasted;
+        const char* noArmourCell;
+    } cases[] = {{"\t2", "50.0% / 2"}, {"   2", "100.0% / 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ArmorFixture f;
+        f.Load("[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = 0.5\n[ammo_t]\nclass = AMMO\nk_hit = 1\n"
+               "k_ap = 0\nbuck_shot = 1\n",
+               "[prof_t]\nhit_fraction = 0.125\nbip01_pelvis = 0, 0.25\n", "wpn_t ammo_t prof_t");
+        f.frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.frame));
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::mouseClick(f.frame.edtKH, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(f.frame.edtKH->text(), QString::fromLatin1(c.pasted));
+        EXPECT_EQ(f.Cell(QStringLiteral("wpn_t / ammo_t"), QStringLiteral("fld_NoOutfit")),
+                  QString::fromLatin1(c.noArmourCell));
+    }
+}
 
 struct ShareCase {
     double r;
