@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 VRNK_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libdevil-dev
-               libgtest-dev libgmock-dev libbenchmark-dev)
+               libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n)
 
 vrnk_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
 
