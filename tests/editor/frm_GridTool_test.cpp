@@ -12,6 +12,7 @@
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/dlg_message.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -355,8 +356,10 @@ TEST_F(GridTool, TheHistoryKeepsTheEightNewestFormulas)
     EXPECT_EQ(History().front(), "cost+9");
 
     // Picking an entry recalculates with it.
-    frame.edtFormula->setCurrentIndex(7);
-    emit frame.edtFormula->activated(7);
+    frame.edtFormula->showPopup();
+    QAbstractItemView* list = frame.edtFormula->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(7, 0)).center());
+    ASSERT_EQ(frame.edtFormula->currentText(), "cost+2");
     EXPECT_EQ(Cell("Автомат (gun_a)", "Usefull"), "302.0");
 }
 
