@@ -253,6 +253,8 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     for (int i = 0; i < maskCount; ++i)
         cbxBodyPart->addItem(U(masks[i].Caption));
     cbxBodyPart->setCurrentIndex(0);
+    // The widest body part when there is room; on a narrow page the list gives way first.
+    cbxBodyPart->setMinimumWidth(cbxBodyPart->fontMetrics().averageCharWidth() * 10);
     Label1->setBuddy(cbxBodyPart);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -289,16 +291,22 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     top->addWidget(cbxBodyPart);
     top->addWidget(Panel1);
     top->addStretch();
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cbxShowTitle);
-    bottom->addSpacing(16);
-    bottom->addWidget(Shape1);
-    bottom->addWidget(Label2);
-    bottom->addSpacing(16);
-    bottom->addWidget(Label3);
-    bottom->addWidget(edtKH);
-    bottom->addWidget(Label4);
-    bottom->addStretch();
+    // Two rows, so that the page keeps every caption whole down to the
+    // window's smallest size.
+    auto* bottom = new QVBoxLayout;
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(cbxShowTitle);
+    legend->addSpacing(16);
+    legend->addWidget(Shape1);
+    legend->addWidget(Label2);
+    legend->addStretch();
+    auto* coefficient = new QHBoxLayout;
+    coefficient->addWidget(Label3);
+    coefficient->addWidget(edtKH);
+    coefficient->addWidget(Label4);
+    coefficient->addStretch();
+    bottom->addLayout(legend);
+    bottom->addLayout(coefficient);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
@@ -541,7 +549,8 @@ void TWeaponTableBase::SetupColumns()
 {
     for (int c = 0; c < gridData->ColumnCount(); ++c) {
         gridData->SetColumnHeaderAlignment(c, Qt::AlignCenter);
-        gridData->SetColumnWidth(c, 100);
+        // A header wider than the usual width gets what it needs to be read whole.
+        gridData->SetColumnWidth(c, std::max(100, gridData->CaptionWidth(gridData->ColumnCaption(c))));
         TField* f = gridData->ColumnField(c);
         gridData->SetColumnDisableEditor(c, !f || f->Tag != tagValue);
     }

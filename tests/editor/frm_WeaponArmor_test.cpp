@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -375,6 +377,41 @@ TEST_F(ArmorRows, OutfitColumnsTitlesAndKAp)
     // an ammunition without k_ap leaves its cells empty there
     EXPECT_EQ(f.Cell(Q("Автомат / Патрон 5.45"), "outfit_b"), "NaN%");
     EXPECT_EQ(f.Cell(Q("wpn_b / ammo_b"), "outfit_b"), "");
+}
+
+TEST_F(ArmorRows, CaptionsAndHeadersShowWholeAtTheWindowsSizes)
+{
+    f.frame.radOutfits->setChecked(true);
+    f.frame.cbxShowTitle->setChecked(true);
+    f.frame.Reload();
+    // The page's width at the default window size and at the smallest one.
+    for (const int width : {777, 553}) {
+        SCOPED_TRACE(width);
+        f.frame.resize(width, 500);
+        QApplication::processEvents();
+        for (QRadioButton* b : {f.frame.radNPC, f.frame.radActor, f.frame.radDamages, f.frame.radOutfits}) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            EXPECT_LE(b->mapTo(&f.frame, QPoint(b->width(), 0)).x(), width) << b->text().toStdString();
+        }
+    }
+    // Every header line fits its column, as it comes and after "<>".
+    // A selected row draws every header bold.
+    const QHeaderView* header = f.frame.gridData->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    auto expectWhole = [&] {
+        for (int c = 0; c < f.frame.gridData->ColumnCount(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            for (const QString& line : f.frame.gridData->ColumnCaption(c).split(QLatin1Char('~')))
+                EXPECT_GE(header->sectionSize(c), fm.horizontalAdvance(line) + margins) << line.toStdString();
+        }
+    };
+    expectWhole();
+    f.frame.gridData->BestFitColumns();
+    expectWhole();
 }
 
 TEST_F(ArmorRows, ItemChangedRebuildsForRowAndColumnKinds)
