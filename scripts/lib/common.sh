@@ -1,8 +1,8 @@
 # Shared by the project's scripts: install what is missing, then configure and build.
 # shellcheck shell=bash
 
-VRNK_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxkbcommon-dev libdevil-dev fonts-dejavu-core
-               libgtest-dev libgmock-dev libbenchmark-dev)
+VRNK_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libxkbcommon-dev
+               libdevil-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
 
 vrnk_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
 

@@ -1,24 +1,24 @@
 // The program's entry: the number format for the run, the application, the
 // main window, the message loop.
+#include "editor/appStart.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "model/const_vrnkEditor.h"
 #include "model/proc_openIL.h"
 #include "platform/numText.h"
 #include "support/AppPath.h"
 #include "support/typ_sysFlags.h"
-
-#include <QApplication>
+#include "support/ui/Application.h"
 
 int main(int argc, char** argv)
 {
-    SetRussianMessageTexts();
     // Game files use "." whatever the user's locale; the user's own separator
     // is kept for the comparison table's export and import.
     UserDecimalSeparator = LocaleFormatSettings().DecimalSeparator;
     SetProcessDecimalSeparator('.');
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("V.A.R.N.O.C.K. Object Editor"));
+    // Errors no handler caught are shown here, and the program goes on.
+    TApplication app(argc, argv);
+    StartApplication();
     AppName();
     SystemFlags();
     InitOpenIL();

@@ -71,12 +71,6 @@ void Enable(QAction* a, bool rule)
     a->setEnabled(rule);
 }
 
-QString ErrorText(const std::string& what)
-{
-    const QString utf8 = QString::fromUtf8(what);
-    return utf8.contains(QChar::ReplacementCharacter) ? Cp1251ToUnicode(what) : utf8;
-}
-
 }  // namespace
 
 RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* parent)
@@ -410,15 +404,7 @@ void RAzedezoDivoViriDoviZE::ClearIconSelection()
 
 void RAzedezoDivoViriDoviZE::ShowException(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        // ends the command without a word
-    } catch (const std::exception& e) {
-        MessageDlg(ErrorText(e.what()), mtError, mbOKOnly);
-    } catch (...) {
-        MessageDlg(QStringLiteral("Unknown error"), mtError, mbOKOnly);
-    }
+    ShowApplicationException(error);
 }
 
 // --- start and end -----------------------------------------------------------

@@ -122,10 +122,6 @@ public:
     std::function<bool(const QString& startFolder, QString& chosen)> BrowseForFolder;
     // Milliseconds of a monotonic clock, for the progress bar's pace.
     std::function<std::int64_t()> Clock;
-    // Chooses ".ltx" files for "Добавить Файл" (the file dialog unless
-    // replaced); false when the user cancelled.
-    std::function<bool(const QString& startFolder, QStringList& chosen)> OpenLtxFiles;
-
     // --- window (caption, menus, level) ---
     void UpdateCaption();
     void UpdateMenus();

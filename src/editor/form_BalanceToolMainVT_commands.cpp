@@ -4,6 +4,7 @@
 #include "editor/form_BalanceToolMainVT.h"
 
 #include "editor/form_ParamSet.h"
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/form_SearchObj.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
@@ -23,7 +24,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
@@ -56,10 +56,6 @@ void RAzedezoDivoViriDoviZE::ConnectCommands()
     guarded(mnuClone, [this] { mnuCloneClick(mnuClone); });
     guarded(mnuDeleteItem, [this] { mnuDeleteItemClick(); });
     guarded(mnuAddTrade, [this] { mnuAddTradeClick(); });
-    OpenLtxFiles = [this](const QString& start, QStringList& chosen) {
-        chosen = QFileDialog::getOpenFileNames(this, QString(), start, QStringLiteral("*.ltx (*.ltx)"));
-        return !chosen.isEmpty();
-    };
 }
 
 // --- search --------------------------------------------------------------------
@@ -201,9 +197,16 @@ void RAzedezoDivoViriDoviZE::mnuAddTradeClick()
 
 void RAzedezoDivoViriDoviZE::mnuAddFileClick()
 {
-    QStringList files;
-    if (!OpenLtxFiles(m_openDialogFolder.isEmpty() ? m_gameFolder : m_openDialogFolder, files) || files.isEmpty())
+    TFileDialogOptions options;
+    options.Multiple = true;
+    options.Title = QStringLiteral("Выберите LTX Файл(ы)");
+    options.Filters = {QStringLiteral("LTX Файлы (*.ltx)"), QStringLiteral("Все файлы (*.*)")};
+    options.DefaultSuffix = QStringLiteral("ltx");
+    options.StartFolder = m_openDialogFolder.isEmpty() ? m_gameFolder : m_openDialogFolder;
+    const std::optional<QStringList> chosen = FileDialogChooser().Choose(this, options);
+    if (!chosen || chosen->isEmpty())
         return;
+    const QStringList& files = *chosen;
     if (!PostAllFrames())
         return;
     {
@@ -293,5 +296,6 @@ void RAzedezoDivoViriDoviZE::mnuOpenFileClick()
         if (Launcher().StartProgram(editor, {ownFile}))
             return;
     }
-    OpenInWordpad(ownFile);
+    // Nothing may take the file: the opener's answer comes later, the window goes on meanwhile.
+    OpenInWordpad(ownFile, [](const std::string& message) { ShowApplicationError(QString::fromUtf8(message)); });
 }

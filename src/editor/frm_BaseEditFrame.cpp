@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,12 +119,18 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
     header->addWidget(Label2, 2, 0, Qt::AlignTop);
     header->addWidget(btnUndoDesc, 2, 2, Qt::AlignTop);
     header->addWidget(memDesc, 2, 1);
-    header->addWidget(imgItem, 0, 5, 3, 1, Qt::AlignTop | Qt::AlignRight);
     header->setColumnStretch(1, 3);
     header->setColumnStretch(4, 1);
+    // The icon stands beside the fields, never over them: each field keeps at
+    // least the width of its text.
+    for (QLabel* field : {pnlSection, pnlClass})
+        field->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    auto* top = new QHBoxLayout;
+    top->addLayout(header, 1);
+    top->addWidget(imgItem, 0, Qt::AlignTop | Qt::AlignRight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(header);
+    layout->addLayout(top);
     layout->addWidget(PageControl, 1);
 
     tmName = new QTimer(this);

@@ -13,6 +13,7 @@
 #include "support/AppPath.h"
 #include "support/Cursrmn.h"
 #include "support/DataSetCursorGuard.h"
+#include "support/FileNames.h"
 #include "support/FormatLineCSV.h"
 #include "support/Suport.h"
 #include "support/dbsupport.h"
@@ -76,51 +77,6 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-// The pieces of one exported line, each as it stands in the line (quotes and
-// padding included). A piece that opens with a double quote runs to the quote
-// that is followed by nothing but blanks up to the separator or the line's end,
-// so a separator or a quote inside a value does not split it; empty pieces stay,
-// so every value keeps its column.
-std::vector<std::string> SplitPieces(const std::string& line, char separator)
-{
-    std::vector<std::string> pieces;
-    const std::size_t n = line.size();
-    std::size_t p = 0;
-    while (true) {
-        const std::size_t start = p;
-        std::size_t q = p;
-        while (q < n && IsBlank(line[q]))
-            ++q;
-        std::size_t end = std::string::npos;  // the separator ending the piece, or n
-        if (q < n && line[q] == '"') {
-            for (std::size_t c = q + 1; c < n && end == std::string::npos; ++c) {
-                if (line[c] != '"')
-                    continue;
-                std::size_t after = c + 1;
-                while (after < n && IsBlank(line[after]) && line[after] != separator)
-                    ++after;
-                if (after == n || line[after] == separator)
-                    end = after;
-            }
-        }
-        if (end == std::string::npos) {
-            end = line.find(separator, start);
-            if (end == std::string::npos)
-                end = n;
-        }
-        pieces.push_back(line.substr(start, end - start));
-        if (end >= n)
-            break;
-        p = end + 1;
-    }
-    return pieces;
-}
-
 struct TImportRow {
     TVRNKItemBase* Item = nullptr;
     std::vector<std::string> Values;  // per column; empty leaves the parameter as it is
@@ -176,7 +132,7 @@ std::string TGridToolFrame::HistoryKey(std::vector<std::string> Names)
         const std::string& name = Names[i];
         if (i > 0)
             key += '_';
-        const bool quoted = std::any_of(name.begin(), name.end(), [](char c) { return IsBlank(c) || c == '"' || c == '_'; });
+        const bool quoted = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 32 || c == '"' || c == '_'; });
         if (!quoted) {
             key += name;
             continue;
@@ -272,8 +228,8 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
         return [this, handler] {
             try {
                 (this->*handler)();
-            } catch (const std::exception& e) {
-                ShowError(Text(e.what()));
+            } catch (...) {
+                ShowApplicationException(std::current_exception());
             }
         };
     };
@@ -333,8 +289,8 @@ bool TGridToolFrame::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             try {
                 Recalculate();
-            } catch (const std::exception& e) {
-                ShowError(Text(e.what()));
+            } catch (...) {
+                ShowApplicationException(std::current_exception());
             }
             return true;
         }
@@ -717,16 +673,25 @@ void TGridToolFrame::mnuDeleteParamsClick()
 
 // ---------------------------------------------------------------- export
 
+QString TGridToolFrame::DialogFolder() const
+{
+    if (!m_dialogFolder.isEmpty())
+        return m_dialogFolder;
+    return m_container ? QFile::decodeName(QByteArray::fromStdString(m_container->GamePath)) : QString();
+}
+
 void TGridToolFrame::btnExportClick()
 {
     TFileDialogOptions options;
     options.Save = true;
     options.Title = U("Экспортировать из таблицы сравнения");
-    options.Filter = QStringLiteral("CSV Files (*.csv)");
+    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
     options.DefaultSuffix = QStringLiteral("csv");
+    options.StartFolder = DialogFolder();
     const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
     if (!chosen || chosen->isEmpty())
         return;
+    m_dialogFolder = QFileInfo(*chosen).absolutePath();
     const std::string fileName = QFile::encodeName(*chosen).toStdString();
     bool written = false;
     try {
@@ -736,7 +701,13 @@ void TGridToolFrame::btnExportClick()
         return;
     }
     if (written)
-        ShellOpen(fileName);
+        ShellOpen(fileName, [fileName](bool opened) {
+            if (!opened) {
+                std::string message = SuportText(24);
+                message.replace(message.find("%s"), 2, fileName);
+                ShowApplicationError(QString::fromUtf8(message));
+            }
+        });
 }
 
 bool TGridToolFrame::ExportTo(const std::string& fileName)
@@ -765,11 +736,13 @@ void TGridToolFrame::btnImportClick()
     TFileDialogOptions options;
     options.Save = false;
     options.Title = U("Импортировать в таблицу сравнения");
-    options.Filter = QStringLiteral("CSV Files (*.csv)");
+    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
     options.DefaultSuffix = QStringLiteral("csv");
+    options.StartFolder = DialogFolder();
     const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
     if (!chosen || chosen->isEmpty())
         return;
+    m_dialogFolder = QFileInfo(*chosen).absolutePath();
     ImportFrom(QFile::encodeName(*chosen).toStdString());
 }
 
@@ -801,11 +774,11 @@ bool TGridToolFrame::ImportFrom(const std::string& fileName)
     std::vector<TImportRow> rows;
     bool first = true;
     for (const std::string& line : SplitLines(content)) {
-        std::vector<std::string> pieces = SplitPieces(line, separator);
-        if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return TrimQuotes(p).empty(); }))
+        std::vector<std::string> pieces = ReadExportedLine(line, separator);
+        if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return TrimBlanks(p).empty(); }))
             continue;
         if (first) {
-            std::string label = TrimQuotes(pieces[0]);
+            std::string label = std::string(TrimBlanks(pieces[0]));
             for (char& c : label)
                 c = Cp1251Lower(c);
             if (label.rfind("formula", 0) == 0) {
@@ -816,17 +789,18 @@ bool TGridToolFrame::ImportFrom(const std::string& fileName)
                 continue;
             }
             for (const std::string& piece : pieces)
-                names.push_back(ExtractParamName(TrimQuotes(piece)));
+                names.push_back(ExtractParamName(std::string(TrimBlanks(piece))));
             first = false;
             continue;
         }
         TImportRow row;
-        row.Item = m_container->FindItem(ExtractParamName(TrimQuotes(pieces[0])));
+        row.Item = m_container->FindItem(ExtractParamName(std::string(TrimBlanks(pieces[0]))));
         if (!row.Item)
             continue;
         row.Values.resize(names.size());
         for (std::size_t i = 0; i < names.size() && i < pieces.size(); ++i)
-            row.Values[i] = TrimQuotes(pieces[i]);
+            // Trimmed as a value typed into the table is.
+            row.Values[i] = std::string(TrimBlanks(pieces[i]));
         rows.push_back(std::move(row));
     }
 

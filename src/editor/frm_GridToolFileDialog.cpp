@@ -6,21 +6,21 @@ namespace {
 
 class TDesktopFileChooser : public IFileDialogChooser {
 public:
-    std::optional<QString> Execute(QWidget* parent, const TFileDialogOptions& options) override
+    std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) override
     {
-        QFileDialog dialog(parent, options.Title);
-        dialog.setNameFilter(options.Filter);
+        QFileDialog dialog(parent, options.Title, options.StartFolder);
+        dialog.setNameFilters(options.Filters);
         dialog.setDefaultSuffix(options.DefaultSuffix);
         if (options.Save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);  // the folder must exist: the dialog cannot make one
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setFileMode(options.Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        return dialog.selectedFiles();
     }
 };
 
@@ -32,6 +32,14 @@ IFileDialogChooser*& CurrentChooser()
 }
 
 }  // namespace
+
+std::optional<QString> IFileDialogChooser::Execute(QWidget* parent, const TFileDialogOptions& options)
+{
+    const std::optional<QStringList> chosen = Choose(parent, options);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    return chosen->constFirst();
+}
 
 IFileDialogChooser& FileDialogChooser()
 {
@@ -48,12 +56,12 @@ FileDialogChooserOverride::~FileDialogChooserOverride()
     CurrentChooser() = m_saved;
 }
 
-std::optional<QString> TScriptedFileChooser::Execute(QWidget*, const TFileDialogOptions& options)
+std::optional<QStringList> TScriptedFileChooser::Choose(QWidget*, const TFileDialogOptions& options)
 {
     Requests.push_back(options);
     if (Answers.empty())
         return std::nullopt;
-    QString answer = Answers.front();
+    QStringList answer = Answers.front();
     Answers.pop_front();
     return answer;
 }

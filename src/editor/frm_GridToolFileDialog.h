@@ -1,8 +1,10 @@
-// The save and open dialogs of the comparison table's export and import,
-// behind one replaceable chooser so that tests give a path without a modal dialog.
+// The editor's file dialogs ("Добавить Файл", the comparison table's export
+// and import), behind one replaceable chooser so that tests give paths
+// without a modal dialog and see what each dialog would have shown.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -11,17 +13,21 @@
 class QWidget;
 
 struct TFileDialogOptions {
-    bool Save = false;       // a save dialog (asks before overwriting), else an open dialog (file must exist)
+    bool Save = false;       // a save dialog (asks before overwriting), else an open dialog (files must exist)
+    bool Multiple = false;   // an open dialog that takes several files at once
     QString Title;
-    QString Filter;          // "CSV Files (*.csv)"
+    QStringList Filters;     // {"CSV Files (*.csv)"}; the first is chosen
     QString DefaultSuffix;   // "csv"
+    QString StartFolder;     // "" for the dialog's own choice
 };
 
 class IFileDialogChooser {
 public:
     virtual ~IFileDialogChooser() = default;
-    // The chosen file's path; nullopt when the user cancelled.
-    virtual std::optional<QString> Execute(QWidget* parent, const TFileDialogOptions& options) = 0;
+    // The chosen files' paths (one unless Multiple); nullopt when the user cancelled.
+    virtual std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) = 0;
+    // The one chosen file's path; nullopt when the user cancelled.
+    std::optional<QString> Execute(QWidget* parent, const TFileDialogOptions& options);
 };
 
 // The chooser in force: the desktop's file dialogs unless an override is alive.
@@ -41,8 +47,8 @@ private:
 // Keeps every request and answers from the queue (cancelled when it is empty).
 class TScriptedFileChooser : public IFileDialogChooser {
 public:
-    std::optional<QString> Execute(QWidget* parent, const TFileDialogOptions& options) override;
+    std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) override;
 
     std::vector<TFileDialogOptions> Requests;
-    std::deque<QString> Answers;
+    std::deque<QStringList> Answers;
 };

@@ -72,11 +72,6 @@ std::optional<int> GridValue(const TVRNKItemBase* item, const char* key)
     return TextToInt(item->GetValue(key));
 }
 
-QString ErrorText(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 TIconEditorFrame::TIconEditorFrame(QWidget* parent) : TChildFrame(parent)
@@ -178,14 +173,15 @@ void TIconEditorFrame::Guarded(F&& command)
 {
     try {
         command();
-    } catch (const std::exception& e) {
-        MessageDlg(ErrorText(e), mtError, mbOKOnly);
+    } catch (...) {
+        ShowApplicationException(std::current_exception());
     }
 }
 
 void TIconEditorFrame::SetContainer(TVrnkContainer* Container)
 {
     m_container = Container;
+    m_statusPoint.reset();
     FreeAlphaPicture();
     ClearIconSelection();
     SizeToSheet();
@@ -267,11 +263,22 @@ void TIconEditorFrame::UpdateIconStatus()
 
 void TIconEditorFrame::UpdateIconStatusAt(QPoint pos)
 {
-    QString text = QString::asprintf("X: %d,  Y: %d  |  inv_X: %d,  inv_Y: %d", pos.x(), pos.y(),
-                                     pos.x() / IconCellSize, pos.y() / IconCellSize);
+    // The point shown is the mouse's while it is over the sheet, else the last
+    // one it had there: a point off the sheet names no cell.
+    const TDIBV5Bitmap* sheet = m_container ? m_container->IconSheet.get() : nullptr;
+    if (sheet && pos.x() >= 0 && pos.y() >= 0 && pos.x() < sheet->Width() && pos.y() < sheet->Height())
+        m_statusPoint = pos;
+    else if (!sheet)
+        m_statusPoint.reset();
+    QString text;
+    if (m_statusPoint)
+        text = QString::asprintf("X: %d,  Y: %d  |  inv_X: %d,  inv_Y: %d", m_statusPoint->x(), m_statusPoint->y(),
+                                 m_statusPoint->x() / IconCellSize, m_statusPoint->y() / IconCellSize);
     if (HasIconSelection()) {
         const QRect cells = SelectedCells();
-        text += QString::fromUtf8("  (Выбран:  inv_X: %1,  inv_Y: %2,  inv_W: %3,  inv_H: %4)")
+        if (!text.isEmpty())
+            text += QStringLiteral("  ");
+        text += QString::fromUtf8("(Выбран:  inv_X: %1,  inv_Y: %2,  inv_W: %3,  inv_H: %4)")
                     .arg(cells.x())
                     .arg(cells.y())
                     .arg(cells.width())

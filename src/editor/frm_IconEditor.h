@@ -151,4 +151,5 @@ private:
     std::unique_ptr<TDIBV5Bitmap> m_alphaPicture;
     QPoint m_pressPos;            // where a pending drag was pressed
     bool m_dragRunning = false;   // the drag left its threshold and runs
+    std::optional<QPoint> m_statusPoint;  // the mouse's last point over the sheet
 };

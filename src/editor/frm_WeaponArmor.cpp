@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -70,8 +71,11 @@ TWeaponArmorFrame::TWeaponArmorFrame(QWidget* parent)
     radNPC->setChecked(true);
     radActor = new QRadioButton(U("Actor (ГГ)"), target);
     radActor->setObjectName(QStringLiteral("radActor"));
-    auto* targetLayout = new QHBoxLayout(target);
-    targetLayout->setContentsMargins(8, 0, 8, 0);
+    // Each pair stands one above the other so that the row fits the page at
+    // the window's smallest size, and no caption is ever cut.
+    auto* targetLayout = new QVBoxLayout(target);
+    targetLayout->setContentsMargins(4, 0, 4, 0);
+    targetLayout->setSpacing(0);
     targetLayout->addWidget(radNPC);
     targetLayout->addWidget(radActor);
     auto* targetGroup = new QButtonGroup(this);
@@ -83,8 +87,9 @@ TWeaponArmorFrame::TWeaponArmorFrame(QWidget* parent)
     radDamages->setChecked(true);
     radOutfits = new QRadioButton(U("Показывать костюмы"), Panel1);
     radOutfits->setObjectName(QStringLiteral("radOutfits"));
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(8, 0, 8, 0);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(4, 0, 4, 0);
+    panelLayout->setSpacing(0);
     panelLayout->addWidget(radDamages);
     panelLayout->addWidget(radOutfits);
     auto* columnsGroup = new QButtonGroup(this);
@@ -93,8 +98,10 @@ TWeaponArmorFrame::TWeaponArmorFrame(QWidget* parent)
     if (auto* top = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout()))
         top->insertWidget(top->indexOf(Panel1), target);
 
-    for (QRadioButton* b : {radNPC, radActor, radDamages, radOutfits})
+    for (QRadioButton* b : {radNPC, radActor, radDamages, radOutfits}) {
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         connect(b, &QRadioButton::clicked, this, [this] { Reload(); });
+    }
 
     QFrame* panel = NewEditPanel(QStringLiteral("pntOutfitEdit"));
     pntOutfitEdit = panel;

@@ -142,7 +142,11 @@ QString TWeaponTableBase::ShareText(double r)
 
 std::optional<double> TWeaponTableBase::ExactNumber(std::string_view text)
 {
-    if (text.empty() || static_cast<unsigned char>(text.back()) <= ' ')
+    // Blanks may lead; any other control byte, or anything after the number, may not.
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty() || static_cast<unsigned char>(text.front()) <= ' ' ||
+        static_cast<unsigned char>(text.back()) <= ' ')
         return std::nullopt;
     return TextToFloat(text, '.');
 }
@@ -249,6 +253,8 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     for (int i = 0; i < maskCount; ++i)
         cbxBodyPart->addItem(U(masks[i].Caption));
     cbxBodyPart->setCurrentIndex(0);
+    // The widest body part when there is room; on a narrow page the list gives way first.
+    cbxBodyPart->setMinimumWidth(cbxBodyPart->fontMetrics().averageCharWidth() * 10);
     Label1->setBuddy(cbxBodyPart);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -285,16 +291,22 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     top->addWidget(cbxBodyPart);
     top->addWidget(Panel1);
     top->addStretch();
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cbxShowTitle);
-    bottom->addSpacing(16);
-    bottom->addWidget(Shape1);
-    bottom->addWidget(Label2);
-    bottom->addSpacing(16);
-    bottom->addWidget(Label3);
-    bottom->addWidget(edtKH);
-    bottom->addWidget(Label4);
-    bottom->addStretch();
+    // Two rows, so that the page keeps every caption whole down to the
+    // window's smallest size.
+    auto* bottom = new QVBoxLayout;
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(cbxShowTitle);
+    legend->addSpacing(16);
+    legend->addWidget(Shape1);
+    legend->addWidget(Label2);
+    legend->addStretch();
+    auto* coefficient = new QHBoxLayout;
+    coefficient->addWidget(Label3);
+    coefficient->addWidget(edtKH);
+    coefficient->addWidget(Label4);
+    coefficient->addStretch();
+    bottom->addLayout(legend);
+    bottom->addLayout(coefficient);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
@@ -342,6 +354,9 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
 
 TWeaponTableBase::~TWeaponTableBase()
 {
+    // A focused coefficient box would report its edit finished while the frame goes.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     // The grid goes before the table it shows.
     gridData->SetDataSet(nullptr);
 }
@@ -534,7 +549,8 @@ void TWeaponTableBase::SetupColumns()
 {
     for (int c = 0; c < gridData->ColumnCount(); ++c) {
         gridData->SetColumnHeaderAlignment(c, Qt::AlignCenter);
-        gridData->SetColumnWidth(c, 100);
+        // A header wider than the usual width gets what it needs to be read whole.
+        gridData->SetColumnWidth(c, std::max(100, gridData->CaptionWidth(gridData->ColumnCaption(c))));
         TField* f = gridData->ColumnField(c);
         gridData->SetColumnDisableEditor(c, !f || f->Tag != tagValue);
     }

@@ -1,11 +1,12 @@
 #include "platform/launcher.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
-#include <QUrl>
+
+#include <memory>
+#include <utility>
 
 namespace {
 // File names and arguments are bytes in the local file-name encoding.
@@ -25,10 +26,31 @@ public:
         return QProcess::startDetached(Local(program), args);
     }
 
-    bool OpenWithDefaultProgram(const std::string& fileName) override
+    void OpenWithDefaultProgram(const std::string& fileName, TOpenDone whenDone) override
     {
-        return QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QFileInfo(Local(fileName)).absoluteFilePath()));
+        // The desktop's opener reports by its exit status whether any program
+        // took the file, so it is waited for, without blocking: a detached start
+        // would count as success even when nothing opens the file. The process
+        // has no parent: one still running when the program ends is left alone.
+        auto* process = new QProcess;
+        process->setProgram(QStringLiteral("xdg-open"));
+        process->setArguments({QFileInfo(Local(fileName)).absoluteFilePath()});
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        auto done = std::make_shared<TOpenDone>(std::move(whenDone));
+        auto report = [process, done](bool opened) {
+            process->deleteLater();
+            TOpenDone call = std::exchange(*done, {});
+            if (call)
+                call(opened);
+        };
+        QObject::connect(process, &QProcess::finished, process, [report](int code, QProcess::ExitStatus status) {
+            report(status == QProcess::NormalExit && code == 0);
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [report](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                report(false);
+        });
+        process->start();
     }
 };
 
@@ -58,8 +80,9 @@ bool RecordingLauncher::StartProgram(const std::string& program,
     return StartResult;
 }
 
-bool RecordingLauncher::OpenWithDefaultProgram(const std::string& fileName)
+void RecordingLauncher::OpenWithDefaultProgram(const std::string& fileName, TOpenDone whenDone)
 {
     Requests.push_back({std::string(), {fileName}});
-    return OpenResult;
+    if (whenDone)
+        whenDone(OpenResult);
 }

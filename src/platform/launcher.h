@@ -3,6 +3,7 @@
 // record the request instead of starting anything.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,12 @@ public:
     // reads them). False when the program could not be started.
     virtual bool StartProgram(const std::string& program,
                               const std::vector<std::string>& arguments) = 0;
-    // Opens the file with the desktop's default program for it; false when
-    // the desktop could not.
-    virtual bool OpenWithDefaultProgram(const std::string& fileName) = 0;
+    // Opens the file with the desktop's default program for it. The desktop's
+    // opener runs on its own; whenDone (when given) learns from its exit status,
+    // once it has ended, whether a program took the file. The caller's window
+    // goes on meanwhile, so whenDone must check that what it touches still lives.
+    using TOpenDone = std::function<void(bool opened)>;
+    virtual void OpenWithDefaultProgram(const std::string& fileName, TOpenDone whenDone) = 0;
 };
 
 // The launcher in force: the real one unless a LauncherOverride is alive.
@@ -34,7 +38,7 @@ private:
 };
 
 // A launcher that starts nothing: it keeps each request and answers with the
-// results set beforehand.
+// results set beforehand, an opened file's at once.
 class RecordingLauncher : public ILauncher {
 public:
     struct Request {
@@ -46,7 +50,7 @@ public:
 
     bool StartProgram(const std::string& program,
                       const std::vector<std::string>& arguments) override;
-    bool OpenWithDefaultProgram(const std::string& fileName) override;
+    void OpenWithDefaultProgram(const std::string& fileName, TOpenDone whenDone) override;
 
     std::vector<Request> Requests;
     bool StartResult = true;

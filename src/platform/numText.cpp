@@ -115,7 +115,8 @@ std::optional<int> TextToInt(std::string_view text)
         base = 16;
         s.remove_prefix(2);
     }
-    if (s.empty())
+    // One sign at most, and only before the hexadecimal mark: from_chars would take another.
+    if (s.empty() || s.front() == '-' || s.front() == '+')
         return std::nullopt;
     long long v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v, base);

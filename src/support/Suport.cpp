@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/launcher.h"
 #include "support/FormatLineCSV.h"
@@ -32,15 +33,12 @@ constexpr std::array<TLangTextRecord, 24> kSuportTexts{{
     {21, "Too many programs are running. Close some of them and try again."},
     {22, "The system has run out of window resources."},
     {23, "Could not start \"%s\"."},
-    {24, "Could not display file \"%s\" in Wordpad editor.\rWordpad editor is missing or not "
-         "installed properly."},
+    // The one text the user sees: in the program's language.
+    {24, "Не удалось показать файл \"%s\" в текстовом редакторе.\rТекстовый редактор отсутствует или "
+         "установлен неправильно."},
 }};
 
 [[maybe_unused]] const bool kRegistered = (RegisterLangTexts("suport", kSuportTexts), true);
-
-// The program that shows a file when no external editor is configured: the
-// desktop's opener, which hands the file to the default program for its type.
-constexpr const char* kTextViewerProgram = "xdg-open";
 
 std::string FormatWithName(std::string text, const std::string& name)
 {
@@ -77,13 +75,15 @@ std::string SuportText(int id)
     return text;
 }
 
-bool ShellOpen(const std::string& fileName)
+void ShellOpen(const std::string& fileName, std::function<void(bool opened)> whenDone)
 {
-    return Launcher().OpenWithDefaultProgram(fileName);
+    Launcher().OpenWithDefaultProgram(fileName, std::move(whenDone));
 }
 
-void OpenInWordpad(const std::string& fileName)
+void OpenInWordpad(const std::string& fileName, std::function<void(const std::string& message)> onError)
 {
-    if (!Launcher().StartProgram(kTextViewerProgram, {fileName}))
-        throw std::runtime_error(FormatWithName(SuportText(24), fileName));
+    Launcher().OpenWithDefaultProgram(fileName, [fileName, onError = std::move(onError)](bool opened) {
+        if (!opened && onError)
+            onError(FormatWithName(SuportText(24), fileName));
+    });
 }

@@ -1,6 +1,7 @@
 // Line splitting, opening files in other programs, and the module's message table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,11 @@ std::vector<std::string> SplitLine(std::string_view line, bool useSeparator, boo
 // Text `id` (1 to 24) of the "suport" message table; empty for another number.
 std::string SuportText(int id);
 
-// Opens the file with the desktop's default program for it; false when that
-// could not be done (callers may ignore it).
-bool ShellOpen(const std::string& fileName);
+// Opens the file with the desktop's default program for it. whenDone, when
+// given, learns later whether a program took the file (see ILauncher).
+void ShellOpen(const std::string& fileName, std::function<void(bool opened)> whenDone = {});
 
-// Opens the file in the desktop's plain-text fallback program, the file name
-// passed as one argument. Raises std::runtime_error with text 24 formatted with
-// the file name when the program cannot be started.
-void OpenInWordpad(const std::string& fileName);
+// Opens the file in the desktop's plain-text fallback: the default program for
+// it. When nothing takes the file, onError gets text 24 formatted with the
+// file name (UTF-8, lines parted by CR), later: the caller does not wait.
+void OpenInWordpad(const std::string& fileName, std::function<void(const std::string& message)> onError);

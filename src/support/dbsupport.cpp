@@ -63,6 +63,24 @@ std::string Bytes(const QString& text)
     return UnicodeToCp1251Lossy(text);
 }
 
+// The text as it stands between the quotes: every quote doubled.
+std::string Quoted(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 }  // namespace
 
 bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
@@ -86,7 +104,7 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
         written[static_cast<std::size_t>(f)] = AllFields || field.Visible;
         QString caption = field.DisplayName();
         caption.replace('~', ' ');
-        captions[static_cast<std::size_t>(f)] = Bytes(caption);
+        captions[static_cast<std::size_t>(f)] = Quoted(Bytes(caption));
     }
 
     std::vector<std::size_t> widths(static_cast<std::size_t>(fieldCount), 0);
@@ -97,7 +115,7 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
             for (int f = 0; f < fieldCount; ++f)
                 if (written[static_cast<std::size_t>(f)])
                     widths[static_cast<std::size_t>(f)] =
-                        std::max(widths[static_cast<std::size_t>(f)], Bytes(DataSet->RowDisplayText(row, f)).size());
+                        std::max(widths[static_cast<std::size_t>(f)], Quoted(Bytes(DataSet->RowDisplayText(row, f))).size());
     }
 
     const char separator = TFormatLineCSV::ListSeparator();
@@ -127,7 +145,7 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
         std::string line;
         for (int f = 0; f < fieldCount; ++f)
             if (written[static_cast<std::size_t>(f)])
-                line += cell(Bytes(DataSet->RowDisplayText(row, f)), f);
+                line += cell(Quoted(Bytes(DataSet->RowDisplayText(row, f))), f);
         out.WriteLine(finish(line));
         ++rowCount;
         if (OnProgress && rowCount % 10 == 0) {
@@ -139,4 +157,59 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
     }
     out.Close();
     return true;
+}
+
+std::vector<std::string> ReadExportedLine(std::string_view line, char separator)
+{
+    std::vector<std::string> values;
+    const std::size_t n = line.size();
+    std::size_t p = 0;
+    while (true) {
+        std::size_t q = p;
+        while (q < n && IsBlank(line[q]) && line[q] != separator)
+            ++q;
+        std::string value;
+        if (q < n && line[q] == '"') {
+            ++q;
+            bool closed = false;
+            while (q < n && !closed) {
+                if (line[q] != '"') {
+                    value += line[q++];
+                    continue;
+                }
+                if (q + 1 < n && line[q + 1] == '"') {
+                    value += '"';
+                    q += 2;
+                    continue;
+                }
+                std::size_t after = q + 1;
+                while (after < n && IsBlank(line[after]) && line[after] != separator)
+                    ++after;
+                if (after == n || line[after] == separator) {
+                    closed = true;
+                    q = after;
+                } else {
+                    value += line[q++];
+                }
+            }
+            while (!value.empty() && IsBlank(value.back()))
+                value.pop_back();
+        } else {
+            std::size_t end = line.find(separator, p);
+            if (end == std::string_view::npos)
+                end = n;
+            std::string_view piece = line.substr(p, end - p);
+            while (!piece.empty() && IsBlank(piece.front()))
+                piece.remove_prefix(1);
+            while (!piece.empty() && IsBlank(piece.back()))
+                piece.remove_suffix(1);
+            value.assign(piece);
+            q = end;
+        }
+        values.push_back(std::move(value));
+        if (q >= n)
+            break;
+        p = q + 1;  // past the separator
+    }
+    return values;
 }

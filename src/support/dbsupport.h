@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // -1 for no table or a closed one; else the current row's position among the
 // rows that the attached grid shows (0 without a grid).
@@ -20,12 +22,21 @@ void SetBufferRow(TMemTable* DataSet, int Row);
 using TExportProgressEvent = std::function<void(int RowCount, bool& Stop)>;
 
 // Writes a header line of the written fields' display names ("~" as a blank)
-// and one line per shown row, each value in double quotes (quotes inside are
-// not doubled) and separated by TFormatLineCSV::ListSeparator(), Windows-1251,
-// CR LF. AllFields writes hidden fields too; FixedWidth pads each value to its
+// and one line per shown row, each value in double quotes (a quote inside
+// doubled) and separated by TFormatLineCSV::ListSeparator(), Windows-1251,
+// CR LF; ReadExportedLine gives the values back. AllFields writes hidden fields too; FixedWidth pads each value to its
 // column's widest text; Overwrite false appends to an existing file.
 // A pending edit is committed first. Returns false, touching no file, for a
 // closed table, one without fields, or a pending edit whose post is refused.
 // Raises EFileError when the file cannot be written.
 bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
                          const TExportProgressEvent& OnProgress, bool Overwrite);
+
+// The values of one exported line, in order, empty ones included. A quoted
+// value loses its quotes, a doubled quote inside stands for one, and the
+// blanks that pad it to its column's width are dropped (so are its own
+// trailing blanks); its leading blanks and separators stay. A quote inside a
+// quoted value that is neither doubled nor followed by the separator or the
+// line's end is taken as it stands, as older exports wrote it. An unquoted
+// value is trimmed of blanks.
+std::vector<std::string> ReadExportedLine(std::string_view line, char separator);

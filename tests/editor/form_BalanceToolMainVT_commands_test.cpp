@@ -4,6 +4,7 @@
 // adding files and opening an object's file in another program.
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/form_ParamSet.h"
 #include "editor/form_SearchObj.h"
 #include "editor/frm_BaseEditFrame.h"
@@ -474,10 +475,19 @@ TEST_F(MainWindowCommands, OpenFileStartsTheConfiguredEditorElseTheDefaultProgra
     w->mnuOpenFile->trigger();
     ASSERT_EQ(launcher.Requests.size(), 2u);
     EXPECT_EQ(launcher.Requests[0].Program, editor);
-    EXPECT_NE(launcher.Requests[1].Program, editor);
+    EXPECT_EQ(launcher.Requests[1].Program, "");  // the desktop's default program
     EXPECT_EQ(launcher.Requests[1].Arguments, std::vector<std::string>{Item("wpn_ak74")->FileName});
+    EXPECT_TRUE(answers.Requests.empty());  // the default program took it
+    launcher.OpenResult = false;
+    w->mnuOpenFile->trigger();
     ASSERT_EQ(answers.Requests.size(), 1u);
     EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+    EXPECT_EQ(answers.Requests[0].Caption, ApplicationTitle());
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Не удалось показать файл \"%1\" в текстовом редакторе.\n"
+                                                      "Текстовый редактор отсутствует или установлен неправильно.")
+                                           .arg(QString::fromStdString(Item("wpn_ak74")->FileName)));
+    answers.Requests.clear();
+    launcher.OpenResult = true;
     launcher.StartResult = true;
 
     // A dialog opens its phrases' string table first, then its own file.
@@ -503,15 +513,18 @@ TEST_F(MainWindowCommands, AddedFilesAreReadAsTraderOrConfigurationFilesByName)
     const std::string extra = folder.WriteLines("more/extra.ltx", "[wpn_extra]:wpn_pm\ncost = 77\n");
     const std::string trade = folder.WriteLines("more/TRADE_extra.LTX",
                                                 "[trader_x]\nbuy_condition = trade_x_buy\n\n[trade_x_buy]\nwpn_pm = 1, 1\n");
-    QString start;
-    w->OpenLtxFiles = [&](const QString& folderShown, QStringList& chosen) {
-        start = folderShown;
-        chosen = {QString::fromStdString(extra), QString::fromStdString(trade)};
-        return true;
-    };
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers.push_back({QString::fromStdString(extra), QString::fromStdString(trade)});
     ASSERT_TRUE(w->mnuAddFile->isEnabled());
     w->mnuAddFile->trigger();
-    EXPECT_EQ(start, game);
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    EXPECT_EQ(chooser.Requests[0].StartFolder, game);
+    EXPECT_EQ(chooser.Requests[0].Title, QStringLiteral("Выберите LTX Файл(ы)"));
+    EXPECT_EQ(chooser.Requests[0].Filters,
+              (QStringList{QStringLiteral("LTX Файлы (*.ltx)"), QStringLiteral("Все файлы (*.*)")}));
+    EXPECT_TRUE(chooser.Requests[0].Multiple);
+    EXPECT_FALSE(chooser.Requests[0].Save);
     ASSERT_NE(Item("wpn_extra"), nullptr);
     EXPECT_EQ(Item("wpn_extra")->GetValue("cost"), "77");
     EXPECT_NE(Node("wpn_extra"), nullptr);

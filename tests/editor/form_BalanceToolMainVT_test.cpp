@@ -2,6 +2,7 @@
 // folder: caption, tree, modes, level, closing with and without changes, the
 // state restored at the next start, and the folder's messages.
 #include "common/TempFolder.h"
+#include "editor/appStart.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
@@ -10,6 +11,7 @@
 #include "model/typ_vrnkContainer.h"
 #include "platform/cp1251.h"
 #include "platform/iniFile.h"
+#include "platform/launcher.h"
 #include "support/AppPath.h"
 #include "support/ui/ColoredProgressBar.h"
 #include "support/ui/dlg_message.h"
@@ -24,6 +26,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTranslator>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -330,6 +334,40 @@ TEST_F(MainWindowTest, MessageBoxesSpeakRussian)
     EXPECT_EQ(MsgButtonCaption(mbOK), QStringLiteral("&OK"));
     EXPECT_EQ(MsgDialogTitle(mtWarning), QStringLiteral("Предупреждение"));
     EXPECT_EQ(MsgDialogTitle(mtConfirmation), QStringLiteral("Подтверждение"));
+}
+
+TEST_F(MainWindowTest, TheTitleIsTheCaptionAloneAndErrorsCarryTheApplicationsTitle)
+{
+    QTranslator* qtTexts = StartApplication();
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("V.A.R.N.O.C.K. Object Editor"));
+    // No display name of the application's own: the desktop adds nothing to a window's title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    auto w = Start({game});
+    EXPECT_EQ(w->windowTitle(), kTitle + " [" + game + "]");
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->title(), kTitle + " [" + game + "]");
+
+    // An error that ends a command: the application's error box, and the window goes on.
+    struct FailingLauncher : RecordingLauncher {
+        void OpenWithDefaultProgram(const std::string&, TOpenDone) override { throw std::runtime_error("no desktop"); }
+    } failing;
+    LauncherOverride useFailing(failing);
+    w->FocusNode(Child(Group(*w, kindWeapon), "wpn_ak74"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->mnuOpenFile->isEnabled());
+    w->mnuOpenFile->trigger();
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("no desktop"));
+    EXPECT_EQ(answers.Requests[0].Caption, QStringLiteral("V.A.R.N.O.C.K. Object Editor"));
+    EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+    EXPECT_TRUE(w->isVisible());
+
+    // Qt's own dialogs and buttons speak Russian too.
+    ASSERT_NE(qtTexts, nullptr) << "Qt's Russian translations are not installed";
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    QCoreApplication::removeTranslator(qtTexts);
+    SetApplicationTitle(QString());
 }
 
 TEST_F(MainWindowTest, DialogNodesOfferCopyIdInsteadOfClone)

@@ -219,6 +219,24 @@ struct EditFrame : ::testing::Test {
 
 }  // namespace
 
+TEST_F(EditFrame, TheIconNeverCoversTheSectionAndClassFields)
+{
+    TBaseEditFrame& f = Open("thing");
+    ASSERT_TRUE(f.imgItem->isVisible());
+    // The page's width at the default window size and at the smallest one.
+    for (const int width : {777, 553}) {
+        SCOPED_TRACE(width);
+        host.resize(width, 600);
+        f.resize(width, 600);
+        QApplication::processEvents();
+        const int iconLeft = f.imgItem->mapTo(&f, QPoint(0, 0)).x();
+        for (QLabel* field : {f.pnlSection, f.pnlClass}) {
+            EXPECT_GE(field->width(), field->sizeHint().width()) << field->objectName().toStdString();
+            EXPECT_LE(field->mapTo(&f, QPoint(field->width(), 0)).x(), iconLeft) << field->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(EditFrame, TheHeaderShowsNameParentsClassDescriptionAndIcon)
 {
     TBaseEditFrame& f = Open("thing");

@@ -155,13 +155,21 @@ QColor DrawnColor(QListWidget* list, int row)
     return option.palette.color(QPalette::Active, QPalette::Text);
 }
 
-// Selects the reply that starts with `start` and double-clicks it.
+// Clicks an item of a list where it shows, as the mouse does.
+void ClickItem(QListWidget* list, QListWidgetItem* item, Qt::KeyboardModifiers modifiers = {})
+{
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
+}
+
+// Double-clicks the reply that starts with `start` with the mouse.
 void Pick(QListWidget* choices, const char* start)
 {
     for (int i = 0; i < choices->count(); ++i)
         if (choices->item(i)->text().startsWith(Q(start))) {
-            choices->setCurrentRow(i);
-            emit choices->itemDoubleClicked(choices->item(i));
+            QListWidgetItem* item = choices->item(i);
+            ClickItem(choices, item);
+            QTest::mouseDClick(choices->viewport(), Qt::LeftButton, {}, choices->visualItemRect(item).center());
             return;
         }
     ADD_FAILURE() << "no reply " << start;
@@ -421,18 +429,19 @@ TEST_F(DialogFrame, CopyCommands)
     Start();
     QClipboard* clip = QApplication::clipboard();
 
-    frame->lbxConditions->setCurrentRow(0);
+    ClickItem(frame->lbxConditions, frame->lbxConditions->item(0));
     frame->mnuCondCopy->trigger();
     EXPECT_EQ(clip->text(), "actor_has_af_medusa");
-    frame->lbxInfoPortions->setCurrentItem(Find(frame->lbxInfoPortions, "esc_trader_job_done"));
+    ClickItem(frame->lbxInfoPortions, Find(frame->lbxInfoPortions, "esc_trader_job_done"));
     frame->mnuCopy->trigger();
     EXPECT_EQ(clip->text(), "esc_trader_job_done");
     // A reply copies its text id, not what the list shows.
-    frame->lbxAction->setCurrentRow(0);
+    ClickItem(frame->lbxAction, frame->lbxAction->item(0));
     frame->mnuCopyAction->trigger();
     EXPECT_EQ(clip->text(), "trader_job_0");
     // Without a selection nothing is copied.
-    frame->lbxAction->clearSelection();
+    ClickItem(frame->lbxAction, frame->lbxAction->item(0), Qt::ControlModifier);  // Ctrl+click deselects
+    ASSERT_TRUE(frame->lbxAction->selectedItems().isEmpty());
     clip->setText("kept");
     frame->mnuCopyAction->trigger();
     EXPECT_EQ(clip->text(), "kept");

@@ -13,9 +13,11 @@
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/dlg_message.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -165,14 +167,14 @@ struct GridTool : ::testing::Test {
     {
         UserDecimalSeparator = userSeparator;
         const std::string file = files.Path() + "table.csv";
-        chooser.Answers.push_back(QString::fromStdString(file));
+        chooser.Answers.push_back({QString::fromStdString(file)});
         frame.btnExport->click();
         return TempFolder::ReadBytes(file);
     }
     void Import(const std::string& bytes)
     {
         const std::string file = files.WriteBytes("import.csv", bytes);
-        chooser.Answers.push_back(QString::fromStdString(file));
+        chooser.Answers.push_back({QString::fromStdString(file)});
         frame.btnImport->click();
     }
     std::vector<std::string> Checked()
@@ -394,8 +396,10 @@ TEST_F(GridTool, TheHistoryKeepsTheEightNewestFormulas)
     EXPECT_EQ(History().front(), "cost+9");
 
     // Picking an entry recalculates with it.
-    frame.edtFormula->setCurrentIndex(7);
-    emit frame.edtFormula->activated(7);
+    frame.edtFormula->showPopup();
+    QAbstractItemView* list = frame.edtFormula->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(7, 0)).center());
+    ASSERT_EQ(frame.edtFormula->currentText(), "cost+2");
     EXPECT_EQ(Cell("Автомат (gun_a)", "Usefull"), "302.0");
 }
 
@@ -480,6 +484,9 @@ TEST_P(GridToolExport, WritesTheFormulaThenTheTableInTheUsersNotation)
     ASSERT_EQ(chooser.Requests.size(), 1u);
     EXPECT_TRUE(chooser.Requests[0].Save);
     EXPECT_EQ(chooser.Requests[0].Title, Q("Экспортировать из таблицы сравнения"));
+    EXPECT_EQ(chooser.Requests[0].Filters, QStringList{QStringLiteral("CSV Files (*.csv)")});
+    // The first dialog starts in the game folder, not in the process's working folder.
+    EXPECT_EQ(chooser.Requests[0].StartFolder, QString::fromStdString(game.container.GamePath));
     ASSERT_EQ(launcher.Requests.size(), 1u);
     EXPECT_EQ(launcher.Requests[0].Program, "");
     EXPECT_EQ(launcher.Requests[0].Arguments, (std::vector<std::string>{files.Path() + "table.csv"}));
@@ -500,6 +507,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\"food           \";\"20         \";\"         \";\"2,5       \"\r\n"
                                  "\"Автомат (gun_a)\";\"300        \";\"0.5      \";\"37,5      \"\r\n"}));
 
+TEST_F(GridTool, AnExportNoProgramOpensIsReported)
+{
+    Show({"food"}, {"cost"});
+    launcher.OpenResult = false;
+    Export('.');
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].DlgType, mtError);
+    EXPECT_EQ(answerer.Requests[0].Caption, ApplicationTitle());
+    EXPECT_EQ(answerer.Requests[0].Msg, Q("Не удалось показать файл \"%1\" в текстовом редакторе.\n"
+                                          "Текстовый редактор отсутствует или установлен неправильно.")
+                                            .arg(QString::fromStdString(files.Path() + "table.csv")));
+}
+
 TEST_F(GridTool, AnExportedTableImportsBackWhole)
 {
     Show({"food", "gun_a", "gun_b"}, {"cost", "hit_power", "ammo_class"});
@@ -519,6 +539,8 @@ TEST_F(GridTool, AnExportedTableImportsBackWhole)
 
     Import(exported);
     EXPECT_TRUE(answerer.Requests.empty());
+    // The import's dialog starts where the export went.
+    EXPECT_EQ(chooser.Requests.back().StartFolder, QFileInfo(QString::fromStdString(files.Path() + "x")).absolutePath());
     EXPECT_EQ(frame.edtFormula->currentText(), "cost/8");
     EXPECT_EQ(Checked(), (std::vector<std::string>{"food", "gun_a", "gun_b"}));
     // Only plain parameters make columns: "ammo_class" is only ever a weapon's derived value here.
@@ -530,6 +552,27 @@ TEST_F(GridTool, AnExportedTableImportsBackWhole)
     EXPECT_EQ(ColumnTexts("Usefull"), (QStringList{"2.5", "37.5", "0.125"}));
     EXPECT_EQ(checkedChanged, 1);
     EXPECT_EQ(ProcessDecimalSeparator(), '.');
+}
+
+TEST_F(GridTool, QuotesAndSeparatorsInsideValuesComeBackExactly)
+{
+    const char* const values[] = {"Броня \"Север\", 2", "\"a\",\"b\"", "x\" ,y"};
+    for (const char userSeparator : {'.', ','}) {
+        for (const char* value : values) {
+            SCOPED_TRACE(std::string(1, userSeparator) + value);
+            game.container.UncheckAll();
+            game.Item("food")->SetValue("weight_text", Cp(value));
+            Show({"food"}, {"weight_text", "cost"});
+            const std::string exported = Export(userSeparator);
+            game.Item("food")->SetValue("weight_text", "light");
+            game.Item("food")->SetValue("cost", "1");
+            Import(exported);
+            EXPECT_TRUE(answerer.Requests.empty());
+            EXPECT_EQ(game.Item("food")->GetValue("weight_text"), Cp(value));
+            EXPECT_EQ(game.Item("food")->GetValue("cost"), "20");
+            EXPECT_EQ(game.container.SelectedParams, (std::vector<std::string>{"weight_text", "cost"}));
+        }
+    }
 }
 
 struct ImportCase {
@@ -587,7 +630,7 @@ TEST_F(GridTool, ARefusedImportChangesNothing)
         if (c.path.empty())
             Import(c.bytes);
         else {
-            chooser.Answers.push_back(QString::fromStdString(c.path));
+            chooser.Answers.push_back({QString::fromStdString(c.path)});
             frame.btnImport->click();
         }
         ASSERT_EQ(answerer.Requests.size(), 1u);

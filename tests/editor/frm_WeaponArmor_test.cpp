@@ -11,8 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -159,6 +162,12 @@ const FormulaCase FormulaCases[] = {
     // the coefficient: not a number counts as 1, "2" doubles hp before the armour
     {"kh_not_number", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "abc", "", false, "25.0% / 4", "50.0% / 2"},
     {"kh_two", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2", "", false, "75.0% / 2", "100.0% / 1"},
+    // blanks may lead the coefficient; a tab or another control byte makes it no number
+    {"kh_leading_blanks", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "  2", "", false, "75.0% / 2",
+     "100.0% / 1"},
+    {"kh_leading_tab", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "\t2", "", false, "25.0% / 4", "50.0% / 2"},
+    {"kh_trailing_blank", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2 ", "", false, "25.0% / 4",
+     "50.0% / 2"},
     // failures inside the calculation leave the cell empty
     {"k_hit_not_number", false, 0, "0.5", "abc", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
     {"no_buck_shot", false, 0, "0.5", "1", "0", nullptr, "0.125", "0, 0.25", "1.0", "", false, "", ""},
@@ -214,6 +223,31 @@ TEST_P(ArmorFormula, CellTexts)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArmorFormula, ::testing::ValuesIn(FormulaCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArmorCoefficient, APastedLeadingTabIsNoNumberAndBlanksAre)
+{
+    const struct {
+        const char* pasted;
+        const char* noArmourCell;
+    } cases[] = {{"\t2", "50.0% / 2"}, {"   2", "100.0% / 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ArmorFixture f;
+        f.Load("[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = 0.5\n[ammo_t]\nclass = AMMO\nk_hit = 1\n"
+               "k_ap = 0\nbuck_shot = 1\n",
+               "[prof_t]\nhit_fraction = 0.125\nbip01_pelvis = 0, 0.25\n", "wpn_t ammo_t prof_t");
+        f.frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.frame));
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::mouseClick(f.frame.edtKH, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(f.frame.edtKH->text(), QString::fromLatin1(c.pasted));
+        EXPECT_EQ(f.Cell(QStringLiteral("wpn_t / ammo_t"), QStringLiteral("fld_NoOutfit")),
+                  QString::fromLatin1(c.noArmourCell));
+    }
+}
 
 struct ShareCase {
     double r;
@@ -343,6 +377,41 @@ TEST_F(ArmorRows, OutfitColumnsTitlesAndKAp)
     // an ammunition without k_ap leaves its cells empty there
     EXPECT_EQ(f.Cell(Q("Автомат / Патрон 5.45"), "outfit_b"), "NaN%");
     EXPECT_EQ(f.Cell(Q("wpn_b / ammo_b"), "outfit_b"), "");
+}
+
+TEST_F(ArmorRows, CaptionsAndHeadersShowWholeAtTheWindowsSizes)
+{
+    f.frame.radOutfits->setChecked(true);
+    f.frame.cbxShowTitle->setChecked(true);
+    f.frame.Reload();
+    // The page's width at the default window size and at the smallest one.
+    for (const int width : {777, 553}) {
+        SCOPED_TRACE(width);
+        f.frame.resize(width, 500);
+        QApplication::processEvents();
+        for (QRadioButton* b : {f.frame.radNPC, f.frame.radActor, f.frame.radDamages, f.frame.radOutfits}) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            EXPECT_LE(b->mapTo(&f.frame, QPoint(b->width(), 0)).x(), width) << b->text().toStdString();
+        }
+    }
+    // Every header line fits its column, as it comes and after "<>".
+    // A selected row draws every header bold.
+    const QHeaderView* header = f.frame.gridData->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    auto expectWhole = [&] {
+        for (int c = 0; c < f.frame.gridData->ColumnCount(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            for (const QString& line : f.frame.gridData->ColumnCaption(c).split(QLatin1Char('~')))
+                EXPECT_GE(header->sectionSize(c), fm.horizontalAdvance(line) + margins) << line.toStdString();
+        }
+    };
+    expectWhole();
+    f.frame.gridData->BestFitColumns();
+    expectWhole();
 }
 
 TEST_F(ArmorRows, ItemChangedRebuildsForRowAndColumnKinds)

@@ -33,7 +33,9 @@ TEST(LauncherTest, RecordingLauncherKeepsEachRequestAndAnswersAsSet)
     LauncherOverride guard(launcher);
     EXPECT_TRUE(Launcher().StartProgram("editor", {"a b.txt", "--x"}));
     launcher.OpenResult = false;
-    EXPECT_FALSE(Launcher().OpenWithDefaultProgram("/tmp/t.csv"));
+    std::vector<bool> opened;
+    Launcher().OpenWithDefaultProgram("/tmp/t.csv", [&](bool ok) { opened.push_back(ok); });
+    EXPECT_EQ(opened, std::vector<bool>{false});
     ASSERT_EQ(launcher.Requests.size(), 2u);
     EXPECT_EQ(launcher.Requests[0].Program, "editor");
     EXPECT_EQ(launcher.Requests[0].Arguments, (Args{"a b.txt", "--x"}));

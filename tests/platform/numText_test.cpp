@@ -35,6 +35,20 @@ TEST(NumText, TextToInt)
     EXPECT_EQ(TextToInt(""), std::nullopt);
 }
 
+TEST(NumText, TextToIntTakesOneSignAndOnlyInFront)
+{
+    const struct {
+        const char* text;
+        std::optional<int> value;
+    } cases[] = {
+        {"+5", 5},          {"-$1F", -31},          {"-0x10", -16},        {"--5", std::nullopt},
+        {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"$-1F", std::nullopt}, {"$+1F", std::nullopt},
+        {"0x-10", std::nullopt}, {"0x+10", std::nullopt}, {"- 5", std::nullopt}, {"$", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextToInt(c.text), c.value) << c.text;
+}
+
 TEST(NumText, FloatToTextIsShortAndLocaleFree)
 {
     struct Case {

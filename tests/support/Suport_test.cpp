@@ -55,48 +55,42 @@ TEST(SplitLineTest, Pieces)
 TEST(SuportTextTest, Table)
 {
     EXPECT_EQ(SuportText(24),
-              "Could not display file \"%s\" in Wordpad editor.\r"
-              "Wordpad editor is missing or not installed properly.");
+              "Не удалось показать файл \"%s\" в текстовом редакторе.\r"
+              "Текстовый редактор отсутствует или установлен неправильно.");
     for (int id = 1; id <= 23; ++id)
         EXPECT_FALSE(SuportText(id).empty()) << id;
     EXPECT_EQ(SuportText(0), "");
     EXPECT_EQ(SuportText(25), "");
 }
 
-TEST(OpenInWordpadTest, StartsTheTextProgramWithTheFileAsOneArgument)
+TEST(OpenInWordpadTest, OpensTheFileAsOneArgumentAndReportsText24WhenNothingTookIt)
 {
     RecordingLauncher launcher;
     LauncherOverride guard(launcher);
     const std::string file = "/game data/it's \"quoted\" $HOME;.ltx";
-    OpenInWordpad(file);
+    std::vector<std::string> errors;
+    OpenInWordpad(file, [&](const std::string& message) { errors.push_back(message); });
     ASSERT_EQ(launcher.Requests.size(), 1u);
-    EXPECT_FALSE(launcher.Requests[0].Program.empty());
     EXPECT_EQ(launcher.Requests[0].Arguments, Pieces{file});
-}
+    EXPECT_TRUE(errors.empty());
 
-TEST(OpenInWordpadTest, FailingStartRaisesText24WithTheFileName)
-{
-    RecordingLauncher launcher;
-    launcher.StartResult = false;
-    LauncherOverride guard(launcher);
-    try {
-        OpenInWordpad("/x/system.ltx");
-        FAIL() << "no error raised";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Could not display file \"/x/system.ltx\" in Wordpad editor.\r"
-                     "Wordpad editor is missing or not installed properly.");
-    }
+    launcher.OpenResult = false;
+    OpenInWordpad("/x/system.ltx", [&](const std::string& message) { errors.push_back(message); });
+    EXPECT_EQ(errors, Pieces{"Не удалось показать файл \"/x/system.ltx\" в текстовом редакторе.\r"
+                             "Текстовый редактор отсутствует или установлен неправильно."});
 }
 
 TEST(ShellOpenTest, OpensTheFileWithTheDefaultProgram)
 {
     RecordingLauncher launcher;
     LauncherOverride guard(launcher);
-    EXPECT_TRUE(ShellOpen("/tmp/export table.txt"));
+    std::vector<bool> results;
+    ShellOpen("/tmp/export table.txt", [&](bool opened) { results.push_back(opened); });
     launcher.OpenResult = false;
-    EXPECT_FALSE(ShellOpen("/tmp/second.txt"));  // the result is passed on, not raised
-    ASSERT_EQ(launcher.Requests.size(), 2u);
+    ShellOpen("/tmp/second.txt", [&](bool opened) { results.push_back(opened); });  // passed on, not raised
+    ShellOpen("/tmp/third.txt");
+    EXPECT_EQ(results, (std::vector<bool>{true, false}));
+    ASSERT_EQ(launcher.Requests.size(), 3u);
     EXPECT_EQ(launcher.Requests[0].Program, "");
     EXPECT_EQ(launcher.Requests[0].Arguments, Pieces{"/tmp/export table.txt"});
     EXPECT_EQ(launcher.Requests[1].Arguments, Pieces{"/tmp/second.txt"});

@@ -2,7 +2,9 @@
 
 #include "common/TempFolder.h"
 #include "platform/numText.h"
+#include "platform/cp1251.h"
 #include "support/FileNames.h"
+#include "support/FormatLineCSV.h"
 #include "support/dbsupport.h"
 
 namespace {
@@ -29,7 +31,7 @@ struct ExportTable {
 
 }  // namespace
 
-TEST(ExportDataSetToText, WritesQuotedValuesAsTheyAre)
+TEST(ExportDataSetToText, WritesQuotedValuesWithQuotesInsideDoubled)
 {
     TempFolder dir;
     ExportTable t;
@@ -40,7 +42,7 @@ TEST(ExportDataSetToText, WritesQuotedValuesAsTheyAre)
     EXPECT_EQ(TempFolder::ReadBytes(file),
               "\"Obj\",\"Hit (k_hit)\"\r\n"
               "\"wpn_ak74\",\"0.5\"\r\n"
-              "\"say \"hi\"\",\"1,2\"\r\n");
+              "\"say \"\"hi\"\"\",\"1,2\"\r\n");
 }
 
 TEST(ExportDataSetToText, FixedWidthPadsToTheWidestTextAndAllFieldsWritesHiddenOnes)

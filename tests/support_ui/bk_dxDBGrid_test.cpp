@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QStyle>
 
 namespace {
 
@@ -262,20 +263,28 @@ TEST_F(GridTest, BestFitTakesTheWidestCaptionLineOrCellText)
     grid.SetColumnSort(3, TColumnSort::csUp);
     grid.BestFitColumns();
 
-    const QFontMetrics head(grid.horizontalHeader()->font());
+    // A caption line needs its text, drawn bold as a highlighted header draws
+    // it, with the header's margins on both sides: never less than text + 6.
+    QHeaderView* header = grid.horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics head(bold);
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (const char* line : {"Урон оружия", "(%s)", "Значение", "No", "Строки"}) {
+        const QString text = QString::fromUtf8(line);
+        EXPECT_GE(grid.CaptionWidth(text), head.horizontalAdvance(text) + std::max(margins, 6)) << line;
+        EXPECT_GE(grid.CaptionWidth(text), QFontMetrics(header->font()).horizontalAdvance(text) + 6) << line;
+    }
+    auto need = [&](const char* line) { return grid.CaptionWidth(QString::fromUtf8(line)); };
     const QFontMetrics cell(grid.font());
     struct Case {
         int column;
         int expected;
     };
     const Case cases[] = {
-        {1, std::max({head.horizontalAdvance(QString::fromUtf8("Урон оружия")) + 6,
-                      head.horizontalAdvance("(%s)") + 6, cell.horizontalAdvance("longer name") + 5})},
-        {2, std::max(head.horizontalAdvance(QString::fromUtf8("Значение")) + 6,
-                     cell.horizontalAdvance(QString::fromUtf8("очень длинное значение параметра")) + 5)},
-        {3, std::max({head.horizontalAdvance("No") + 6, head.horizontalAdvance(QString::fromUtf8("Строки")) + 6,
-                      cell.horizontalAdvance("22") + 5}) +
-                16},
+        {1, std::max({need("Урон оружия"), need("(%s)"), cell.horizontalAdvance("longer name") + 5})},
+        {2, std::max(need("Значение"), cell.horizontalAdvance(QString::fromUtf8("очень длинное значение параметра")) + 5)},
+        {3, std::max({need("No"), need("Строки"), cell.horizontalAdvance("22") + 5}) + 16},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(grid.ColumnWidth(c.column), c.expected) << c.column;

@@ -2,16 +2,28 @@
 // platform and a private "beside the program" folder.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include "platform/besideProgram.h"
+#include "support/ui/Application.h"
 
 int main(int argc, char** argv)
 {
     // Never the desktop; test discovery runs without the tests' environment.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object, with its guard against uncaught errors.
+    TApplication app(argc, argv);
+    // A test that means to see the error box sets the handler back; anywhere
+    // else an uncaught error fails the test rather than wait on a modal box.
+    app.OnException = [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "uncaught error: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "uncaught error";
+        }
+    };
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir beside;
     SetBesideProgramFolderOverride(beside.path().toStdString());

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -844,10 +845,22 @@ void TBK_dxDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 int TBK_dxDBGrid::CaptionWidth(const QString& caption) const
 {
-    const QFontMetrics fm(horizontalHeader()->font());
+    // What the header needs to show the line whole: its text and the
+    // section's own margins, as the style draws them.
+    // A highlighted section draws its text bold: the bold text must fit too.
+    QHeaderView* header = horizontalHeader();
+    QFont font = header->font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
     int width = 0;
-    for (const QString& line : SplitCaption(caption))
-        width = std::max(width, fm.horizontalAdvance(line) + 6);
+    for (const QString& line : SplitCaption(caption)) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.fontMetrics = fm;
+        option.text = line;
+        const int styled = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+        width = std::max({width, fm.horizontalAdvance(line) + 6, styled + 2});
+    }
     return width;
 }
 

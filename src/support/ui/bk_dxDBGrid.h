@@ -99,9 +99,11 @@ public:
 
     // --- fitting ---
     // Every shown column whose field is not named in SkipFields (";"-separated,
-    // any case) gets the width of its widest caption line + 6 or widest cell
+    // any case) gets the width of its widest caption line or widest cell
     // text + 5, and 16 more when sorted. Nothing without an open table.
     void BestFitColumns(const QString& SkipFields = QString());
+    // The width the header needs to show each line of the caption whole
+    // (at least the line + 6).
     int CaptionWidth(const QString& caption) const;
 
     // --- the corner button ---

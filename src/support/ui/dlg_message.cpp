@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+#include "platform/cp1251.h"
+#include "support/Errlog.h"
+
 namespace {
 
 const char* const g_buttonNames[MsgButtonKindCount] = {"Yes",   "No",  "OK",      "Cancel",   "Abort", "Retry",
@@ -202,7 +205,7 @@ std::unique_ptr<TTimerMessageForm> CreateMessageDialog(const QString& Msg, const
     if (!Caption.isEmpty())
         form->setWindowTitle(Caption);
     else if (DlgType == mtCustom)
-        form->setWindowTitle(QGuiApplication::applicationDisplayName());
+        form->setWindowTitle(ApplicationTitle());
     else
         form->setWindowTitle(MsgDialogTitle(DlgType));
 
@@ -308,6 +311,12 @@ public:
         return form->exec();
     }
 
+    int CaptionedMessageDlg(const QString& Msg, const QString& Caption, TMsgDlgType DlgType,
+                            TMsgDlgButtons Buttons) override
+    {
+        return CreateMessageDialog(Msg, Caption, QString(), DlgType, {}, Buttons, 0, 0)->exec();
+    }
+
     bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override
     {
         TInputQueryForm form(ACaption, APrompt, Value);
@@ -348,6 +357,14 @@ int TScriptedAnswerer::MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgD
     return r;
 }
 
+int TScriptedAnswerer::CaptionedMessageDlg(const QString& Msg, const QString& Caption, TMsgDlgType DlgType,
+                                           TMsgDlgButtons Buttons)
+{
+    const int result = MessageDlg(Msg, DlgType, Buttons, 0);
+    Requests.back().Caption = Caption;
+    return result;
+}
+
 bool TScriptedAnswerer::InputQuery(const QString& ACaption, const QString& APrompt, QString& Value)
 {
     Requests.push_back({APrompt, ACaption, mtCustom, 0});
@@ -374,4 +391,44 @@ int MessageDlgHelp(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
 bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value)
 {
     return DialogAnswerer().InputQuery(ACaption, APrompt, Value);
+}
+
+namespace {
+QString& TitleStore()
+{
+    static QString title;
+    return title;
+}
+}  // namespace
+
+QString ApplicationTitle()
+{
+    return TitleStore().isEmpty() ? QCoreApplication::applicationName() : TitleStore();
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    TitleStore() = title;
+}
+
+void ShowApplicationError(const QString& Msg)
+{
+    QString text = Msg;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    DialogAnswerer().CaptionedMessageDlg(text, ApplicationTitle(), mtError, mbOKOnly);
+}
+
+void ShowApplicationException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        // ends the handler without a word
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        const QString utf8 = QString::fromUtf8(what);
+        ShowApplicationError(utf8.contains(QChar::ReplacementCharacter) ? Cp1251ToUnicode(what) : utf8);
+    } catch (...) {
+        ShowApplicationError(QStringLiteral("Неизвестная ошибка."));
+    }
 }

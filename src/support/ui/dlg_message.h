@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -116,6 +117,13 @@ public:
     virtual ~IDialogAnswerer() = default;
     virtual int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) = 0;
     virtual bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) = 0;
+    // A message box under its own title; by default the type's title is all a replacement knows.
+    virtual int CaptionedMessageDlg(const QString& Msg, const QString& Caption, TMsgDlgType DlgType,
+                                    TMsgDlgButtons Buttons)
+    {
+        (void)Caption;
+        return MessageDlg(Msg, DlgType, Buttons, 0);
+    }
 };
 
 IDialogAnswerer& DialogAnswerer();
@@ -142,6 +150,8 @@ public:
     };
     int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) override;
     bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override;
+    int CaptionedMessageDlg(const QString& Msg, const QString& Caption, TMsgDlgType DlgType,
+                            TMsgDlgButtons Buttons) override;
 
     std::vector<Request> Requests;
     std::deque<int> Results;  // for MessageDlg; DefaultResult when empty
@@ -155,3 +165,15 @@ int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
 int MessageDlgHelp(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 // True, and Value the edited text, when OK ends the box; else Value unchanged.
 bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value);
+
+// The application's title: the custom message type's title and the title of
+// the application's error box. Kept apart from the windows' own titles.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// The application's error box: Msg under the application's title, with the
+// error icon and an OK button. A CR in Msg breaks the line as LF does.
+void ShowApplicationError(const QString& Msg);
+// The same for an error that ended a handler: its message (UTF-8, else
+// Windows-1251); an EAbort ends the handler without a word.
+void ShowApplicationException(std::exception_ptr error);

@@ -1,0 +1,71 @@
+// The application object's last guard: an error no handler caught.
+#include <gtest/gtest.h>
+
+#include "support/Errlog.h"
+#include "support/ui/Application.h"
+#include "support/ui/dlg_message.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+// The program's own title and error handler for one test.
+struct ProgramScope {
+    explicit ProgramScope(const QString& title)
+        : app(dynamic_cast<TApplication*>(QCoreApplication::instance())), saved(app->OnException)
+    {
+        SetApplicationTitle(title);
+        app->OnException = ShowApplicationException;
+    }
+    ~ProgramScope()
+    {
+        SetApplicationTitle(QString());
+        app->OnException = saved;
+    }
+    TApplication* app;
+    std::function<void(std::exception_ptr)> saved;
+};
+
+TEST(ApplicationBackstop, AnErrorFromAnyHandlerIsShownUnderTheTitleAndTheLoopGoesOn)
+{
+    ASSERT_NE(dynamic_cast<TApplication*>(QCoreApplication::instance()), nullptr);
+    TScriptedAnswerer answers;
+    DialogAnswererOverride useAnswers{answers};
+    ProgramScope program(QStringLiteral("Program Title"));
+
+    QPushButton failing(QStringLiteral("fails"));
+    QPushButton aborting(QStringLiteral("aborts"));
+    QPushButton working(QStringLiteral("works"));
+    int done = 0;
+    QObject::connect(&failing, &QPushButton::clicked, [] { throw std::runtime_error("Ошибка записи \"a.ltx\""); });
+    QObject::connect(&aborting, &QPushButton::clicked, [] { throw EAbort(); });
+    QObject::connect(&working, &QPushButton::clicked, [&] { ++done; });
+    for (QPushButton* b : {&failing, &aborting, &working})
+        b->show();
+
+    QTest::mouseClick(&failing, Qt::LeftButton);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Ошибка записи \"a.ltx\""));
+    EXPECT_EQ(answers.Requests[0].Caption, QStringLiteral("Program Title"));
+    EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+    EXPECT_EQ(answers.Requests[0].Buttons, mbOKOnly);
+
+    // An abort ends its handler without a word.
+    QTest::mouseClick(&aborting, Qt::LeftButton);
+    EXPECT_EQ(answers.Requests.size(), 1u);
+
+    // Everything after goes on: clicks, and handlers called later from the loop.
+    QTest::mouseClick(&working, Qt::LeftButton);
+    EXPECT_EQ(done, 1);
+    QMetaObject::invokeMethod(&working, [] { throw std::runtime_error("later"); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.Requests.size(), 2u);
+    EXPECT_EQ(answers.Requests[1].Msg, QStringLiteral("later"));
+    QTest::mouseClick(&working, Qt::LeftButton);
+    EXPECT_EQ(done, 2);
+}
+
+}  // namespace
