@@ -64,9 +64,9 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         AddReadSection(std::move(section));
     };
 
-    std::string line, comment, code;
+    std::string comment, code;
     while (!file.Eof()) {
-        file.ReadTrimmedLine(line);
+        const std::string_view line = file.ReadTrimmedLineView();
         if (line.empty() || line[0] == '-' || line[0] == ';')
             continue;
 

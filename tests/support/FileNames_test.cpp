@@ -184,6 +184,18 @@ TEST_F(StringFileTest, AnyMixOfLineEndsSplitsAsTheBufferedRulesSay)
     }
 }
 
+TEST_F(StringFileTest, TrimmedViewsAreTheTrimmedLines)
+{
+    TStringFile f(WriteBytes(" a \r\n\tb\n\n c\r"), TStringFile::fmOpenRead);
+    EXPECT_EQ(f.ReadTrimmedLineView(), "a");
+    EXPECT_EQ(f.LastLine(), " a ");
+    EXPECT_EQ(f.ReadLineView(), "\tb");
+    EXPECT_EQ(f.ReadTrimmedLineView(), "");
+    EXPECT_EQ(f.ReadTrimmedLineView(), "c");
+    EXPECT_TRUE(f.Eof());
+    EXPECT_EQ(f.LineNo(), 4);
+}
+
 TEST_F(StringFileTest, LineNoAndLastLineGoOnAfterTheEnd)
 {
     TStringFile f(WriteBytes("one\r\ntwo\r\n"), TStringFile::fmOpenRead);
