@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,14 +45,29 @@ TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
     struct stat st{};
     if (!m_writing && ::fstat(::fileno(m_file), &st) == 0)
         m_fileSize = st.st_size;
+    if (!m_writing)
+        std::setvbuf(m_file, nullptr, _IONBF, 0);  // blocks are read straight into our own buffer
     if (m_writing || m_fileSize == 0)
         m_eof = true;
 }
+
+namespace {
+// Read buffers of files already closed, kept for the next files of this
+// thread: a folder is thousands of files read one after another.
+struct SpareBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity;
+};
+thread_local std::vector<SpareBuffer> t_spare;
+constexpr size_t kSpareCount = 8;
+}  // namespace
 
 TStringFile::~TStringFile()
 {
     if (m_file)
         std::fclose(m_file);
+    if (m_buffer && m_capacity <= BufferSize && t_spare.size() < kSpareCount)
+        t_spare.push_back({std::move(m_buffer), m_capacity});
 }
 
 bool TStringFile::ReadMore(size_t& keep)
@@ -63,7 +79,15 @@ bool TStringFile::ReadMore(size_t& keep)
         // The first read, or a line that fills the whole buffer: more room.
         size_t want = m_capacity ? 2 * m_capacity
                                  : static_cast<size_t>(std::clamp<long long>(m_fileSize + 1, 64, BufferSize));
-        auto bigger = std::make_unique<char[]>(want);
+        std::unique_ptr<char[]> bigger;
+        auto spare = std::find_if(t_spare.begin(), t_spare.end(), [want](const SpareBuffer& b) { return b.capacity >= want; });
+        if (!m_buffer && spare != t_spare.end()) {
+            bigger = std::move(spare->bytes);
+            want = spare->capacity;
+            t_spare.erase(spare);
+        } else {
+            bigger.reset(new char[want]);  // not cleared: every byte used is read first
+        }
         if (rest > 0)
             std::memcpy(bigger.get(), m_buffer.get() + keep, rest);
         m_buffer = std::move(bigger);
