@@ -54,6 +54,27 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+double CpuMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Elapsed time and the processor time the process used meanwhile, in ms: on
+// a machine that others share, the second shows what the first hides.
+struct Times {
+    double wall, cpu;
+};
+class Stopwatch {
+public:
+    Times Stop() const { return {MsSince(m_wall), CpuMs() - m_cpu}; }
+
+private:
+    Clock::time_point m_wall = Clock::now();
+    double m_cpu = CpuMs();
+};
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -125,23 +146,23 @@ size_t ReadAllLines(const std::vector<std::string>& files)
 
 // A container is made before the clock starts (it reads its parameter sets)
 // and freed after it stops: neither is part of loading a folder.
-double TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep)
+Times TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep)
 {
     keep = std::make_unique<TVrnkContainer>();
-    auto start = Clock::now();
+    Stopwatch watch;
     keep->LoadConfigFolder(f.Config());
-    double ms = MsSince(start);
+    Times times = watch.Stop();
     benchmark::DoNotOptimize(keep->ItemCount());
-    return ms;
+    return times;
 }
 
-double TimeSave(TVrnkContainer& c, int value)
+Times TimeSave(TVrnkContainer& c, int value)
 {
     TVRNKItemBase* target = c.FindItem(kSaveTargetSection);
     target->SetValue("value_7", std::to_string(value));
-    auto start = Clock::now();
+    Stopwatch watch;
     c.Save();
-    return MsSince(start);
+    return watch.Stop();
 }
 
 long StatusKiB(const char* field)
@@ -311,49 +332,56 @@ int main(int argc, char** argv)
     ::sync();
 
     // --- the rounds: each measurement once per round, the order turning ---
-    std::map<std::string, std::vector<double>> t;  // milliseconds per round, by name
+    std::map<std::string, std::vector<double>> t, cpu;  // milliseconds per round, by name
+    auto put = [&](const std::string& name, Times times) {
+        t[name].push_back(times.wall);
+        cpu[name].push_back(times.cpu);
+    };
     std::unique_ptr<TVrnkContainer> kept;
     int saveValue = 0;
     std::vector<std::pair<std::string, std::function<void()>>> steps = {
-        {"floor_read_bytes", [&] { auto s = Clock::now(); benchmark::DoNotOptimize(ReadAllBytes(scale1.files)); t["floor_read_bytes"].push_back(MsSince(s)); }},
-        {"inih_parse", [&] { auto s = Clock::now(); benchmark::DoNotOptimize(InihParseAll(scale1.files)); t["inih_parse"].push_back(MsSince(s)); }},
+        {"floor_read_bytes", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllBytes(scale1.files)); put("floor_read_bytes", w.Stop()); }},
+        {"inih_parse", [&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(scale1.files)); put("inih_parse", w.Stop()); }},
         {"container_load", [&] {
-             t["container_load"].push_back(TimeLoad(scale1, kept));
+             put("container_load", TimeLoad(scale1, kept));
              // The first save after a load, then a save after it.
-             t["save_first"].push_back(TimeSave(*kept, ++saveValue % 2));
-             t["save_again"].push_back(TimeSave(*kept, ++saveValue % 2));
+             put("save_first", TimeSave(*kept, ++saveValue % 2));
+             put("save_again", TimeSave(*kept, ++saveValue % 2));
              kept.reset();
          }},
-        {"container_load_scale2", [&] { t["container_load_scale2"].push_back(TimeLoad(scale2, kept)); kept.reset(); }},
-        {"container_load_scale4", [&] { t["container_load_scale4"].push_back(TimeLoad(scale4, kept)); kept.reset(); }},
-        {"container_load_lf", [&] { t["container_load_lf"].push_back(TimeLoad(allLf, kept)); kept.reset(); }},
-        {"container_load_crlf", [&] { t["container_load_crlf"].push_back(TimeLoad(allCrLf, kept)); kept.reset(); }},
-        {"line_reader_lf", [&] { auto s = Clock::now(); benchmark::DoNotOptimize(ReadAllLines(allLf.files)); t["line_reader_lf"].push_back(MsSince(s)); }},
-        {"line_reader_crlf", [&] { auto s = Clock::now(); benchmark::DoNotOptimize(ReadAllLines(allCrLf.files)); t["line_reader_crlf"].push_back(MsSince(s)); }},
+        {"container_load_scale2", [&] { put("container_load_scale2", TimeLoad(scale2, kept)); kept.reset(); }},
+        {"container_load_scale4", [&] { put("container_load_scale4", TimeLoad(scale4, kept)); kept.reset(); }},
+        {"container_load_lf", [&] { put("container_load_lf", TimeLoad(allLf, kept)); kept.reset(); }},
+        {"container_load_crlf", [&] { put("container_load_crlf", TimeLoad(allCrLf, kept)); kept.reset(); }},
+        {"line_reader_lf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allLf.files)); put("line_reader_lf", w.Stop()); }},
+        {"line_reader_crlf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allCrLf.files)); put("line_reader_crlf", w.Stop()); }},
         {"small", [&] {
              std::unique_ptr<TVrnkContainer> c;
              TimeLoad(small, c);
-             t["save_first_small"].push_back(TimeSave(*c, ++saveValue % 2));
-             t["save_again_small"].push_back(TimeSave(*c, ++saveValue % 2));
+             put("save_first_small", TimeSave(*c, ++saveValue % 2));
+             put("save_again_small", TimeSave(*c, ++saveValue % 2));
          }},
     };
     // One round to warm the caches, not counted.
     for (auto& [name, fn] : steps)
         fn();
     t.clear();
+    cpu.clear();
     std::cout << "Measuring " << rounds << " rounds ...\n" << std::flush;
     for (int r = 0; r < rounds; ++r)
         for (size_t i = 0; i < steps.size(); ++i)
             steps[(i + static_cast<size_t>(r) * 3) % steps.size()].second();
 
-    auto ratio = [&](const std::string& a, const std::string& b) {
-        const auto &x = t[a], &y = t[b];
+    auto ratioOf = [&](std::map<std::string, std::vector<double>>& m, const std::string& a, const std::string& b) {
+        const auto &x = m[a], &y = m[b];
         std::vector<double> per;
         for (size_t i = 0; i < std::min(x.size(), y.size()); ++i)
             if (y[i] > 0)
                 per.push_back(x[i] / y[i]);
         return Median(per);
     };
+    auto ratio = [&](const std::string& a, const std::string& b) { return ratioOf(t, a, b); };
+    auto cpuRatio = [&](const std::string& a, const std::string& b) { return ratioOf(cpu, a, b); };
 
     // --- the rest through Google Benchmark ---
     auto add = [](const std::string& name, auto fn) {
@@ -414,43 +442,51 @@ int main(int argc, char** argv)
     std::printf("All LF, scale 1:   %s\n", allLf.info.Summary().c_str());
     std::printf("All CR LF:         %s\n", allCrLf.info.Summary().c_str());
     std::printf("Small folder:      %s\n\n", small.info.Summary().c_str());
-    std::printf("%-24s %10s   (%d rounds)\n", "median", "ms", rounds);
+    std::printf("%-24s %10s %10s   (%d rounds)\n", "median", "ms", "cpu ms", rounds);
     for (const auto& [name, v] : t)
-        std::printf("%-24s %10.3f\n", name.c_str(), Median(v));
+        std::printf("%-24s %10.3f %10.3f\n", name.c_str(), Median(v), Median(cpu[name]));
     for (const auto& [name, ms] : collector.Medians)
         std::printf("%-24s %10.3f\n", name.c_str(), ms);
     std::printf("%-24s %10.3f   (start of the program to the painted tree, scale 1)\n", "painted_tree", paintedMs);
     std::printf("memory added by the load %7.0f KiB\n\n", memoryKiB);
 
+    const double memoryRatio = memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(scale1.info.LtxBytes);
+    auto perLoad = [&](const char* name) {
+        return collector.Medians.count(name) ? collector.Medians[name] / Median(t["container_load"]) : -1.0;
+    };
     struct Target {
         const char* what;
-        double value;
+        double value;    // by elapsed time; the result
+        double cpuValue; // by processor time; -1 when not measured so
         double limit;
         bool counts;  // a target of the folder load; the others are shown for reference
     } targets[] = {
-        {"container load / reading the bytes, scale 1", ratio("container_load", "floor_read_bytes"), 8.0, true},
-        {"container load / inih, do-nothing callback", ratio("container_load", "inih_parse"), 0.8, true},
-        {"growth by time, scale 1 -> 2", ratio("container_load_scale2", "container_load"), 2.1, true},
-        {"growth by time, scale 2 -> 4", ratio("container_load_scale4", "container_load_scale2"), 2.1, true},
-        {"first save after a load, scale 1 / small", ratio("save_first", "save_first_small"), 2.0, true},
-        {"memory added / .ltx bytes, scale 1", memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(scale1.info.LtxBytes), 3.0, true},
-        {"load of LF files / the same with CR LF", ratio("container_load_lf", "container_load_crlf"), 1.05, true},
-        {"repeated save, scale 1 / small", ratio("save_again", "save_again_small"), 2.0, false},
-        {"line reader, LF files / CR LF files", ratio("line_reader_lf", "line_reader_crlf"), 1.05, false},
-        {"tree build, list mode / container load", collector.Medians.count("tree_build_list") ? collector.Medians["tree_build_list"] / Median(t["container_load"]) : -1, 1.0, false},
-        {"tree build, tree mode / container load", collector.Medians.count("tree_build_tree") ? collector.Medians["tree_build_tree"] / Median(t["container_load"]) : -1, 1.0, false},
-        {"painted tree / container load, scale 1", paintedMs > 0 ? paintedMs / Median(t["container_load"]) : -1, 1e9, false},
+        {"container load / reading the bytes, scale 1", ratio("container_load", "floor_read_bytes"), cpuRatio("container_load", "floor_read_bytes"), 8.0, true},
+        {"container load / inih, do-nothing callback", ratio("container_load", "inih_parse"), cpuRatio("container_load", "inih_parse"), 0.8, true},
+        {"growth by time, scale 1 -> 2", ratio("container_load_scale2", "container_load"), cpuRatio("container_load_scale2", "container_load"), 2.1, true},
+        {"growth by time, scale 2 -> 4", ratio("container_load_scale4", "container_load_scale2"), cpuRatio("container_load_scale4", "container_load_scale2"), 2.1, true},
+        {"first save after a load, scale 1 / small", ratio("save_first", "save_first_small"), cpuRatio("save_first", "save_first_small"), 2.0, true},
+        {"memory added / .ltx bytes, scale 1", memoryRatio, -1, 3.0, true},
+        {"load of LF files / the same with CR LF", ratio("container_load_lf", "container_load_crlf"), cpuRatio("container_load_lf", "container_load_crlf"), 1.05, true},
+        {"repeated save, scale 1 / small", ratio("save_again", "save_again_small"), cpuRatio("save_again", "save_again_small"), 2.0, false},
+        {"line reader, LF files / CR LF files", ratio("line_reader_lf", "line_reader_crlf"), cpuRatio("line_reader_lf", "line_reader_crlf"), 1.05, false},
+        {"tree build, list mode / container load", perLoad("tree_build_list"), -1, 1.0, false},
+        {"tree build, tree mode / container load", perLoad("tree_build_tree"), -1, 1.0, false},
+        {"painted tree / container load, scale 1", paintedMs > 0 ? paintedMs / Median(t["container_load"]) : -1, -1, 1e9, false},
     };
-    std::printf("%-44s %8s %8s  %s\n", "target (median of per-round ratios)", "ratio", "limit", "result");
+    std::printf("%-44s %8s %8s %8s  %s\n", "target (median of per-round ratios)", "elapsed", "cpu", "limit", "result");
     bool all = true;
     for (const auto& tg : targets) {
         bool pass = tg.value >= 0 && tg.value <= tg.limit;
         if (tg.counts)
             all = all && pass;
+        char cpuText[32] = "-";
+        if (tg.cpuValue >= 0)
+            std::snprintf(cpuText, sizeof cpuText, "%.2f", tg.cpuValue);
         if (tg.limit >= 1e9)
-            std::printf("%-44s %8.2f %8s  %s\n", tg.what, tg.value, "-", "(shown)");
+            std::printf("%-44s %8.2f %8s %8s  %s\n", tg.what, tg.value, cpuText, "-", "(shown)");
         else
-            std::printf("%-44s %8.2f %8.2f  %s%s\n", tg.what, tg.value, tg.limit, pass ? "PASS" : "FAIL",
+            std::printf("%-44s %8.2f %8s %8.2f  %s%s\n", tg.what, tg.value, cpuText, tg.limit, pass ? "PASS" : "FAIL",
                         tg.counts ? "" : " (reference)");
     }
     return all ? 0 : 1;
