@@ -1,27 +1,45 @@
-// Load and save speed of the model on a large generated game folder, measured
-// side by side with the floor (reading the bytes) and a plain INI tokenizer,
-// and a summary of the targets with PASS or FAIL.
+// Load and save speed of the model on large generated game folders, measured
+// in one process against the floor (reading the bytes) and a plain INI
+// tokenizer (inih with a callback that does nothing). The load and what it is
+// compared with are timed round by round, interleaved, and each target is the
+// median of the per-round ratios, printed with PASS or FAIL.
 #include "bench/vrnk_gen.h"
 
+#include "common/ModelDump.h"
+
+#include "editor/form_BalanceToolMainVT.h"
 #include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
 
 #include "model/class_dialogs.h"
+#include "model/const_vrnkEditor.h"
+#include "model/proc_openIL.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
+#include "platform/numText.h"
+#include "support/AppPath.h"
 #include "support/FileNames.h"
-#include "support/filehelper.h"
+#include "support/typ_sysFlags.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <ini.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 
@@ -29,43 +47,136 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> LtxFiles(const std::string& folder)
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
 {
-    std::vector<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder + "/config"))
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double CpuMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Elapsed time and the processor time the process used meanwhile, in ms: on
+// a machine that others share, the second shows what the first hides.
+struct Times {
+    double wall, cpu;
+};
+class Stopwatch {
+public:
+    Times Stop() const { return {MsSince(m_wall), CpuMs() - m_cpu}; }
+
+private:
+    Clock::time_point m_wall = Clock::now();
+    double m_cpu = CpuMs();
+};
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1.0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+struct Folder {
+    TGeneratedFolder info;
+    std::vector<std::string> files;  // every ".ltx" file, as the load reads them
+    std::string Config() const { return info.Folder + "/config/"; }
+};
+
+Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed)
+{
+    Folder f;
+    f.info = GenerateGameFolder(path, scale, ends);
+    for (const auto& e : fs::recursive_directory_iterator(path + "/config"))
         if (e.is_regular_file() && e.path().extension() == ".ltx")
-            files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
+            f.files.push_back(e.path().string());
+    std::sort(f.files.begin(), f.files.end());
+    return f;
 }
 
-void LoadContainer(TVrnkContainer& c, const std::string& folder)
+// The floor: every file opened, read whole into one reused buffer and closed.
+size_t ReadAllBytes(const std::vector<std::string>& files)
 {
-    c.LoadConfigFolder(folder + "/config/");
+    static std::string buffer;
+    size_t total = 0;
+    for (const auto& name : files) {
+        int fd = ::open(name.c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0) {
+            if (buffer.size() < static_cast<size_t>(st.st_size))
+                buffer.resize(static_cast<size_t>(st.st_size));
+            ssize_t got = ::read(fd, buffer.data(), static_cast<size_t>(st.st_size));
+            total += got > 0 ? static_cast<size_t>(got) : 0;
+        }
+        ::close(fd);
+    }
+    return total;
 }
 
-// Peak resident size in KiB (VmHWM), which only grows.
-long PeakRssKiB()
+size_t InihParseAll(const std::vector<std::string>& files)
+{
+    size_t ok = 0;
+    for (const auto& name : files)
+        ok += ini_parse(name.c_str(), [](void*, const char*, const char*, const char*) { return 1; }, nullptr) >= 0;
+    return ok;
+}
+
+size_t ReadAllLines(const std::vector<std::string>& files)
+{
+    size_t lines = 0;
+    std::string line;
+    for (const auto& name : files) {
+        TStringFile file(name, TStringFile::fmOpenRead);
+        while (!file.Eof()) {
+            file.ReadLine(line);
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+// A container is made before the clock starts (it reads its parameter sets)
+// and freed after it stops: neither is part of loading a folder.
+Times TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep)
+{
+    keep = std::make_unique<TVrnkContainer>();
+    Stopwatch watch;
+    keep->LoadConfigFolder(f.Config());
+    Times times = watch.Stop();
+    benchmark::DoNotOptimize(keep->ItemCount());
+    return times;
+}
+
+Times TimeSave(TVrnkContainer& c, int value)
+{
+    TVRNKItemBase* target = c.FindItem(kSaveTargetSection);
+    target->SetValue("value_7", std::to_string(value));
+    Stopwatch watch;
+    c.Save();
+    return watch.Stop();
+}
+
+long StatusKiB(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-long CurrentRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
     return -1;
 }
 
-// Runs in a fresh child process so that nothing earlier inflates the peak.
-long MeasureLoadMemoryKiB(const char* self, const std::string& folder)
+// Runs `self` with the arguments and reads the number it prints; -1 on failure.
+double RunProbe(const char* self, std::vector<std::string> args)
 {
     int pipeFd[2];
     if (::pipe(pipeFd) != 0)
@@ -73,29 +184,101 @@ long MeasureLoadMemoryKiB(const char* self, const std::string& folder)
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFd[1], STDOUT_FILENO);
-        ::execl(self, self, "--memory-probe", folder.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(self)};
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(self, argv.data());
         ::_exit(127);
     }
     ::close(pipeFd[1]);
-    char buffer[64] = {};
-    ssize_t n = ::read(pipeFd[0], buffer, sizeof buffer - 1);
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipeFd[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
     ::close(pipeFd[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return n > 0 ? std::atol(buffer) : -1;
+    return out.empty() ? -1 : std::atof(out.c_str());
 }
 
-int MemoryProbe(const std::string& folder)
+// In a fresh process, so that nothing earlier inflates the peak: the resident
+// size the load adds at its peak, in KiB.
+int MemoryProbe(const std::string& config)
 {
-    long before = CurrentRssKiB();
+    long before = StatusKiB("VmRSS:");
     TVrnkContainer c;
-    LoadContainer(c, folder);
-    long after = PeakRssKiB();
-    std::printf("%ld\n", after - before);
+    c.LoadConfigFolder(config);
+    std::printf("%ld\n", StatusKiB("VmHWM:") - before);
     return 0;
 }
 
-// Every benchmark's median time in milliseconds, by name.
+double MonotonicMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// The program as a user starts it, on the offscreen platform: prints the
+// moment (CLOCK_MONOTONIC, ms) the object tree was first painted with nodes.
+int PaintedTreeProbe(const std::string& gameFolder)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 2;
+    std::string arg0 = "vrnk", arg1 = gameFolder;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    SetRussianMessageTexts();
+    UserDecimalSeparator = LocaleFormatSettings().DecimalSeparator;
+    SetProcessDecimalSeparator('.');
+    QApplication app(argc, argv);
+    AppName();
+    SystemFlags();
+    InitOpenIL();
+    double painted = -1;
+    {
+        RAzedezoDivoViriDoviZE window(QStringList{QString::fromStdString(gameFolder)});
+        struct Watch : QObject {
+            RAzedezoDivoViriDoviZE* w;
+            double* painted;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && *painted < 0 && w->ObjectTree->model() &&
+                    w->ObjectTree->model()->rowCount() > 0) {
+                    *painted = 0;
+                    // Stamped once this paint is done.
+                    QTimer::singleShot(0, [this] {
+                        *painted = MonotonicMs();
+                        QApplication::quit();
+                    });
+                }
+                return false;
+            }
+        } watch;
+        watch.w = &window;
+        watch.painted = &painted;
+        window.ObjectTree->viewport()->installEventFilter(&watch);
+        QTimer::singleShot(120000, [] { QApplication::quit(); });
+        window.show();
+        QApplication::exec();
+        window.ObjectTree->viewport()->removeEventFilter(&watch);
+    }
+    FreeSystemFlags();
+    std::printf("%.3f\n", painted);
+    return 0;
+}
+
+// Writes the model a load builds, for comparing two builds of the program.
+int Dump(const std::string& gameFolder)
+{
+    TVrnkContainer c;
+    c.LoadConfigFolder(gameFolder + "/config/");
+    vrnk_test::DumpContainer(c, gameFolder + "/", std::cout);
+    return 0;
+}
+
+// Every Google Benchmark median in milliseconds, by name.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -114,98 +297,122 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
         return MemoryProbe(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--painted-tree-probe") == 0)
+        return PaintedTreeProbe(argv[2]);
+    // --dump FOLDER [SCALE]: generates a folder at that scale (unless SCALE is
+    // left out) and prints the model of its load.
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump") == 0) {
+        if (argc == 4)
+            GenerateGameFolder(argv[2], std::atof(argv[3]));
+        return Dump(argv[2]);
+    }
 
-    const std::string work = argc > 1 && argv[1][0] != '-' ? argv[1] : "/tmp/vrnk_bench";
-    std::cout << "Generating the folders under " << work << " ...\n";
-    const TGeneratedFolder large = GenerateGameFolder(work + "/scale1", 1.0);
-    const TGeneratedFolder large2 = GenerateGameFolder(work + "/scale2", 2.0);
-    const TGeneratedFolder small = GenerateGameFolder(work + "/small", 0.004);
-    const auto files = LtxFiles(large.Folder);
+    // Our own arguments: the work folder and --rounds=N; the rest is Google Benchmark's.
+    std::string work = "/tmp/vrnk_bench";
+    int rounds = 7;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (argv[i][0] != '-')
+            work = argv[i];
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+
+    std::cout << "Generating the folders under " << work << " ...\n" << std::flush;
+    const Folder scale1 = Generate(work + "/scale1", 1.0);
+    const Folder scale2 = Generate(work + "/scale2", 2.0);
+    const Folder scale4 = Generate(work + "/scale4", 4.0);
+    const Folder allLf = Generate(work + "/scale1_lf", 1.0, TLineEnds::AllLf);
+    const Folder allCrLf = Generate(work + "/scale1_crlf", 1.0, TLineEnds::AllCrLf);
+    const Folder small = Generate(work + "/small", 0.004);
     // The generated files go to disk first, so that no save's fsync waits for them.
     ::sync();
 
+    // --- the rounds: each measurement once per round, the order turning ---
+    std::map<std::string, std::vector<double>> t, cpu;  // milliseconds per round, by name
+    auto put = [&](const std::string& name, Times times) {
+        t[name].push_back(times.wall);
+        cpu[name].push_back(times.cpu);
+    };
+    std::unique_ptr<TVrnkContainer> kept;
+    int saveValue = 0;
+    std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"floor_read_bytes", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllBytes(scale1.files)); put("floor_read_bytes", w.Stop()); }},
+        {"inih_parse", [&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(scale1.files)); put("inih_parse", w.Stop()); }},
+        {"container_load", [&] {
+             put("container_load", TimeLoad(scale1, kept));
+             // The first save after a load, then a save after it.
+             put("save_first", TimeSave(*kept, ++saveValue % 2));
+             put("save_again", TimeSave(*kept, ++saveValue % 2));
+             kept.reset();
+         }},
+        {"container_load_scale2", [&] { put("container_load_scale2", TimeLoad(scale2, kept)); kept.reset(); }},
+        {"container_load_scale4", [&] { put("container_load_scale4", TimeLoad(scale4, kept)); kept.reset(); }},
+        {"container_load_lf", [&] { put("container_load_lf", TimeLoad(allLf, kept)); kept.reset(); }},
+        {"container_load_crlf", [&] { put("container_load_crlf", TimeLoad(allCrLf, kept)); kept.reset(); }},
+        {"line_reader_lf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allLf.files)); put("line_reader_lf", w.Stop()); }},
+        {"line_reader_crlf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allCrLf.files)); put("line_reader_crlf", w.Stop()); }},
+        {"small", [&] {
+             std::unique_ptr<TVrnkContainer> c;
+             TimeLoad(small, c);
+             put("save_first_small", TimeSave(*c, ++saveValue % 2));
+             put("save_again_small", TimeSave(*c, ++saveValue % 2));
+         }},
+    };
+    // One round to warm the caches, not counted.
+    for (auto& [name, fn] : steps)
+        fn();
+    t.clear();
+    cpu.clear();
+    std::cout << "Measuring " << rounds << " rounds ...\n" << std::flush;
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[(i + static_cast<size_t>(r) * 3) % steps.size()].second();
+
+    auto ratioOf = [&](std::map<std::string, std::vector<double>>& m, const std::string& a, const std::string& b) {
+        const auto &x = m[a], &y = m[b];
+        std::vector<double> per;
+        for (size_t i = 0; i < std::min(x.size(), y.size()); ++i)
+            if (y[i] > 0)
+                per.push_back(x[i] / y[i]);
+        return Median(per);
+    };
+    auto ratio = [&](const std::string& a, const std::string& b) { return ratioOf(t, a, b); };
+    auto cpuRatio = [&](const std::string& a, const std::string& b) { return ratioOf(cpu, a, b); };
+
+    // --- the rest through Google Benchmark ---
     auto add = [](const std::string& name, auto fn) {
         benchmark::RegisterBenchmark(name.c_str(), fn)
-            ->Repetitions(5)
+            ->Repetitions(3)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
-    add("floor_read_bytes", [&](benchmark::State& st) {
-        for (auto _ : st) {
-            std::string bytes, error;
-            size_t total = 0;
-            for (const auto& f : files) {
-                ReadWholeFile(f, bytes, error);
-                total += bytes.size();
-            }
-            benchmark::DoNotOptimize(total);
-        }
-    });
-    add("inih_parse", [&](benchmark::State& st) {
-        for (auto _ : st)
-            for (const auto& f : files)
-                ini_parse(f.c_str(), [](void*, const char*, const char*, const char*) { return 1; }, nullptr);
-    });
-    add("line_reader", [&](benchmark::State& st) {
-        for (auto _ : st) {
-            std::string line;
-            for (const auto& f : files) {
-                TStringFile file(f, TStringFile::fmOpenRead);
-                while (!file.Eof())
-                    file.ReadLine(line);
-            }
-        }
-    });
-    auto load = [](const TGeneratedFolder* g) {
-        return [g](benchmark::State& st) {
-            for (auto _ : st) {
-                auto c = std::make_unique<TVrnkContainer>();
-                LoadContainer(*c, g->Folder);
-                benchmark::DoNotOptimize(c->ItemCount());
-                // Freeing the model is not part of loading it.
-                st.PauseTiming();
-                c.reset();
-                st.ResumeTiming();
-            }
-        };
-    };
-    add("container_load", load(&large));
-    add("container_load_scale2", load(&large2));
     add("string_tables", [&](benchmark::State& st) {
         for (auto _ : st) {
             TVRNKDictionary d;
-            d.LoadStringTables(large.Folder + "/config/system.ltx");
+            d.LoadStringTables(scale1.Config() + "system.ltx");
         }
     });
     add("dialog_model", [&](benchmark::State& st) {
         TVRNKDictionary d;
-        d.LoadStringTables(large.Folder + "/config/system.ltx");
+        d.LoadStringTables(scale1.Config() + "system.ltx");
         for (auto _ : st) {
             TDialogContainer dialogs;
             dialogs.SetDictionary(&d);
-            dialogs.SetBasePath(large.Folder + "/config");
-            dialogs.LoadFromConfig(large.Folder + "/config/system.ltx");
+            dialogs.SetBasePath(scale1.info.Folder + "/config");
+            dialogs.LoadFromConfig(scale1.Config() + "system.ltx");
             benchmark::DoNotOptimize(dialogs.CharacterCount());
         }
     });
-    auto save = [](const TGeneratedFolder* g) {
-        return [g](benchmark::State& st) {
-            TVrnkContainer c;
-            LoadContainer(c, g->Folder);
-            TVRNKItemBase* target = c.FindItem(kSaveTargetSection);
-            int n = 0;
-            for (auto _ : st) {
-                target->SetValue("value_7", std::to_string(++n % 2));
-                c.Save();
-            }
-        };
-    };
     // The object tree built over the loaded folder, as the window builds it.
     auto tree = [&](bool list) {
         return [&, list](benchmark::State& st) {
             TVrnkContainer c;
-            LoadContainer(c, large.Folder);
+            c.LoadConfigFolder(scale1.Config());
             TVRNKDictionary d;
             TDialogContainer dialogs;
             TObjectTreeModel model;
@@ -219,49 +426,68 @@ int main(int argc, char** argv)
     };
     add("tree_build_list", tree(true));
     add("tree_build_tree", tree(false));
-    add("save_one_value_large", save(&large));
-    add("save_one_value_small", save(&small));
 
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&restCount, rest.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    const long memoryKiB = MeasureLoadMemoryKiB(argv[0], large.Folder);
-    auto m = [&](const char* name) {
-        auto it = collector.Medians.find(name);
-        return it == collector.Medians.end() ? -1.0 : it->second;
-    };
-    // A ratio of two medians; -1 (a failure) when either was not measured.
-    auto ratio = [&](const char* a, const char* b) {
-        double x = m(a), y = m(b);
-        return x < 0 || y <= 0 ? -1.0 : x / y;
+    const double memoryKiB = RunProbe(argv[0], {"--memory-probe", scale1.Config()});
+    const double started = MonotonicMs();
+    const double painted = RunProbe(argv[0], {"--painted-tree-probe", scale1.info.Folder + "/"});
+    const double paintedMs = painted > 0 ? painted - started : -1;
+
+    std::printf("\nFolder at scale 1: %s\n", scale1.info.Summary().c_str());
+    std::printf("Folder at scale 2: %s\n", scale2.info.Summary().c_str());
+    std::printf("Folder at scale 4: %s\n", scale4.info.Summary().c_str());
+    std::printf("All LF, scale 1:   %s\n", allLf.info.Summary().c_str());
+    std::printf("All CR LF:         %s\n", allCrLf.info.Summary().c_str());
+    std::printf("Small folder:      %s\n\n", small.info.Summary().c_str());
+    std::printf("%-24s %10s %10s   (%d rounds)\n", "median", "ms", "cpu ms", rounds);
+    for (const auto& [name, v] : t)
+        std::printf("%-24s %10.3f %10.3f\n", name.c_str(), Median(v), Median(cpu[name]));
+    for (const auto& [name, ms] : collector.Medians)
+        std::printf("%-24s %10.3f\n", name.c_str(), ms);
+    std::printf("%-24s %10.3f   (start of the program to the painted tree, scale 1)\n", "painted_tree", paintedMs);
+    std::printf("memory added by the load %7.0f KiB\n\n", memoryKiB);
+
+    const double memoryRatio = memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(scale1.info.LtxBytes);
+    auto perLoad = [&](const char* name) {
+        return collector.Medians.count(name) ? collector.Medians[name] / Median(t["container_load"]) : -1.0;
     };
     struct Target {
         const char* what;
-        double value;
+        double value;    // by elapsed time; the result
+        double cpuValue; // by processor time; -1 when not measured so
         double limit;
+        bool counts;  // a target of the folder load; the others are shown for reference
     } targets[] = {
-        {"container load / inih pass", ratio("container_load", "inih_parse"), 3.0},
-        {"container load / reading the bytes", ratio("container_load", "floor_read_bytes"), 10.0},
-        {"save one value, large / small folder", ratio("save_one_value_large", "save_one_value_small"), 2.0},
-        {"memory added by the load / .ltx bytes", memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(large.LtxBytes), 4.0},
-        {"container load, scale 2 / scale 1", ratio("container_load_scale2", "container_load"), 2.2},
-        {"tree build, list mode / container load", ratio("tree_build_list", "container_load"), 1.0},
-        {"tree build, tree mode / container load", ratio("tree_build_tree", "container_load"), 1.0},
+        {"container load / reading the bytes, scale 1", ratio("container_load", "floor_read_bytes"), cpuRatio("container_load", "floor_read_bytes"), 8.0, true},
+        {"container load / inih, do-nothing callback", ratio("container_load", "inih_parse"), cpuRatio("container_load", "inih_parse"), 0.8, true},
+        {"growth by time, scale 1 -> 2", ratio("container_load_scale2", "container_load"), cpuRatio("container_load_scale2", "container_load"), 2.1, true},
+        {"growth by time, scale 2 -> 4", ratio("container_load_scale4", "container_load_scale2"), cpuRatio("container_load_scale4", "container_load_scale2"), 2.1, true},
+        {"first save after a load, scale 1 / small", ratio("save_first", "save_first_small"), cpuRatio("save_first", "save_first_small"), 2.0, true},
+        {"memory added / .ltx bytes, scale 1", memoryRatio, -1, 3.0, true},
+        {"load of LF files / the same with CR LF", ratio("container_load_lf", "container_load_crlf"), cpuRatio("container_load_lf", "container_load_crlf"), 1.05, true},
+        {"repeated save, scale 1 / small", ratio("save_again", "save_again_small"), cpuRatio("save_again", "save_again_small"), 2.0, false},
+        {"line reader, LF files / CR LF files", ratio("line_reader_lf", "line_reader_crlf"), cpuRatio("line_reader_lf", "line_reader_crlf"), 1.05, false},
+        {"tree build, list mode / container load", perLoad("tree_build_list"), -1, 1.0, false},
+        {"tree build, tree mode / container load", perLoad("tree_build_tree"), -1, 1.0, false},
+        {"painted tree / container load, scale 1", paintedMs > 0 ? paintedMs / Median(t["container_load"]) : -1, -1, 1e9, false},
     };
-    std::printf("\nFolder at scale 1: %s\n", large.Summary().c_str());
-    std::printf("Folder at scale 2: %s\n", large2.Summary().c_str());
-    std::printf("Small folder:      %s\n\n", small.Summary().c_str());
-    std::printf("%-22s %12s\n", "median", "ms");
-    for (const auto& [name, ms] : collector.Medians)
-        std::printf("%-22s %12.3f\n", name.c_str(), ms);
-    std::printf("memory added by load  %9ld KiB\n\n", memoryKiB);
-    std::printf("%-40s %8s %8s  %s\n", "target", "ratio", "limit", "result");
+    std::printf("%-44s %8s %8s %8s  %s\n", "target (median of per-round ratios)", "elapsed", "cpu", "limit", "result");
     bool all = true;
-    for (const auto& t : targets) {
-        bool pass = t.value >= 0 && t.value <= t.limit;
-        all = all && pass;
-        std::printf("%-40s %8.2f %8.2f  %s\n", t.what, t.value, t.limit, pass ? "PASS" : "FAIL");
+    for (const auto& tg : targets) {
+        bool pass = tg.value >= 0 && tg.value <= tg.limit;
+        if (tg.counts)
+            all = all && pass;
+        char cpuText[32] = "-";
+        if (tg.cpuValue >= 0)
+            std::snprintf(cpuText, sizeof cpuText, "%.2f", tg.cpuValue);
+        if (tg.limit >= 1e9)
+            std::printf("%-44s %8.2f %8s %8s  %s\n", tg.what, tg.value, cpuText, "-", "(shown)");
+        else
+            std::printf("%-44s %8.2f %8s %8.2f  %s%s\n", tg.what, tg.value, cpuText, tg.limit, pass ? "PASS" : "FAIL",
+                        tg.counts ? "" : " (reference)");
     }
     return all ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // Writes a large game data folder of our own, deterministic for a given scale,
-// in the game's formats (Windows-1251, CR LF): nested ".ltx" files reached
-// through "#include", sections of every object kind with parents, trader
-// files, string tables and dialogs. Used by the load and save benchmarks.
+// in the game's formats (Windows-1251; most ".ltx" files with LF line ends,
+// some with CR LF): nested ".ltx" files reached through "#include", sections of
+// every object kind with parents and about 19 keys drawn from a few hundred key
+// names, numbers written as the game writes them (".32", "2000.f"), comments
+// after values, trader files, string tables and dialogs. Used by the load and
+// save benchmarks.
 #include "bench/vrnk_gen.h"
 
 #include <filesystem>
@@ -37,11 +40,16 @@ const char* const kClasses[] = {
     "WP_AK74", "WP_SCOPE", "AMMO", "E_VRNK", "DAMAGE", "G_F1", "ARTEFACT", "II_FOOD", "II_BOLT",
     "ZS_MFIELD", "SM_BLOOD", "AI_STL", "O_ACTOR", "DET_SIMPLE", "WEATHER", "TRADE", "MISC_OBJECT",
 };
-const char* const kKeys[] = {
-    "cost", "inv_weight", "hit_power", "hit_impulse", "fire_distance", "rpm", "ammo_class", "k_hit", "k_ap",
-    "inv_name", "description", "burn_immunity", "strike_immunity", "visual", "inv_grid_x", "inv_grid_y",
-    "condition_shot_dec", "misfire_probability", "cam_dispersion", "bullet_speed", "blast", "frags",
-    "health_restore_speed", "radiation_immunity", "community", "rank", "max_walk_weight", "slot",
+// Key names are made of a first and a second word: 24 x 20 = 480 distinct
+// names, the few hundred a real folder uses across its object kinds.
+const char* const kKeyFirst[] = {
+    "hit", "fire", "inv", "cam", "condition", "ph", "snd", "anm", "zoom", "ammo", "k", "burn",
+    "strike", "shock", "wound", "radiation", "telepatic", "chemical", "explosion", "fire_wound",
+    "bleeding", "power", "satiety", "walk",
+};
+const char* const kKeySecond[] = {
+    "power", "impulse", "distance", "speed", "dispersion", "weight", "name", "immunity", "restore",
+    "mass", "factor", "inc", "dec", "max", "min", "radius", "time", "probability", "scale", "class",
 };
 // "Оружие", "патрон", "костюм", "описание" in Windows-1251.
 const char* const kWords[] = {
@@ -61,44 +69,66 @@ std::string SectionName(int index, Rng& rng)
 
 std::string Number(Rng& rng)
 {
-    return std::to_string(rng.Below(1000)) + "." + std::to_string(rng.Below(100));
+    switch (rng.Below(6)) {
+    case 0: return "." + std::to_string(rng.Below(100));                   // .32
+    case 1: return std::to_string(rng.Below(5000)) + ".f";                 // 2000.f
+    case 2: return std::to_string(rng.Below(1000));                        // 150
+    case 3: return std::to_string(rng.Below(10)) + "." + std::to_string(rng.Below(1000));
+    default: return std::to_string(rng.Below(100)) + "." + std::to_string(rng.Below(100));
+    }
 }
 
 std::string Value(const std::vector<std::string>& names, int upTo, Rng& rng)
 {
-    switch (rng.Below(4)) {
-    case 0: return Number(rng);
-    case 1: return Number(rng) + ", " + Number(rng) + ", " + Number(rng) + ", " + Number(rng);
-    case 2: return upTo > 0 ? names[static_cast<size_t>(rng.Below(upTo))] : "none";
-    default: return std::string("\"") + kWords[rng.Below(4)] + " " + std::to_string(rng.Below(100)) + "\"";
-    }
+    int r = rng.Below(20);
+    if (r < 10)
+        return Number(rng);
+    if (r < 14)
+        return Number(rng) + ", " + Number(rng) + ", " + Number(rng);
+    if (r < 16)
+        return upTo > 0 ? names[static_cast<size_t>(rng.Below(upTo))] : "none";
+    if (r < 18)
+        return std::string(kWords[rng.Below(4)]) + "_" + std::to_string(rng.Below(100));
+    return std::string("\"") + kWords[rng.Below(4)] + " " + std::to_string(rng.Below(100)) + "\"";
 }
 
 class Writer {
 public:
-    explicit Writer(const fs::path& path)
+    explicit Writer(const fs::path& path, bool crlf = true) : m_end(crlf ? "\r\n" : "\n")
     {
         fs::create_directories(path.parent_path());
         m_out.open(path, std::ios::binary | std::ios::trunc);
     }
     void Line(const std::string& s)
     {
-        m_out << s << "\r\n";
-        m_bytes += s.size() + 2;
+        m_out << s << m_end;
+        m_bytes += s.size() + m_end.size();
     }
     uint64_t Bytes() const { return m_bytes; }
+    size_t EndSize() const { return m_end.size(); }
 
 private:
     std::ofstream m_out;
+    std::string m_end;
     uint64_t m_bytes = 0;
 };
+
+// The key names one kind of object uses: a window of the whole set.
+std::vector<std::string> KeyNames()
+{
+    std::vector<std::string> keys;
+    for (const char* first : kKeyFirst)
+        for (const char* second : kKeySecond)
+            keys.push_back(std::string(first) + "_" + second);
+    return keys;
+}
 
 }  // namespace
 
 // The file the save benchmark changes: the same bytes in every generated folder.
 const char* const kSaveTargetSection = "bench_save_target";
 
-TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
+TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends)
 {
     TGeneratedFolder info;
     info.Folder = folder;
@@ -107,7 +137,11 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
     Rng rng(0x5EED0001u);
 
     const int fileCount = std::max(4, static_cast<int>(1000 * scale));
-    const int sectionCount = std::max(40, static_cast<int>(50000 * scale));
+    const int sectionCount = std::max(40, static_cast<int>(20000 * scale));
+    const std::vector<std::string> keys = KeyNames();
+    const int keyCount = static_cast<int>(keys.size());
+    std::vector<bool> keyUsed(keys.size(), false);
+    auto crlfFile = [&](int f) { return ends == TLineEnds::AllCrLf || (ends == TLineEnds::Mixed && f % 7 == 3); };
     const int perFile = std::max(1, sectionCount / fileCount);
 
     // The include tree: system.ltx -> level 1 -> level 2 -> level 3 (4 deep).
@@ -129,7 +163,8 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
     names.reserve(static_cast<size_t>(sectionCount));
     int next = 0;
     for (int f = 0; f < fileCount; ++f) {
-        Writer w(config / relPath(f));
+        Writer w(config / relPath(f), crlfFile(f));
+        info.CrLfFiles += crlfFile(f);
         if (f == 0)
             w.Line("; generated game data");
         for (int child : children[static_cast<size_t>(f)]) {
@@ -170,16 +205,30 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
             w.Line(header);
             if (next % 5 == 0 || next < 40)
                 w.Line("class = " + std::string(kClasses[next % 17]));
-            int params = 6 + rng.Below(13);  // about 12 on average
+            // About 19 keys, from the window of the key names of this kind of object.
+            int params = 15 + rng.Below(13);
+            const int window = 96, base = (next % 9) * 40;
+            std::vector<int> chosen;
             for (int p = 0; p < params; ++p) {
-                if (rng.Chance(5))
+                int k = (base + rng.Below(window)) % keyCount;
+                if (std::find(chosen.begin(), chosen.end(), k) != chosen.end())
+                    continue;
+                chosen.push_back(k);
+                keyUsed[static_cast<size_t>(k)] = true;
+                if (rng.Chance(3))
                     w.Line("; " + std::string(kWords[rng.Below(4)]) + " " + std::to_string(p));
-                if (rng.Chance(10))
+                if (rng.Chance(4))
                     w.Line("");
-                std::string line = std::string(kKeys[(p * 7 + next) % 28]) + " = " + Value(names, next, rng);
-                if (rng.Chance(20))
-                    line += " ; " + std::string(kWords[rng.Below(4)]);
+                std::string line = keys[static_cast<size_t>(k)];
+                // Most files align their values in a column.
+                line.append(rng.Chance(65) ? static_cast<size_t>(std::max(1, 32 - static_cast<int>(line.size()))) : 1, ' ');
+                line += "= " + Value(names, next, rng);
+                if (rng.Chance(30))
+                    line += std::string(rng.Chance(50) ? "\t; " : " ; ") +
+                            (rng.Chance(50) ? std::string(kWords[rng.Below(4)]) + " " + kWords[rng.Below(4)]
+                                            : "was " + Number(rng) + ", " + Number(rng));
                 w.Line(line);
+                info.KeyLineBytes += line.size() + w.EndSize();
                 ++info.Parameters;
             }
             w.Line("");
@@ -189,6 +238,7 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
         ++info.LtxFiles;
     }
     info.Sections = static_cast<int>(names.size());
+    info.DistinctKeys = static_cast<int>(std::count(keyUsed.begin(), keyUsed.end(), true));
 
     {
         Writer w(config / "bench" / "save_target.ltx");
@@ -282,8 +332,9 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale)
 std::string TGeneratedFolder::Summary() const
 {
     std::ostringstream s;
-    s << LtxFiles << " .ltx files (" << LtxBytes / 1024 << " KiB), " << Sections << " sections, " << Parameters
-      << " parameters, " << Texts << " texts (" << StringTableBytes / 1024 << " KiB)";
+    s << LtxFiles << " .ltx files (" << CrLfFiles << " CR LF, " << LtxBytes / 1024 << " KiB), " << Sections
+      << " sections, " << Parameters << " keys (" << DistinctKeys << " names, "
+      << (Parameters ? static_cast<double>(KeyLineBytes) / Parameters : 0.0) << " bytes a line), " << Texts << " texts (" << StringTableBytes / 1024 << " KiB)";
     if (Dialogs)
         s << ", " << Dialogs << " dialogs";
     return s.str();

@@ -7,16 +7,24 @@
 struct TGeneratedFolder {
     std::string Folder;
     int LtxFiles = 0;
+    int CrLfFiles = 0;
     int Sections = 0;
     int Parameters = 0;
     int Texts = 0;
     int Dialogs = 0;
     uint64_t LtxBytes = 0;  // every ".ltx" file, trader files included
+    uint64_t KeyLineBytes = 0;  // the key lines of the sections, line ends included
+    int DistinctKeys = 0;
     uint64_t StringTableBytes = 0;
     std::string Summary() const;
 };
 
 extern const char* const kSaveTargetSection;
 
-// Writes the folder anew; scale 1 gives 1,000 ".ltx" files and 50,000 sections.
-TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale);
+// How the ".ltx" files end their lines: most with LF and some with CR LF, as
+// real folders are, or every file one way.
+enum class TLineEnds { Mixed, AllLf, AllCrLf };
+
+// Writes the folder anew; scale 1 gives 1,000 ".ltx" files and 20,000
+// sections of about 19 keys each.
+TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends = TLineEnds::Mixed);

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::string TrimQuotes(std::string_view s)
 {
     std::string_view t = TrimBlanks(s);
@@ -42,28 +46,60 @@ void SplitComment(std::string_view line, std::string& comment, std::string& code
 
 bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value)
 {
-    // SplitComment's rules, on views: one copy of each part instead of two.
-    size_t marker = line.find(';');
+    // One pass: the first "=" and the comment marker (the first ";", else the
+    // first "///") are found together; the scan ends at the first ";".
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* eq = nullptr;
+    const char* slashes = nullptr;
+    const char* marker = nullptr;
+    // True when the scan is done.
+    auto at = [&](const char* p) {
+        switch (*p) {
+        case ';': marker = p; return true;
+        case '=': if (!eq) eq = p; return false;
+        case '/':
+            if (!slashes && end - p >= 3 && p[1] == '/' && p[2] == '/')
+                slashes = p;
+            return false;
+        default: return false;
+        }
+    };
+    const char* p = begin;
+#if defined(__SSE2__)
+    const __m128i semicolon = _mm_set1_epi8(';'), equals = _mm_set1_epi8('='), slash = _mm_set1_epi8('/');
+    for (; end - p >= 16 && !marker; p += 16) {
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(b, semicolon), _mm_cmpeq_epi8(b, equals)), _mm_cmpeq_epi8(b, slash))));
+        for (; mask; mask &= mask - 1)
+            if (at(p + __builtin_ctz(mask)))
+                break;
+    }
+#endif
+    for (; p < end && !marker; ++p)
+        at(p);
     size_t markerLen = 1;
-    if (marker == std::string_view::npos) {
-        marker = line.find("///");
+    if (!marker && slashes) {
+        marker = slashes;
         markerLen = 3;
     }
-    std::string_view code = line;
-    if (marker == std::string_view::npos) {
-        comment.clear();
+    const char* codeEnd = end;
+    if (marker) {
+        comment.assign(TrimBlanks(std::string_view(marker + markerLen, static_cast<size_t>(end - marker - markerLen))));
+        codeEnd = marker;
+        if (eq && eq > marker)
+            eq = nullptr;
     } else {
-        comment.assign(TrimBlanks(line.substr(marker + markerLen)));
-        code = TrimBlanks(line.substr(0, marker));
+        comment.clear();
     }
-    size_t eq = code.find('=');
-    if (eq == std::string_view::npos) {
-        key.assign(TrimBlanks(code));
+    if (!eq) {
+        key.assign(TrimBlanks(std::string_view(begin, static_cast<size_t>(codeEnd - begin))));
         value.clear();
         return false;
     }
-    key.assign(TrimBlanks(code.substr(0, eq)));
-    value.assign(TrimBlanks(code.substr(eq + 1)));
+    key.assign(TrimBlanks(std::string_view(begin, static_cast<size_t>(eq - begin))));
+    value.assign(TrimBlanks(std::string_view(eq + 1, static_cast<size_t>(codeEnd - eq - 1))));
     return true;
 }
 

@@ -29,17 +29,36 @@ void TVrnkContainer::Retire(TVRNKItemBase* item)
 {
     m_changed.erase(item);
     item->m_inContainer = false;
-    m_byFileValid = false;
+}
+
+void TVrnkContainer::IndexByFile(TVRNKItemBase* item)
+{
+    // Sections come file by file: the file of the last one is tried first.
+    if (!m_lastFile || m_lastFile->first != item->FileName)
+        m_lastFile = &*m_byFile.try_emplace(item->FileName).first;
+    m_lastFile->second.push_back(item);
+    item->m_fileKey = &m_lastFile->first;
+}
+
+void TVrnkContainer::UnindexByFile(TVRNKItemBase* item)
+{
+    if (!item->m_fileKey)
+        return;
+    auto it = m_byFile.find(*item->m_fileKey);
+    if (it != m_byFile.end())
+        it->second.erase(std::remove(it->second.begin(), it->second.end(), item), it->second.end());
+    item->m_fileKey = nullptr;
 }
 
 const std::vector<TVRNKItemBase*>& TVrnkContainer::SectionsOfFile(const std::string& fileName)
 {
-    if (!m_byFileValid) {
-        m_byFile.clear();
-        for (auto& e : m_items)
-            m_byFile[e.item->FileName].push_back(e.item.get());
-        m_byFileValid = true;
-    }
+    // A changed section that was given another file after it was added moves
+    // to that file's list.
+    for (TVRNKItemBase* s : m_changed)
+        if (s->m_fileKey && *s->m_fileKey != s->FileName) {
+            UnindexByFile(s);
+            IndexByFile(s);
+        }
     static const std::vector<TVRNKItemBase*> none;
     auto it = m_byFile.find(fileName);
     return it == m_byFile.end() ? none : it->second;
@@ -50,19 +69,75 @@ std::string TVrnkContainer::NameKey(std::string_view name)
     return Cp1251LowerCase(name);
 }
 
-size_t TVrnkContainer::NameHash::operator()(std::string_view name) const
+uint64_t TVrnkContainer::NameHash(std::string_view name)
 {
-    size_t h = 1469598103934665603ull;  // FNV-1a over the lower-case bytes
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the lower-case bytes
     for (char c : name) {
         h ^= static_cast<unsigned char>(Cp1251Lower(c));
         h *= 1099511628211ull;
     }
-    return h;
+    return h ^ (h >> 29);
 }
 
-bool TVrnkContainer::NameEqual::operator()(std::string_view a, std::string_view b) const
+TVrnkContainer::NameSlot* TVrnkContainer::FindName(std::string_view name) const
 {
-    return Cp1251SameText(a, b);
+    if (m_names.empty())
+        return nullptr;
+    const uint64_t hash = NameHash(name);
+    const size_t mask = m_names.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const NameSlot& slot = m_names[i];
+        if (!slot.taken)
+            return nullptr;
+        if (slot.hash == hash && slot.last && Cp1251SameText(slot.last->Name, name))
+            return const_cast<NameSlot*>(&slot);
+    }
+}
+
+TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name)
+{
+    if (2 * (m_namesTaken + 1) > m_names.size()) {
+        // More room; slots whose sections are all gone are left behind.
+        size_t live = 0;
+        for (const NameSlot& slot : m_names)
+            live += slot.last != nullptr;
+        size_t size = 1024;
+        while (size < 4 * (live + 1))
+            size *= 2;
+        std::vector<NameSlot> old = std::move(m_names);
+        m_names = std::vector<NameSlot>(size);
+        m_namesTaken = 0;
+        const size_t mask = m_names.size() - 1;
+        for (NameSlot& slot : old) {
+            if (!slot.last)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_names[i].taken)
+                i = (i + 1) & mask;
+            m_names[i] = std::move(slot);
+            ++m_namesTaken;
+        }
+    }
+    const uint64_t hash = NameHash(name);
+    const size_t mask = m_names.size() - 1;
+    NameSlot* reuse = nullptr;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        NameSlot& slot = m_names[i];
+        if (!slot.taken) {
+            NameSlot& made = reuse ? *reuse : slot;
+            if (!reuse)
+                ++m_namesTaken;
+            made.taken = true;
+            made.hash = hash;
+            return made;
+        }
+        if (!slot.last) {
+            if (!reuse)
+                reuse = &slot;
+        } else if (slot.hash == hash && Cp1251SameText(slot.last->Name, name)) {
+            return slot;
+        }
+    }
 }
 
 void TVrnkContainer::LoadFile(const std::string& fileName)
@@ -143,6 +218,8 @@ void TVrnkContainer::SpecializeItems()
         Retire(item);
         fresh->TakeOver(*item);
         fresh->m_inContainer = true;
+        fresh->m_fileKey = item->m_fileKey;
+        item->m_fileKey = nullptr;
         if (fresh->IsModified())
             m_changed.insert(fresh.get());
         replaced.emplace(item, fresh.get());
@@ -164,11 +241,17 @@ void TVrnkContainer::SpecializeItems()
             if (q != p)
                 e.item->ReplaceParent(p, q);
         }
-    for (auto& [key, slot] : m_byName) {
+    for (NameSlot& slot : m_names) {
+        if (!slot.last)
+            continue;
         slot.last = repoint(slot.last);
-        for (auto& p : slot.older)
-            p = repoint(p);
+        if (slot.older)
+            for (auto& p : *slot.older)
+                p = repoint(p);
     }
+    for (auto& [file, sections] : m_byFile)
+        for (auto& p : sections)
+            p = repoint(p);
     if (m_reloadTarget)
         m_reloadTarget = repoint(m_reloadTarget);
     if (OnItemReplaced)
@@ -223,17 +306,22 @@ void TVrnkContainer::ReloadItem(TVRNKItemBase* item)
 
 TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
 {
+    NameSlot& slot = FindOrAddName(item->Name);
+    return AddToName(slot, std::move(item));
+}
+
+TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item)
+{
     TVRNKItemBase* raw = item.get();
-    auto it = m_byName.find(std::string_view(raw->Name));
-    if (it == m_byName.end())
-        it = m_byName.emplace(raw->Name, NameSlot()).first;
-    NameSlot& slot = it->second;
-    if (slot.last)
-        slot.older.push_back(slot.last);
+    if (slot.last) {
+        if (!slot.older)
+            slot.older = std::make_unique<std::vector<TVRNKItemBase*>>();
+        slot.older->push_back(slot.last);
+    }
     slot.last = raw;
     m_items.push_back({std::move(item), ++m_serial});
     m_sorted = false;
-    m_byFileValid = false;
+    IndexByFile(raw);
     raw->m_inContainer = true;
     if (raw->IsModified())
         m_changed.insert(raw);
@@ -244,8 +332,8 @@ TVRNKItemBase* TVrnkContainer::FindItem(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    auto it = m_byName.find(name);
-    return it == m_byName.end() ? nullptr : it->second.last;
+    const NameSlot* slot = FindName(name);
+    return slot ? slot->last : nullptr;
 }
 
 void TVrnkContainer::SortIfNeeded() const
@@ -282,18 +370,19 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
     if (it == m_items.end())
         return;
     Retire(item);
-    auto byName = m_byName.find(std::string_view(item->Name));
-    if (byName != m_byName.end()) {
-        NameSlot& slot = byName->second;
-        if (slot.last == item) {
-            slot.last = slot.older.empty() ? nullptr : slot.older.back();
-            if (!slot.older.empty())
-                slot.older.pop_back();
-        } else {
-            slot.older.erase(std::remove(slot.older.begin(), slot.older.end(), item), slot.older.end());
+    UnindexByFile(item);
+    if (NameSlot* slot = FindName(item->Name)) {
+        if (slot->last == item) {
+            slot->last = nullptr;
+            if (slot->older && !slot->older->empty()) {
+                slot->last = slot->older->back();
+                slot->older->pop_back();
+            }
+        } else if (slot->older) {
+            slot->older->erase(std::remove(slot->older->begin(), slot->older->end(), item), slot->older->end());
         }
-        if (!slot.last)
-            m_byName.erase(byName);
+        if (!slot->last)
+            slot->older.reset();
     }
     // No section may keep pointing at a freed one.
     for (auto& e : m_items)

@@ -6,6 +6,7 @@
 #include "model/typ_vrnkItemBase.h"
 #include "platform/winPath.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,33 +135,37 @@ private:
     void AddReadSection(std::unique_ptr<TVRNKItemBase> section);
     void SortIfNeeded() const;
     static std::string NameKey(std::string_view name);
-    // Section names hashed and compared ignoring letter case, looked up without a copy.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const;
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
 
     mutable std::vector<Entry> m_items;
     mutable bool m_sorted = true;
     unsigned long long m_serial = 0;
-    // Lower-case name -> sections of that name in the order they were added.
+    // Section names ignoring case: an open-addressing table (its size a power
+    // of two, at most half full) of the section a lookup finds for each name,
+    // with the hash of the lower-case name kept beside it. A name's slot is
+    // found or made with one probe sequence; a slot whose sections are all
+    // gone stays taken so that probes go on past it.
     struct NameSlot {
-        TVRNKItemBase* last = nullptr;       // what a lookup finds
-        std::vector<TVRNKItemBase*> older;   // earlier sections of that name, oldest first
+        uint64_t hash = 0;
+        TVRNKItemBase* last = nullptr;  // what a lookup finds; null once no section has the name
+        std::unique_ptr<std::vector<TVRNKItemBase*>> older;  // earlier sections of that name, oldest first
+        bool taken = false;
     };
-    std::unordered_map<std::string, NameSlot, NameHash, NameEqual> m_byName;
+    std::vector<NameSlot> m_names;
+    size_t m_namesTaken = 0;
+    static uint64_t NameHash(std::string_view name);
+    NameSlot* FindName(std::string_view name) const;
+    NameSlot& FindOrAddName(std::string_view name);
+    TVRNKItemBase* AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item);
     TVRNKItemBase* m_reloadTarget = nullptr;
     // Sections that changed since they were last saved or loaded: a save and
     // IsModified look at these only, however big the folder is.
     std::unordered_set<TVRNKItemBase*> m_changed;
-    // The sections of each file, for moving recorded lines when one is saved;
-    // made when a save needs it, dropped when sections come or go.
+    // The sections of each file, for moving recorded lines when one is saved,
+    // kept from the load on; each section points at its file's key here.
     std::unordered_map<std::string, std::vector<TVRNKItemBase*>> m_byFile;
-    bool m_byFileValid = false;
+    std::pair<const std::string, std::vector<TVRNKItemBase*>>* m_lastFile = nullptr;
+    void IndexByFile(TVRNKItemBase* item);
+    void UnindexByFile(TVRNKItemBase* item);
     const std::vector<TVRNKItemBase*>& SectionsOfFile(const std::string& fileName);
     void Retire(TVRNKItemBase* item);
     std::vector<std::string> m_openFiles;  // the chain of files being read, for include cycles

@@ -64,9 +64,9 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         AddReadSection(std::move(section));
     };
 
-    std::string line, comment, code;
+    std::string comment, code;
     while (!file.Eof()) {
-        file.ReadTrimmedLine(line);
+        const std::string_view line = file.ReadTrimmedLineView();
         if (line.empty() || line[0] == '-' || line[0] == ';')
             continue;
 
@@ -126,9 +126,10 @@ bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)
 
 void TVrnkContainer::AddReadSection(std::unique_ptr<TVRNKItemBase> section)
 {
-    // A section defined twice in one file keeps its second definition only.
-    TVRNKItemBase* older = FindItem(section->Name);
-    if (older && older->FileName == section->FileName)
-        RemoveItem(older);
-    AddItem(std::move(section));
+    // One look-up of the name: a section defined twice in one file keeps its
+    // second definition only.
+    NameSlot& slot = FindOrAddName(section->Name);
+    if (slot.last && slot.last->FileName == section->FileName)
+        RemoveItem(slot.last);
+    AddToName(slot, std::move(section));
 }

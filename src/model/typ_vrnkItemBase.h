@@ -173,6 +173,7 @@ private:
     // container turning a section into its item class): Assign without copies.
     void TakeOver(TVRNKItemBase& source);
     bool m_inContainer = false;
+    const std::string* m_fileKey = nullptr;  // the container's key of the file this section is listed under
 
     // Keys are shared by every section (a folder repeats the same few hundred
     // keys hundreds of thousands of times). The data lives in the entry itself:

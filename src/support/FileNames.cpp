@@ -1,10 +1,16 @@
 #include "support/FileNames.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "support/RegNameG.h"
 #include "support/filehelper.h"
@@ -30,87 +36,157 @@ bool IsBlank(char c)
 }  // namespace
 
 TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
-    : m_buffer(std::make_unique<char[]>(BufferSize + 1)), m_fileName(fileName), m_writing(mode == fmCreate)
+    : m_fileName(fileName), m_writing(mode == fmCreate)
 {
     if (!FileStepFails(TFileStep::Open, fileName))
         m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
     if (!m_file)
         throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
     struct stat st{};
-    if (m_writing || (::fstat(::fileno(m_file), &st) == 0 && st.st_size == 0))
+    if (!m_writing && ::fstat(::fileno(m_file), &st) == 0)
+        m_fileSize = st.st_size;
+    if (!m_writing)
+        std::setvbuf(m_file, nullptr, _IONBF, 0);  // blocks are read straight into our own buffer
+    if (m_writing || m_fileSize == 0)
         m_eof = true;
 }
+
+namespace {
+// Read buffers of files already closed, kept for the next files of this
+// thread: a folder is thousands of files read one after another.
+struct SpareBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity;
+};
+thread_local std::vector<SpareBuffer> t_spare;
+constexpr size_t kSpareCount = 8;
+}  // namespace
 
 TStringFile::~TStringFile()
 {
     if (m_file)
         std::fclose(m_file);
+    if (m_buffer && m_capacity <= BufferSize && t_spare.size() < kSpareCount)
+        t_spare.push_back({std::move(m_buffer), m_capacity});
 }
 
-void TStringFile::Fill()
+bool TStringFile::ReadMore(size_t& keep)
 {
-    // Keep the unread bytes (at most two: a line end may be split across fills).
-    int rest = m_bufLen - m_pos;
-    if (rest > 0)
-        std::memmove(m_buffer.get(), m_buffer.get() + m_pos, static_cast<size_t>(rest));
-    size_t got = std::fread(m_buffer.get() + rest, 1, static_cast<size_t>(BufferSize - rest), m_file);
-    if (got == 0 && std::ferror(m_file))
-        throw EFileError("Cannot read file \"" + m_fileName + "\".");
-    m_bufLen = rest + static_cast<int>(got);
-    m_pos = 0;
-    m_eof = m_bufLen == 0 || (m_bufLen == 1 && IsLineEnd(m_buffer[0])) ||
-            (m_bufLen == 2 && IsLineEnd(m_buffer[0]) && IsLineEnd(m_buffer[1]));
+    if (m_allRead)
+        return false;
+    size_t rest = m_bufLen - keep;
+    if (!m_buffer || (keep == 0 && rest == m_capacity)) {
+        // The first read, or a line that fills the whole buffer: more room.
+        size_t want = m_capacity ? 2 * m_capacity
+                                 : static_cast<size_t>(std::clamp<long long>(m_fileSize + 1, 64, BufferSize));
+        std::unique_ptr<char[]> bigger;
+        auto spare = std::find_if(t_spare.begin(), t_spare.end(), [want](const SpareBuffer& b) { return b.capacity >= want; });
+        if (!m_buffer && spare != t_spare.end()) {
+            bigger = std::move(spare->bytes);
+            want = spare->capacity;
+            t_spare.erase(spare);
+        } else {
+            bigger.reset(new char[want]);  // not cleared: every byte used is read first
+        }
+        if (rest > 0)
+            std::memcpy(bigger.get(), m_buffer.get() + keep, rest);
+        m_buffer = std::move(bigger);
+        m_capacity = want;
+    } else if (keep > 0 && rest > 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + keep, rest);
+    }
+    m_pos -= keep;
+    keep = 0;
+    m_bufLen = rest;
+    size_t got = std::fread(m_buffer.get() + rest, 1, m_capacity - rest, m_file);
+    if (got < m_capacity - rest) {
+        if (std::ferror(m_file))
+            throw EFileError("Cannot read file \"" + m_fileName + "\".");
+        m_allRead = true;
+    }
+    m_bufLen += got;
+    return got > 0;
+}
+
+namespace {
+// The first CR or LF in [from, to), or `to`.
+const char* FindLineEnd(const char* from, const char* to)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (to - from >= 16) {
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf)));
+        if (mask)
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
+        from += 16;
+    }
+#endif
+    while (from < to && !IsLineEnd(*from))
+        ++from;
+    return from;
+}
+}  // namespace
+
+// The rules of the 16 KiB buffer the format was first read with, over any
+// buffer: the end of the file is reached when no more than two bytes are
+// left and each is a line end; a line end is stepped over unless it is one of
+// them. Bytes are read until at least three lie behind a found line end (or
+// the file is all read), so a CR LF pair is never split.
+std::string_view TStringFile::ReadLineView()
+{
+    std::string_view line;
+    if (!m_eof && !m_writing) {
+        size_t start = m_pos;
+        size_t at = m_pos;
+        for (;;) {
+            const char* base = m_buffer.get();
+            at = m_bufLen ? static_cast<size_t>(FindLineEnd(base + at, base + m_bufLen) - base) : 0;
+            if (m_bufLen - at > 2 || m_allRead)
+                break;
+            // Too near the end of what is read: read more and look again from
+            // where the scan stopped.
+            size_t offset = at - start;
+            m_pos = at;
+            ReadMore(start);
+            at = start + offset;
+        }
+        const char* b = m_buffer ? m_buffer.get() : "";
+        size_t left = m_bufLen - at;
+        const bool found = left > 0;
+        m_eof = left == 0 || (left == 1 && IsLineEnd(b[at])) ||
+                (left == 2 && IsLineEnd(b[at]) && IsLineEnd(b[at + 1]));
+        line = std::string_view(b + start, at - start);
+        m_pos = at;
+        if (found && !m_eof) {
+            char c = b[at];
+            bool pair = at + 1 < m_bufLen && ((c == '\n' && b[at + 1] == '\r') || (c == '\r' && b[at + 1] == '\n'));
+            m_pos = at + (pair ? 2 : 1);
+        }
+    }
+    m_lastLine = line;
+    ++m_lineNo;
+    return line;
 }
 
 void TStringFile::ReadLine(std::string& line)
 {
-    line.clear();
-    if (!m_eof && !m_writing) {
-        bool found = false;
-        do {
-            int start = m_pos;
-            // The first CR or LF, found with two library scans rather than byte by byte.
-            const char* from = m_buffer.get() + m_pos;
-            const char* to = m_buffer.get() + m_bufLen;
-            const void* cr = std::memchr(from, '\r', static_cast<size_t>(to - from));
-            const char* crEnd = cr ? static_cast<const char*>(cr) : to;
-            const void* lf = std::memchr(from, '\n', static_cast<size_t>(crEnd - from));
-            m_pos = static_cast<int>((lf ? static_cast<const char*>(lf) : crEnd) - m_buffer.get());
-            line.append(m_buffer.get() + start, static_cast<size_t>(m_pos - start));
-            found = m_pos < m_bufLen;
-            if (m_bufLen - m_pos <= 2)
-                Fill();
-            if (found && !m_eof) {
-                char c = m_buffer[m_pos];
-                bool pair = m_pos + 1 < m_bufLen &&
-                            ((c == '\n' && m_buffer[m_pos + 1] == '\r') ||
-                             (c == '\r' && m_buffer[m_pos + 1] == '\n'));
-                m_pos += pair ? 2 : 1;
-            }
-        } while (!found && !m_eof);
-    }
-    m_lastLine = line;
-    ++m_lineNo;
+    line.assign(ReadLineView());
 }
 
 std::string TStringFile::ReadLine()
 {
-    std::string line;
-    ReadLine(line);
-    return line;
+    return std::string(ReadLineView());
 }
 
 void TStringFile::ReadTrimmedLine(std::string& line)
 {
-    ReadLine(line);
-    size_t end = line.size();
-    while (end > 0 && IsBlank(line[end - 1]))
-        --end;
-    size_t begin = 0;
-    while (begin < end && IsBlank(line[begin]))
-        ++begin;
-    line.erase(end);
-    line.erase(0, begin);
+    line.assign(ReadTrimmedLineView());
+}
+
+std::string_view TStringFile::ReadTrimmedLineView()
+{
+    return TrimBlanks(ReadLineView());
 }
 
 void TStringFile::WriteLine(std::string_view line)

@@ -1,5 +1,6 @@
-// TStringFile: a file read line by line through a 16 KiB buffer and written
-// line by line with CR LF. Bytes pass unchanged; no code page is applied.
+// TStringFile: a file read line by line and written line by line with CR LF.
+// Bytes pass unchanged; no code page is applied. A small file is read whole at
+// the first line; a large one in large blocks.
 #pragma once
 
 #include <cstdio>
@@ -31,6 +32,9 @@ public:
     std::string ReadLine();
     // ReadLine, then every byte of code 32 or below removed at both ends.
     void ReadTrimmedLine(std::string& line);
+    // The same lines without a copy: the view holds until the next read.
+    std::string_view ReadLineView();
+    std::string_view ReadTrimmedLineView();
 
     // Writes the line and CR LF; raises EFileError when the write fails.
     void WriteLine(std::string_view line);
@@ -41,20 +45,29 @@ public:
     bool Eof() const { return m_eof; }
     int LineNo() const { return m_lineNo; }
     const std::string& FileName() const { return m_fileName; }
-    const std::string& LastLine() const { return m_lastLine; }
+    // The line most recently read; it holds until the next read.
+    std::string_view LastLine() const { return m_lastLine; }
 
-    static constexpr int BufferSize = 16384;
+    // The largest block read at once; a file up to this size is read whole.
+    static constexpr size_t BufferSize = 256 * 1024;
 
 private:
-    void Fill();
+    // Reads more of the file behind the unread bytes from `keep` on, which
+    // move to the start of the buffer; false when the file has no more.
+    bool ReadMore(size_t& keep);
 
     std::FILE* m_file = nullptr;
-    int m_pos = 0;
+    size_t m_pos = 0;
     bool m_eof = false;
-    int m_bufLen = 0;
-    // On the heap: a reader may hold a file open at each of a thousand nested includes.
+    bool m_allRead = false;  // the buffer holds the rest of the file
+    size_t m_bufLen = 0;
+    // Sized to the file (up to BufferSize) when first needed, larger only for
+    // a longer line: a reader may hold a file open at each of a thousand
+    // nested includes.
     std::unique_ptr<char[]> m_buffer;
-    std::string m_lastLine;
+    size_t m_capacity = 0;
+    long long m_fileSize = 0;
+    std::string_view m_lastLine;
     std::string m_fileName;
     int m_lineNo = 0;
     bool m_writing = false;

@@ -1,6 +1,11 @@
 #include "model/const_vrnkEditor.h"
 
+#include "support/FileNames.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -54,6 +59,32 @@ TEST(LineHelpers, SplitCommentAndParseKeyValue)
     SplitComment("  a = 1  ", comment, code);
     EXPECT_EQ(code, "  a = 1  ");
     EXPECT_EQ(comment, "");
+}
+
+TEST(LineHelpers, ParseKeyValueAgreesWithSplitCommentOnAnyLine)
+{
+    // Every line of a small alphabet of markers and text: the code part from
+    // SplitComment, cut at its first "=" and trimmed, is what ParseKeyValue gives.
+    const char alphabet[] = {' ', '\t', 'a', 'b', '=', ';', '/', '\x01'};
+    uint64_t state = 99;
+    for (int round = 0; round < 20000; ++round) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        size_t length = (state >> 40) % 48;
+        std::string line;
+        for (size_t i = 0; i < length; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            line += alphabet[(state >> 45) % sizeof alphabet];
+        }
+        std::string comment, code, key, value, gotComment;
+        SplitComment(line, comment, code);
+        size_t eq = code.find('=');
+        const std::string wantKey = Trim(std::string_view(code).substr(0, eq));
+        const std::string wantValue = eq == std::string::npos ? "" : Trim(std::string_view(code).substr(eq + 1));
+        EXPECT_EQ(ParseKeyValue(line, key, gotComment, value), eq != std::string::npos) << line;
+        EXPECT_EQ(key, wantKey) << line;
+        EXPECT_EQ(value, wantValue) << line;
+        EXPECT_EQ(gotComment, comment) << line;
+    }
 }
 
 TEST(LineHelpers, GetEqualsSpacing)

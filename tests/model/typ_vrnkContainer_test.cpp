@@ -3,9 +3,11 @@
 #include "common/TempFolder.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkItemSpecial.h"
+#include "platform/cp1251.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -280,6 +282,43 @@ TEST(SampleFolder, EveryKindHasItsSectionsAndItemClasses)
     EXPECT_NE(c.FindItem(c.FindItem("varnock_outfit")->GetValue("bones_koeff_protection")), nullptr);
     EXPECT_NE(c.FindItem("trade_barman_sell"), nullptr);
     EXPECT_FALSE(c.IsModified());
+}
+
+
+TEST(Container, NameLookupFollowsAddsAndRemovalsThroughGrowth)
+{
+    // Thousands of names, some added again in another letter case, some
+    // removed, against a plain list of what was added: a lookup finds the
+    // section of that name added last and still present.
+    TVrnkContainer c;
+    std::vector<TVRNKItemBase*> added;
+    auto add = [&](const std::string& name) {
+        auto s = std::make_unique<TVRNKItemBase>(&c);
+        s->Name = name;
+        s->HeaderLine = 1;
+        added.push_back(c.AddItem(std::move(s)));
+    };
+    auto expected = [&](const std::string& name) -> TVRNKItemBase* {
+        for (auto it = added.rbegin(); it != added.rend(); ++it)
+            if (*it && Cp1251SameText((*it)->Name, name))
+                return *it;
+        return nullptr;
+    };
+    for (int i = 0; i < 3000; ++i)
+        add("sect_" + std::to_string(i));
+    for (int i = 0; i < 3000; i += 7)
+        add("SECT_" + std::to_string(i));
+    for (size_t i = 0; i < added.size(); i += 5) {
+        c.RemoveItem(added[i]);
+        added[i] = nullptr;
+    }
+    for (int i = 3000; i < 6000; ++i)
+        add("sect_" + std::to_string(i % 4000));
+    for (int i = 0; i < 6000; i += 3) {
+        const std::string name = "Sect_" + std::to_string(i);
+        EXPECT_EQ(c.FindItem(name), expected(name)) << name;
+    }
+    EXPECT_EQ(c.ItemCount(), static_cast<int>(std::count_if(added.begin(), added.end(), [](auto* s) { return s; })));
 }
 
 }  // namespace

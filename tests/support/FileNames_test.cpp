@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -113,6 +115,85 @@ TEST_F(StringFileTest, LineLongerThanTheBufferIsReturnedWhole)
     for (int i = 0; i < 3 * TStringFile::BufferSize + 7; ++i)
         longLine.push_back(static_cast<char>('a' + i % 26));
     EXPECT_EQ(ReadAll("first\r\n" + longLine + "\r\nlast\r\n"), (Lines{"first", longLine, "last"}));
+}
+
+// The line-end and end-of-file rules stated for a reader that fills a 16 KiB
+// buffer, written out literally over a string: what any reader must return.
+Lines ReferenceLines(const std::string& file)
+{
+    constexpr int kBuffer = 16384;
+    auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    std::string buffer;
+    size_t filePos = 0, pos = 0;
+    bool eof = file.empty();
+    auto fill = [&] {
+        std::string rest = buffer.substr(pos);
+        size_t take = std::min(file.size() - filePos, kBuffer - rest.size());
+        buffer = rest + file.substr(filePos, take);
+        filePos += take;
+        pos = 0;
+        eof = buffer.empty() || (buffer.size() == 1 && isEnd(buffer[0])) ||
+              (buffer.size() == 2 && isEnd(buffer[0]) && isEnd(buffer[1]));
+    };
+    Lines lines;
+    while (!eof) {
+        std::string line;
+        bool found = false;
+        do {
+            while (pos < buffer.size() && !isEnd(buffer[pos]))
+                line += buffer[pos++];
+            found = pos < buffer.size();
+            if (buffer.size() - pos <= 2)
+                fill();
+            if (found && !eof) {
+                bool pair = pos + 1 < buffer.size() && ((buffer[pos] == '\n' && buffer[pos + 1] == '\r') ||
+                                                        (buffer[pos] == '\r' && buffer[pos + 1] == '\n'));
+                pos += pair ? 2 : 1;
+            }
+        } while (!found && !eof);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(StringFileTest, AnyMixOfLineEndsSplitsAsTheBufferedRulesSay)
+{
+    // Files of line ends and short texts in every mix, some of them longer
+    // than the reader's blocks, with ends at and around every block edge.
+    uint64_t state = 12345;
+    auto next = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<uint64_t>(n));
+    };
+    const char* pieces[] = {"\r", "\n", "\r\n", "\n\r", "x", "ab", "key = 1"};
+    const size_t sizes[] = {1, 2, 3, 5, 40, 16383, 16385, static_cast<size_t>(TStringFile::BufferSize) + 3,
+                            2 * static_cast<size_t>(TStringFile::BufferSize) + 1};
+    for (size_t size : sizes) {
+        for (int round = 0; round < 6; ++round) {
+            std::string bytes;
+            while (bytes.size() < size) {
+                int k = next(7);
+                // Long runs of text now and then, so lines cross block edges.
+                bytes += k == 6 && next(50) == 0 ? std::string(static_cast<size_t>(next(70000)), 'y') : pieces[k];
+            }
+            bytes.resize(size);
+            if (round % 2)
+                bytes.back() = round % 4 == 1 ? '\n' : '\r';
+            EXPECT_EQ(ReadAll(bytes), ReferenceLines(bytes)) << "size " << size << ", round " << round;
+        }
+    }
+}
+
+TEST_F(StringFileTest, TrimmedViewsAreTheTrimmedLines)
+{
+    TStringFile f(WriteBytes(" a \r\n\tb\n\n c\r"), TStringFile::fmOpenRead);
+    EXPECT_EQ(f.ReadTrimmedLineView(), "a");
+    EXPECT_EQ(f.LastLine(), " a ");
+    EXPECT_EQ(f.ReadLineView(), "\tb");
+    EXPECT_EQ(f.ReadTrimmedLineView(), "");
+    EXPECT_EQ(f.ReadTrimmedLineView(), "c");
+    EXPECT_TRUE(f.Eof());
+    EXPECT_EQ(f.LineNo(), 4);
 }
 
 TEST_F(StringFileTest, LineNoAndLastLineGoOnAfterTheEnd)
