@@ -67,6 +67,7 @@ bool TVrnkContainer::NameEqual::operator()(std::string_view a, std::string_view 
 
 void TVrnkContainer::LoadFile(const std::string& fileName)
 {
+    TReadBudget::TScope load(m_readBudget);
     m_resolver.ClearCache();
     UnlinkAll();
     ParseFile(fileName);
@@ -81,6 +82,7 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
         root += '/';
     // The three files are read, then linked and specialised once: linking after
     // each file would resolve every parent three times over and end the same.
+    TReadBudget::TScope load(m_readBudget);
     m_resolver.ClearCache();
     UnlinkAll();
     ParseFile(root + "system.ltx");
