@@ -1,7 +1,8 @@
 #include "support/ReadBudget.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 
 void TReadBudget::Reset()
 {
@@ -12,15 +13,17 @@ void TReadBudget::Reset()
 
 void TReadBudget::Charge(const std::string& path)
 {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    Charge(path, ec ? 0 : static_cast<uint64_t>(size));
-}
-
-void TReadBudget::Charge(const std::string& path, uint64_t size)
-{
+    struct stat st {};
+    std::string identity;
+    uint64_t size = 0;
+    if (::stat(path.c_str(), &st) == 0) {
+        identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
+        size = static_cast<uint64_t>(st.st_size);
+    } else {
+        identity = path;
+    }
     const uint64_t cost = size + OpenCost;
-    if (m_seen.insert(path).second)
+    if (m_seen.insert(std::move(identity)).second)
         m_distinct += cost;
     m_charged += cost;
     if (m_charged > Factor * std::max(m_distinct, MinDistinct))

@@ -174,6 +174,15 @@ TEST_F(HostileLtx, IncludesThatFanOutStopTheLoadWithAnErrorNamingTheFile)
     EXPECT_EQ(again.ItemCount(), 1);
 }
 
+TEST_F(HostileLtx, AFolderLinkedIntoItselfStopsTheLoad)
+{
+    // Each reading reaches the same file under a new name: known by its
+    // identity on the disk, it counts once.
+    dir.WriteLines("loop/a.ltx", "#include \"sub\\a.ltx\"\n#include \"sub\\a.ltx\"\n[a]\ncost = 1\n");
+    std::filesystem::create_directory_symlink(".", dir.Path() + "loop/sub");
+    EXPECT_THROW(c.LoadFile(dir.Path() + "loop/a.ltx"), ELoadTooLarge);
+}
+
 TEST_F(HostileLtx, AFileIncludedAHundredTimesStillLoads)
 {
     // A bound on repeats, not on includes: the same small file behind every
