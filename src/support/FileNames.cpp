@@ -35,7 +35,7 @@ TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
     if (!FileStepFails(TFileStep::Open, fileName))
         m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
     if (!m_file)
-        throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+        throw EFileError("Не удалось открыть файл \"" + fileName + "\". " + std::strerror(errno));
     struct stat st{};
     if (m_writing || (::fstat(::fileno(m_file), &st) == 0 && st.st_size == 0))
         m_eof = true;
@@ -55,7 +55,7 @@ void TStringFile::Fill()
         std::memmove(m_buffer.get(), m_buffer.get() + m_pos, static_cast<size_t>(rest));
     size_t got = std::fread(m_buffer.get() + rest, 1, static_cast<size_t>(BufferSize - rest), m_file);
     if (got == 0 && std::ferror(m_file))
-        throw EFileError("Cannot read file \"" + m_fileName + "\".");
+        throw EFileError("Не удалось прочитать файл \"" + m_fileName + "\".");
     m_bufLen = rest + static_cast<int>(got);
     m_pos = 0;
     m_eof = m_bufLen == 0 || (m_bufLen == 1 && IsLineEnd(m_buffer[0])) ||
@@ -117,7 +117,7 @@ void TStringFile::WriteLine(std::string_view line)
 {
     if (!m_file || FileStepFails(TFileStep::Write, m_fileName) ||
         std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fwrite("\r\n", 1, 2, m_file) != 2)
-        throw EFileError("Cannot write file \"" + m_fileName + "\".");
+        throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
     ++m_lineNo;
 }
 
@@ -132,7 +132,7 @@ void TStringFile::Close()
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
     if (!ok)
-        throw EFileError("Cannot write file \"" + m_fileName + "\".");
+        throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
 }
 
 std::string_view TrimBlanks(std::string_view s)
