@@ -101,7 +101,9 @@ TMath Power(double a, double b, double& r)
         r = 0;
         return TMath::Ok;
     }
-    if (std::trunc(b) == b) {
+    // An infinite exponent (1/0 with InfOnMathError) is no whole number: the
+    // squaring loop would never end on it.
+    if (std::trunc(b) == b && std::isfinite(b)) {
         long double p = PowInteger(a, std::fabs(b));
         if (b < 0) {
             if (p == 0) {
