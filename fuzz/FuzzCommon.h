@@ -1,5 +1,6 @@
 // What every fuzz target shares: a private scratch folder (in memory where the
-// system has one, so that the synced saves cost nothing), the folder beside
+// system has one, so that the synced saves cost nothing; below
+// $VRNK_FUZZ_SCRATCH when set), the folder beside
 // the program pointed into it, and small helpers to lay files out there.
 #pragma once
 
@@ -21,7 +22,12 @@ inline const std::string& Scratch()
 {
     static const std::string folder = [] {
         namespace fs = std::filesystem;
-        std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+        // scripts/fuzz names a folder of its own run, which it removes also
+        // after a crash or a time-out, when the remover below never runs.
+        const char* given = std::getenv("VRNK_FUZZ_SCRATCH");
+        std::string base = given && *given                  ? std::string(given)
+                           : fs::is_directory("/dev/shm") ? "/dev/shm"
+                                                          : fs::temp_directory_path().string();
         std::string pattern = base + "/vrnk_fuzz_XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();

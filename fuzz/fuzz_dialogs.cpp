@@ -6,6 +6,7 @@
 #include "model/class_dialogs.h"
 #include "model/typ_vrnkDictionary.h"
 #include "support/FileNames.h"
+#include "support/ReadBudget.h"
 
 namespace {
 struct NullLog : TDialogLog {
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         c.LoadProfileFile(profiles, "");
         c.LoadProfileFile(dialogs, "");
     } catch (const EFileError&) {
+        return 0;
+    } catch (const ELoadTooLarge&) {  // includes read over and over: the load stops
         return 0;
     }
     c.LinkDialogs();
@@ -65,9 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TCurrentPhrase chosen = *choices.front().Phrase;
             c.Talk(id, &chosen, &log, choices, breakDialog);
         }
-        c.ReloadCharacter(id);
+        try {
+            c.ReloadCharacter(id);
+        } catch (const ELoadTooLarge&) {  // the reload's reading bound, like the load's
+            return 0;
+        }
     }
-    if (c.DialogCount() > 0)
-        c.ReloadDialogAndLink(c.GetDialog(0)->ID);
+    try {
+        if (c.DialogCount() > 0)
+            c.ReloadDialogAndLink(c.GetDialog(0)->ID);
+    } catch (const ELoadTooLarge&) {
+    }
     return 0;
 }

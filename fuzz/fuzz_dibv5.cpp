@@ -9,10 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TDIBV5Bitmap bitmap;
     if (!bitmap.LoadFromClipboardFormat(fuzz::AsText(data, size)))
         return 0;
-    // A short record may claim the largest picture (its missing pixels are
-    // black); taking it is linear, and its copies would only slow the search.
-    if (static_cast<long long>(bitmap.Width()) * bitmap.Height() > (1 << 20))
-        return 0;
+    // A record that is taken holds every pixel it claims.
+    if (static_cast<std::size_t>(bitmap.Width()) * bitmap.Height() * 4 + 124 > size)
+        __builtin_trap();
     const std::string record = bitmap.SaveToClipboardFormat();
     TDIBV5Bitmap again;
     if (!record.empty() && !again.LoadFromClipboardFormat(record))

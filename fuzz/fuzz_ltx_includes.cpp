@@ -4,6 +4,7 @@
 #include "FuzzCommon.h"
 
 #include "model/typ_vrnkContainer.h"
+#include "support/ReadBudget.h"
 
 #include <filesystem>
 
@@ -18,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::error_code ec;
     std::filesystem::create_directories(folder + "config/folder.ltx", ec);
     TVrnkContainer c;
-    c.LoadFile(first);
+    try {
+        c.LoadFile(first);
+    } catch (const ELoadTooLarge&) {
+        return 0;  // includes that fan out: the load stops, as it should
+    }
     c.SpecializeItems();
     for (int i = 0; i < c.ItemCount(); ++i) {
         c.GetItem(i)->GetKind();

@@ -457,10 +457,25 @@ void RAzedezoDivoViriDoviZE::WMOpenLastFolder()
 {
     Guard([this] {
         QString folder;
-        if (!m_arguments.isEmpty())
+        const QString unfinished = UnfinishedLoadFolder();
+        if (!unfinished.isEmpty()) {
+            // The last load ended the program: opening the folder again on
+            // our own would end this start the same way.
+            SetLoadingFolder(QString());
+            pnlGamedata->clear();
+            FormStorage->SaveFormPlacement();
+        }
+        if (!m_arguments.isEmpty()) {
             folder = m_arguments.front();
-        else
+        } else if (!unfinished.isEmpty()) {
+            MessageDlg(QStringLiteral("Прошлая загрузка папки %1 не завершилась: программа была закрыта во время "
+                                      "загрузки. Папка не открыта заново; откройте её через меню \"Файл\" - "
+                                      "\"Открыть\".")
+                           .arg(unfinished),
+                       mtWarning, mbOKOnly);
+        } else {
             folder = pnlGamedata->text();
+        }
         if (!folder.isEmpty()) {
             // A relative folder is remembered as the folder it names now.
             folder = QFileInfo(folder).absoluteFilePath();

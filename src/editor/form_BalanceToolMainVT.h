@@ -130,6 +130,10 @@ public:
 
     // --- folder ---
     void LoadGameFolder(const QString& folder);
+    // The folder whose load is under way, kept in the program's INI file
+    // ('' clears it); the folder of a load that never finished, found at start.
+    void SetLoadingFolder(const QString& folder);
+    QString UnfinishedLoadFolder() const;
     void ReopenGameFolder(const QString& folder);
     void CloseGameFolder();
     // True when there are unsaved changes and the user did not agree to lose them.

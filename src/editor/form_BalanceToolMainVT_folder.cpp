@@ -11,7 +11,9 @@
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "platform/cp1251.h"
+#include "platform/iniFile.h"
 #include "platform/winPath.h"
+#include "support/AppPath.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/ColoredProgressBar.h"
@@ -33,6 +35,17 @@ std::string LocalPath(const QString& path)
 QString DisplayPath(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The key of the main window's INI section that holds the folder while it
+// loads: a start that finds it set knows that the last load never finished.
+constexpr const char* LoadingFolderKey = "LoadingFolder";
+
+std::shared_ptr<TMemIniFile> ProgramIni()
+{
+    auto ini = TMemIniFile::Shared(AppName().IniFileName());
+    ini->Refresh();
+    return ini;
 }
 
 // File names come as the file system spells them, stage texts as Windows-1251.
@@ -114,6 +127,13 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
 
     lblLoadProgress->clear();
     {
+        // Set on disk before the first file is read and cleared however the
+        // load ends, so that only a crash or a kill leaves it behind.
+        SetLoadingFolder(folder);
+        struct ClearMark {
+            RAzedezoDivoViriDoviZE* window;
+            ~ClearMark() { window->SetLoadingFolder(QString()); }
+        } clearMark{this};
         THourGlass hourGlass;
         pnlLoadProgress->show();
         struct Cleanup {
@@ -149,6 +169,21 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
         MessageDlg(QStringLiteral("Возможно неверно указана папка с файлами игры."), mtWarning, mbOKOnly);
     }
     mnuLevelSet(nullptr);
+}
+
+void RAzedezoDivoViriDoviZE::SetLoadingFolder(const QString& folder)
+{
+    const auto ini = ProgramIni();
+    if (folder.isEmpty())
+        ini->DeleteKey(objectName().toStdString(), LoadingFolderKey);
+    else
+        ini->WriteString(objectName().toStdString(), LoadingFolderKey, LocalPath(folder));
+    ini->UpdateFile();  // a settings file that cannot be written only loses the mark
+}
+
+QString RAzedezoDivoViriDoviZE::UnfinishedLoadFolder() const
+{
+    return DisplayPath(ProgramIni()->ReadString(objectName().toStdString(), LoadingFolderKey, ""));
 }
 
 void RAzedezoDivoViriDoviZE::ReopenGameFolder(const QString& folder)

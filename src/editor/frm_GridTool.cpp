@@ -718,11 +718,11 @@ bool TGridToolFrame::ExportTo(const std::string& fileName)
     {
         std::FILE* f = std::fopen(fileName.c_str(), "wb");
         if (!f)
-            throw std::runtime_error("Cannot create file \"" + fileName + "\"");
+            throw std::runtime_error("Не удалось создать файл \"" + fileName + "\".");
         const std::string line = std::string("Formula:") + UserListSeparator() + Bytes(edtFormula->currentText()) + "\r\n";
         const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
         if (std::fclose(f) != 0 || !ok)
-            throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+            throw std::runtime_error("Не удалось записать файл \"" + fileName + "\".");
     }
     // The numbers go out in the user's own notation, and the separators with them.
     DecimalSeparatorScope separator(UserDecimalSeparator);

@@ -155,7 +155,7 @@ double TWeaponTableBase::StrictNumber(std::string_view text)
 {
     const auto n = TextToFloat(text, ProcessDecimalSeparator());
     if (!n)
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+        throw EConvertError("'" + std::string(text) + "' не является числом");
     return *n;
 }
 

@@ -6,6 +6,7 @@
 #include "model/typ_vrnkItemBase.h"
 #include "platform/winPath.h"
 #include "support/IntegerList.h"
+#include "support/ReadBudget.h"
 
 #include <cstdint>
 #include <deque>
@@ -252,6 +253,7 @@ private:
     TVRNKDictionary* m_dictionary = nullptr;
     std::string m_basePath;
     TWinPathResolver m_resolver;
+    TReadBudget m_readBudget;  // bounds one load's reading by its distinct bytes
 };
 
 // The first child of `node` of that name (case-sensitive); nullptr when none.

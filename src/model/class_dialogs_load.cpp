@@ -93,6 +93,7 @@ std::vector<std::string> IncludeNames(std::string_view text)
 
 void TDialogContainer::LoadFromConfig(const std::string& systemLtxPath)
 {
+    TReadBudget::TScope load(m_readBudget);
     Clear();
     m_resolver.ClearCache();
     const std::string path = m_resolver.Resolve(systemLtxPath);
@@ -171,6 +172,9 @@ void TDialogContainer::LoadFile(TFileKind kind, const std::string& fileName, con
     const std::string path = m_resolver.Resolve(fileName);
     if (!IsRegularFile(path))
         return;
+    // A file listed or included over and over would be read over and over.
+    TReadBudget::TScope load(m_readBudget);
+    m_readBudget.Charge(path);
     if (OnLoadFile)
         OnLoadFile(this, path);
 
@@ -208,6 +212,7 @@ void TDialogContainer::LoadFile(TFileKind kind, const std::string& fileName, con
         const std::string included = m_resolver.Resolve(m_basePath + name);
         if (!IsRegularFile(included))
             continue;
+        m_readBudget.Charge(included);
         TXmlDocument xml;
         LoadXML(included, xml);
         for (const TXmlNode* node : xml.Nodes())

@@ -273,14 +273,14 @@ double ValueToFloat(std::string_view value, double defaultValue)
     if (value.find(',') != std::string_view::npos) {
         DelimitedTextStrict(items, value, ',');
         if (items.size() <= DifficultyLevel)
-            throw EConvertError("'" + std::string(value) + "' has no value for difficulty level " +
+            throw EConvertError("'" + std::string(value) + "' не содержит значения для уровня сложности " +
                                 std::to_string(DifficultyLevel));
         number = items[DifficultyLevel];
     }
     // Game values always use "."; the process separator may be switched for an export.
     auto result = TextToFloat(number, '.');
     if (!result)
-        throw EConvertError("'" + std::string(number) + "' is not a valid floating point value");
+        throw EConvertError("'" + std::string(number) + "' не является числом");
     return *result;
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -184,23 +184,28 @@ bool ScaleImageRect(ILuint srcImage, int x, int y, int rectW, int rectH, ILuint 
 }
 
 namespace {
-// The picture library sizes its buffers from a DDS header without checking it
-// and overflows on a header that claims a huge picture or volume, so the
-// header is checked first: a picture we could hold, of one layer or a few.
-bool DdsHeaderSizeValid(const std::string& fileName)
+// An image that arrives with another origin is flipped to lower-left.
+bool Loaded(ILboolean loaded)
 {
-    unsigned char h[28];
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || std::memcmp(h, "DDS ", 4) != 0)
-        return false;
-    auto le32 = [&h](int at) {
-        return static_cast<uint32_t>(h[at]) | static_cast<uint32_t>(h[at + 1]) << 8 |
-               static_cast<uint32_t>(h[at + 2]) << 16 | static_cast<uint32_t>(h[at + 3]) << 24;
-    };
-    const long long height = le32(12), width = le32(16), depth = std::max<uint32_t>(le32(24), 1);
-    return IsBitmapSizeValid(width, height) && width * height * depth <= MaxBitmapPixels;
+    if (loaded && ilGetInteger(IL_IMAGE_ORIGIN) != IL_ORIGIN_LOWER_LEFT)
+        iluFlipImage();
+    return loaded == IL_TRUE;
 }
 }  // namespace
+
+bool LoadDdsImage(const std::string& fileName, TDdsHeader* header)
+{
+    // The file is read once and checked; the library decodes only those bytes.
+    std::string bytes;
+    const std::optional<TDdsHeader> checked = ReadDdsFile(fileName, bytes);
+    if (!checked || !Loaded(ilLoadL(IL_DDS, bytes.data(), static_cast<ILuint>(bytes.size()))))
+        return false;
+    if (ilGetInteger(IL_IMAGE_WIDTH) != checked->Width || ilGetInteger(IL_IMAGE_HEIGHT) != checked->Height)
+        return false;
+    if (header)
+        *header = *checked;
+    return true;
+}
 
 bool LoadImageFile(const std::string& fileName, ILenum imageType)
 {
@@ -209,12 +214,9 @@ bool LoadImageFile(const std::string& fileName, ILenum imageType)
     const ILenum type = imageType != 0 ? imageType : ilTypeFromExt(fileName.c_str());
     if (type == IL_TYPE_UNKNOWN)
         return false;
-    if (type == IL_DDS && !DdsHeaderSizeValid(fileName))
-        return false;
-    ILboolean loaded = imageType != 0 ? ilLoad(imageType, fileName.c_str()) : ilLoadImage(fileName.c_str());
-    if (loaded && ilGetInteger(IL_IMAGE_ORIGIN) != IL_ORIGIN_LOWER_LEFT)
-        iluFlipImage();
-    return loaded == IL_TRUE;
+    if (type == IL_DDS)
+        return LoadDdsImage(fileName);
+    return Loaded(imageType != 0 ? ilLoad(imageType, fileName.c_str()) : ilLoadImage(fileName.c_str()));
 }
 
 bool ResizeBitmap32(TBitmap* bitmap, int newWidth, int newHeight)

@@ -2,6 +2,7 @@
 // bottom-up bitmap) and our own scalers of 32-bit pixels (bytes B, G, R, A).
 #pragma once
 
+#include "model/typ_DdsHeader.h"
 #include "platform/bitmap.h"
 
 #include <IL/il.h>
@@ -51,9 +52,15 @@ bool ScaleImageRect(ILuint srcImage, int x, int y, int rectW, int rectH, ILuint 
                     int dstH);
 
 // Loads into the image the caller bound; imageType 0 decides by the extension
-// (false for an extension the library does not know).
-// An image that arrives with another origin is flipped to lower-left.
+// (false for an extension the library does not know). A DDS file goes
+// through LoadDdsImage. An image that arrives with another origin is flipped
+// to lower-left.
 bool LoadImageFile(const std::string& fileName, ILenum imageType);
+
+// Loads a DDS file into the image the caller bound, only when its header
+// passes CheckDdsHeader (the library never sees any other); its header goes
+// to `header` when given.
+bool LoadDdsImage(const std::string& fileName, TDdsHeader* header = nullptr);
 
 // Scales a 32-bit bitmap to the new size in place. False, bitmap untouched, for
 // a missing or empty bitmap, one that is not pf32bit, or a refused size.

@@ -36,12 +36,17 @@ bool TDIBV5Bitmap::LoadFromClipboardFormat(std::string_view record)
     if (bitCount != 32 || width <= 0 || height < 1 || planes != 1 ||
         (compression != BI_RGB && compression != BI_BITFIELDS) || !IsBitmapSizeValid(width, height))
         return false;
+    // The record must hold every pixel its header claims before a byte is
+    // allocated for them: a few bytes may claim the largest picture.
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (record.size() - DIBV5HeaderSize < pixelBytes)
+        return false;
 
     SetSize(width, height);
     std::size_t size = Get32(record, 20);
     if (size == 0)
         size = ByteCount();
-    size = std::min({size, ByteCount(), record.size() - DIBV5HeaderSize});
+    size = std::min(size, ByteCount());
     std::memcpy(Bits(), record.data() + DIBV5HeaderSize, size);
 
     bool alpha = true;

@@ -179,10 +179,11 @@ TBitmap* TUIImageProvider::LoadDds(const std::string& fileName)
     InitOpenIL();
     ILImage image;
     ilBindImage(image.Name());
-    if (!LoadImageFile(path, IL_DDS))
-        return nullptr;
-    const int width = ilGetInteger(IL_IMAGE_WIDTH);
-    const int height = ilGetInteger(IL_IMAGE_HEIGHT);
+    TDdsHeader header;
+    if (!LoadDdsImage(path, &header))
+        return nullptr;  // a header that lies is no texture: the library never sees it
+    const int width = header.Width;
+    const int height = header.Height;
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     if (!bitmap->SetSize(width, height))

@@ -142,6 +142,7 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name)
 
 void TVrnkContainer::LoadFile(const std::string& fileName)
 {
+    TReadBudget::TScope load(m_readBudget);
     m_resolver.ClearCache();
     UnlinkAll();
     ParseFile(fileName);
@@ -157,6 +158,7 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
     // Linked and specialised after each of the three files: a section keeps the
     // item class it got while a parent of its name was the one found, even when
     // a later file defines that name again without a class.
+    TReadBudget::TScope load(m_readBudget);
     LoadFile(root + "system.ltx");
     for (const char* file : {"creatures\\m_army.ltx", "creatures\\m_bandit.ltx"}) {
         const unsigned long long added = m_serial;

@@ -5,6 +5,7 @@
 #include "model/typ_ParamSetStorage.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/winPath.h"
+#include "support/ReadBudget.h"
 
 #include <cstdint>
 #include <functional>
@@ -169,5 +170,6 @@ private:
     const std::vector<TVRNKItemBase*>& SectionsOfFile(const std::string& fileName);
     void Retire(TVRNKItemBase* item);
     std::vector<std::string> m_openFiles;  // the chain of files being read, for include cycles
+    TReadBudget m_readBudget;              // bounds one load's reading by its distinct bytes
     TWinPathResolver m_resolver;
 };

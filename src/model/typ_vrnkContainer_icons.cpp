@@ -42,46 +42,6 @@ private:
     ILuint m_name = 0;
 };
 
-uint32_t ReadLE32(const char* p)
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(p[0])) | static_cast<uint32_t>(static_cast<uint8_t>(p[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24;
-}
-
-// What the DDS header says before the picture library allocates anything:
-// its size and the compression to write it back with.
-struct TDdsHeader {
-    int Width = 0;
-    int Height = 0;
-    int DxtFormat = IL_DXT_NO_COMP;
-};
-
-std::optional<TDdsHeader> ReadDdsHeader(const std::string& fileName)
-{
-    char h[128];
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in.read(h, sizeof h) || std::memcmp(h, "DDS ", 4) != 0)
-        return std::nullopt;
-    const uint32_t height = ReadLE32(h + 12);
-    const uint32_t width = ReadLE32(h + 16);
-    if (!IsBitmapSizeValid(width, height))
-        return std::nullopt;
-    TDdsHeader header;
-    header.Width = static_cast<int>(width);
-    header.Height = static_cast<int>(height);
-    constexpr uint32_t DDPF_FOURCC = 0x4;
-    if (ReadLE32(h + 80) & DDPF_FOURCC) {
-        const char* fourCC = h + 84;
-        if (std::memcmp(fourCC, "DXT1", 4) == 0)
-            header.DxtFormat = IL_DXT1;
-        else if (std::memcmp(fourCC, "DXT3", 4) == 0)
-            header.DxtFormat = IL_DXT3;
-        else if (std::memcmp(fourCC, "DXT5", 4) == 0)
-            header.DxtFormat = IL_DXT5;
-    }
-    return header;
-}
-
 // An uncompressed DDS file (32 bits a pixel, A8R8G8B8, top row first): the
 // picture library writes DDS files only compressed.
 std::string UncompressedDds(const TBitmap& sheet)
@@ -150,18 +110,13 @@ void TVrnkContainer::LoadIconSheet()
             name = BesideProgramFile(SheetName);
         if (!IsRegularFile(name))
             return;
-        const std::optional<TDdsHeader> header = ReadDdsHeader(name);
-        if (!header)
-            return;
-
         InitOpenIL();
         ILImage image;
-        if (!LoadImageFile(name, IL_DDS))
-            return;
-        const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
-        const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
-        if (width != header->Width || height != header->Height)
-            return;
+        TDdsHeader header;
+        if (!LoadDdsImage(name, &header))
+            return;  // a header that lies is no sheet: the library never sees it
+        const int width = header.Width;
+        const int height = header.Height;
         auto sheet = std::make_unique<TDIBV5Bitmap>();
         if (!sheet->SetSize(width, height))
             return;
@@ -169,7 +124,7 @@ void TVrnkContainer::LoadIconSheet()
                           IL_UNSIGNED_BYTE, sheet->Bits()))
             return;
         sheet->SetModified(false);
-        IconDxtFormat = header->DxtFormat;
+        IconDxtFormat = header.DxtFormat;
         IconSheet = std::move(sheet);
     } catch (const std::exception&) {
         IconSheet.reset();  // an unreadable sheet is simply no sheet

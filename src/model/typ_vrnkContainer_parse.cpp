@@ -17,6 +17,9 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
     // A file that includes itself, directly or further down, is read once per chain.
     if (std::find(m_openFiles.begin(), m_openFiles.end(), path) != m_openFiles.end())
         return;
+    // Includes that fan out would read the same files over and over.
+    TReadBudget::TScope load(m_readBudget);
+    m_readBudget.Charge(path);
     if (OnLoadFile)
         OnLoadFile(this, path);
     // On the heap: its read buffer would otherwise sit on the stack once per

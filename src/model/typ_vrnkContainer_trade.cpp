@@ -27,6 +27,7 @@ bool IsTradeFileName(const std::string& name)
 
 void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 {
+    TReadBudget::TScope load(m_readBudget);
     std::string dir = m_resolver.Resolve(folder);
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
@@ -59,6 +60,7 @@ void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 
 void TVrnkContainer::LoadTradeFile(const std::string& fileName)
 {
+    TReadBudget::TScope load(m_readBudget);
     std::string path = m_resolver.Resolve(fileName);
     if (!IsRegularFile(path))
         return;
@@ -72,6 +74,7 @@ void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
 {
     if (std::find(m_openFiles.begin(), m_openFiles.end(), fileName) != m_openFiles.end())
         return;
+    m_readBudget.Charge(fileName);
     auto filePtr = std::make_unique<TStringFile>(fileName, TStringFile::fmOpenRead);  // its buffer off the stack
     TStringFile& file = *filePtr;
     m_openFiles.push_back(fileName);

@@ -67,17 +67,17 @@ std::string DIBV5Header(int width, int height)
 bool ReadBmpBytes(std::string_view b, TBitmap& bitmap, std::string& error)
 {
     if (b.size() < FileHeaderSize + 40 || b[0] != 'B' || b[1] != 'M') {
-        error = "Not a bitmap file.";
+        error = "Это не BMP-файл.";
         return false;
     }
     uint32_t offBits = Get32(b, 10);
     uint32_t headerSize = Get32(b, 14);
     if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
-        error = "Unsupported bitmap header.";
+        error = "Заголовок BMP-файла этого вида не поддерживается.";
         return false;
     }
     if (FileHeaderSize + headerSize > b.size()) {
-        error = "The bitmap file is cut short.";
+        error = "BMP-файл обрезан: в нём меньше данных, чем указано в заголовке.";
         return false;
     }
     long long width = static_cast<int32_t>(Get32(b, 18));
@@ -89,12 +89,12 @@ bool ReadBmpBytes(std::string_view b, TBitmap& bitmap, std::string& error)
     if (topDown)
         height = -height;
     if (planes != 1 || !IsBitmapSizeValid(width, height)) {
-        error = "The bitmap's size is not valid.";
+        error = "Недопустимый размер рисунка.";
         return false;
     }
     bool bitFields = bitCount == 32 && compression == BI_BITFIELDS;
     if (!((bitCount == 24 || bitCount == 32) && compression == BI_RGB) && !bitFields) {
-        error = "Only 24-bit and 32-bit bitmaps without compression are read.";
+        error = "Читаются только 24- и 32-битные рисунки без сжатия.";
         return false;
     }
     uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
@@ -102,7 +102,7 @@ bool ReadBmpBytes(std::string_view b, TBitmap& bitmap, std::string& error)
         std::size_t at = FileHeaderSize + 40;
         std::size_t count = headerSize >= 56 ? 4 : 3;
         if (at + count * 4 > b.size()) {
-            error = "The bitmap file is cut short.";
+            error = "BMP-файл обрезан: в нём меньше данных, чем указано в заголовке.";
             return false;
         }
         for (std::size_t i = 0; i < count; ++i)
@@ -111,7 +111,7 @@ bool ReadBmpBytes(std::string_view b, TBitmap& bitmap, std::string& error)
     std::size_t bytesPerPixel = bitCount / 8;
     std::size_t stride = (static_cast<std::size_t>(width) * bytesPerPixel + 3) & ~std::size_t{3};
     if (offBits > b.size() || stride * static_cast<std::size_t>(height) > b.size() - offBits) {
-        error = "The bitmap file is cut short.";
+        error = "BMP-файл обрезан: в нём меньше данных, чем указано в заголовке.";
         return false;
     }
 
@@ -164,22 +164,22 @@ bool LoadBmpFile(const std::string& fileName, TBitmap& bitmap, std::string& erro
 {
     std::ifstream in(fileName, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "Cannot open file \"" + fileName + "\". " + std::strerror(errno);
+        error = "Не удалось открыть файл \"" + fileName + "\". " + std::strerror(errno);
         return false;
     }
     std::streamoff size = in.tellg();
     if (size < 0 || size > MaxBmpFileSize) {
-        error = "File \"" + fileName + "\" is not a bitmap that can be read.";
+        error = "Файл \"" + fileName + "\" не является BMP-рисунком, который можно прочитать.";
         return false;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), size)) {
-        error = "Cannot read file \"" + fileName + "\".";
+        error = "Не удалось прочитать файл \"" + fileName + "\".";
         return false;
     }
     if (!ReadBmpBytes(bytes, bitmap, error)) {
-        error = "File \"" + fileName + "\": " + error;
+        error = "Файл \"" + fileName + "\": " + error;
         return false;
     }
     return true;
@@ -188,7 +188,7 @@ bool LoadBmpFile(const std::string& fileName, TBitmap& bitmap, std::string& erro
 bool SaveBmpFile(const std::string& fileName, const TBitmap& bitmap, std::string& error)
 {
     if (bitmap.Empty()) {
-        error = "An empty picture cannot be saved.";
+        error = "Пустой рисунок нельзя сохранить.";
         return false;
     }
     std::string bytes = WriteBmpBytes(bitmap);
@@ -198,7 +198,7 @@ bool SaveBmpFile(const std::string& fileName, const TBitmap& bitmap, std::string
     if (out)
         out.close();
     if (!out) {
-        error = "Cannot write file \"" + fileName + "\".";
+        error = "Не удалось записать файл \"" + fileName + "\".";
         return false;
     }
     return true;

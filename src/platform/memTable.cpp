@@ -201,7 +201,7 @@ void TField::SetValue(const QVariant& value)
         if (value.typeId() == QMetaType::QString) {
             const auto parsed = ParseText(value.toString());
             if (!parsed)
-                throw std::invalid_argument("\"" + value.toString().toStdString() + "\" is not a value of field " +
+                throw std::invalid_argument("\"" + value.toString().toStdString() + "\" не подходит для поля " +
                                             m_fieldName.toStdString());
             stored = *parsed;
         } else {
@@ -221,12 +221,12 @@ void TField::SetValue(const QVariant& value)
                 break;
             }
             if (!ok)
-                throw std::invalid_argument("value does not convert to field " + m_fieldName.toStdString());
+                throw std::invalid_argument("значение не подходит для поля " + m_fieldName.toStdString());
         }
     }
     std::vector<QVariant>* values = m_table.WritableValues();
     if (m_table.State() == TDataSetState::dsCalcFields && !Calculated)
-        throw std::logic_error("only calculated fields are written while computing a row");
+        throw std::logic_error("при расчёте строки записываются только вычисляемые поля");
     (*values)[static_cast<std::size_t>(m_index)] = stored;
     m_table.FieldWritten(*this);
 }
@@ -293,7 +293,7 @@ void TMemTable::RemoveLink(TMemTableLink* link)
 TField& TMemTable::AddField(const QString& fieldName, TFieldType dataType, int size)
 {
     if (Active())
-        throw std::logic_error("fields are defined while the table is closed");
+        throw std::logic_error("поля задаются только у закрытой таблицы");
     m_fields.push_back(std::make_unique<TField>(*this, FieldCount(), fieldName, dataType, size));
     return *m_fields.back();
 }
@@ -301,7 +301,7 @@ TField& TMemTable::AddField(const QString& fieldName, TFieldType dataType, int s
 void TMemTable::ClearFields()
 {
     if (Active())
-        throw std::logic_error("fields are removed while the table is closed");
+        throw std::logic_error("поля удаляются только у закрытой таблицы");
     m_fields.clear();
 }
 
@@ -317,7 +317,7 @@ TField& TMemTable::FieldByName(const QString& fieldName) const
 {
     TField* f = FindField(fieldName);
     if (!f)
-        throw std::invalid_argument("no field " + fieldName.toStdString());
+        throw std::invalid_argument("нет поля " + fieldName.toStdString());
     return *f;
 }
 
@@ -377,7 +377,7 @@ void TMemTable::Close()
 void TMemTable::CheckActive() const
 {
     if (!Active())
-        throw std::logic_error("the table is closed");
+        throw std::logic_error("таблица закрыта");
 }
 
 void TMemTable::SetState(TDataSetState state)
@@ -439,7 +439,7 @@ std::vector<QVariant>* TMemTable::WritableValues()
     case TDataSetState::dsInsert:
         return &m_buffer;
     default:
-        throw std::logic_error("the table is not being edited");
+        throw std::logic_error("таблица не в режиме правки");
     }
 }
 

@@ -41,7 +41,7 @@ TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
     if (!FileStepFails(TFileStep::Open, fileName))
         m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
     if (!m_file)
-        throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+        throw EFileError("Не удалось открыть файл \"" + fileName + "\". " + std::strerror(errno));
     struct stat st{};
     if (!m_writing && ::fstat(::fileno(m_file), &st) == 0)
         m_fileSize = st.st_size;
@@ -101,7 +101,7 @@ bool TStringFile::ReadMore(size_t& keep)
     size_t got = std::fread(m_buffer.get() + rest, 1, m_capacity - rest, m_file);
     if (got < m_capacity - rest) {
         if (std::ferror(m_file))
-            throw EFileError("Cannot read file \"" + m_fileName + "\".");
+            throw EFileError("Не удалось прочитать файл \"" + m_fileName + "\".");
         m_allRead = true;
     }
     m_bufLen += got;
@@ -193,7 +193,7 @@ void TStringFile::WriteLine(std::string_view line)
 {
     if (!m_file || FileStepFails(TFileStep::Write, m_fileName) ||
         std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fwrite("\r\n", 1, 2, m_file) != 2)
-        throw EFileError("Cannot write file \"" + m_fileName + "\".");
+        throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
     ++m_lineNo;
 }
 
@@ -208,7 +208,7 @@ void TStringFile::Close()
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
     if (!ok)
-        throw EFileError("Cannot write file \"" + m_fileName + "\".");
+        throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
 }
 
 std::string_view TrimBlanks(std::string_view s)

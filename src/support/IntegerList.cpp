@@ -9,7 +9,7 @@ int TIntegerList::Add(int Value)
     if (m_count == m_capacity)
         Grow();
     if (m_count == m_capacity)  // MaxListSize reached
-        throw std::length_error("TIntegerList: list is full");
+        throw std::length_error("TIntegerList: список заполнен");
     m_list[m_count] = Value;
     m_sorted = false;
     return m_count++;
@@ -18,7 +18,7 @@ int TIntegerList::Add(int Value)
 int TIntegerList::Get(int Index) const
 {
     if (Index < 0 || Index >= m_count)
-        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+        throw std::out_of_range("Индекс списка вне границ (" + std::to_string(Index) + ")");
     return m_list[Index];
 }
 

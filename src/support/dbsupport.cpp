@@ -32,7 +32,7 @@ public:
     {
         m_file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
         if (!m_file)
-            throw EFileError("Cannot open file \"" + fileName + "\"");
+            throw EFileError("Не удалось открыть файл \"" + fileName + "\".");
     }
     ~LineWriter()
     {
@@ -43,14 +43,14 @@ public:
     {
         if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
             std::fwrite("\r\n", 1, 2, m_file) != 2)
-            throw EFileError("Cannot write file \"" + m_fileName + "\"");
+            throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
     }
     void Close()
     {
         std::FILE* f = m_file;
         m_file = nullptr;
         if (std::fclose(f) != 0)
-            throw EFileError("Cannot write file \"" + m_fileName + "\"");
+            throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
     }
 
 private:

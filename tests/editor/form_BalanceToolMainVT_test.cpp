@@ -216,6 +216,71 @@ TEST_F(MainWindowTest, FolderWithNoObjectsIsNotRemembered)
     EXPECT_TRUE(answers.Requests.empty());
 }
 
+TEST_F(MainWindowTest, ALoadThatNeverFinishedIsNotRepeatedAtTheNextStart)
+{
+    {
+        auto w = Start({game});
+        EXPECT_TRUE(w->UnfinishedLoadFolder().isEmpty());  // cleared after the load
+        w->close();
+    }
+    // The program ends inside the next load: its mark stays in the INI file.
+    {
+        auto w = Start({});
+        EXPECT_EQ(w->GameFolder(), game);
+        w->SetLoadingFolder(game);
+    }
+    auto ini = TMemIniFile::Shared(AppName().IniFileName());
+    ini->Refresh();
+    ASSERT_FALSE(ini->ReadString("RAzedezoDivoViriDoviZE", "LoadingFolder", "").empty());
+
+    // The next start opens nothing and says why, once.
+    answers.Requests.clear();
+    {
+        auto w = Start({});
+        EXPECT_TRUE(w->GameFolder().isEmpty());
+        EXPECT_TRUE(w->TreeModel->Root()->Children.empty());
+        ASSERT_EQ(answers.Requests.size(), 1u);
+        EXPECT_EQ(answers.Requests[0].DlgType, mtWarning);
+        EXPECT_TRUE(answers.Requests[0].Msg.startsWith(QStringLiteral("Прошлая загрузка папки ") + game))
+            << answers.Requests[0].Msg.toStdString();
+        EXPECT_TRUE(w->UnfinishedLoadFolder().isEmpty());
+        w->close();
+    }
+    answers.Requests.clear();
+    {
+        auto w = Start({});
+        EXPECT_TRUE(w->GameFolder().isEmpty());
+        EXPECT_TRUE(answers.Requests.empty());
+        // Opened by hand, the folder loads and is remembered again.
+        w->LoadGameFolder(game);
+        EXPECT_EQ(w->pnlGamedata->text(), game);
+        EXPECT_TRUE(w->UnfinishedLoadFolder().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, ALoadThatFailsWithAnErrorLeavesNoMark)
+{
+    // Includes that fan out stop the load with an error; the program lives on.
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "#include \"f1.ltx\"\n";
+    folder.WriteLines("gamedata/config/f0.ltx", text);
+    for (int level = 1; level < 6; ++level) {
+        std::string t;
+        for (int i = 0; i < 10; ++i)
+            t += "#include \"f" + std::to_string(level + 1) + ".ltx\"\n";
+        folder.WriteLines("gamedata/config/f" + std::to_string(level) + ".ltx", t + "[x" + std::to_string(level) + "]\n");
+    }
+    const std::string system = TempFolder::ReadBytes(folder.Path() + "gamedata/config/system.ltx");
+    folder.WriteBytes("gamedata/config/system.ltx", "#include \"f0.ltx\"\r\n" + system);
+    auto w = Start({game});
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+    EXPECT_TRUE(answers.Requests[0].Msg.contains(QStringLiteral("#include"))) << answers.Requests[0].Msg.toStdString();
+    EXPECT_TRUE(w->UnfinishedLoadFolder().isEmpty());
+    EXPECT_TRUE(w->pnlGamedata->text().isEmpty());
+}
+
 TEST_F(MainWindowTest, CloseKeepsTheFolderRememberedAndReloadAsksOnlyWithChanges)
 {
     auto w = Start({game});

@@ -13,6 +13,7 @@
 #include "platform/bmpFile.h"
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
+#include "support/ReadBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,75 @@ TEST_F(HostileLtx, AThousandNestedIncludes)
     EXPECT_EQ(c.FindItem("s999")->GetValue("value"), "999");
 }
 
+// Each level's file includes the next one ten times: 2 KB of files whose
+// reading, followed blindly, would open a million files.
+void WriteFanOut(const TempFolder& dir, const std::string& folder, const std::string& ext, int levels,
+                 const std::string& (*body)(int level))
+{
+    for (int level = 0; level < levels; ++level) {
+        std::string text;
+        if (level + 1 < levels)
+            for (int i = 0; i < 10; ++i)
+                text += "#include \"f" + std::to_string(level + 1) + ext + "\"\n";
+        text += body(level);
+        dir.WriteLines(folder + "f" + std::to_string(level) + ext, text);
+    }
+}
+
+const std::string& LtxBody(int level)
+{
+    static std::string bodies[8];
+    std::string& b = bodies[level];
+    if (b.empty())
+        b = "[s" + std::to_string(level) + "]\ncost = " + std::to_string(level) + "\n";
+    return b;
+}
+
+TEST_F(HostileLtx, IncludesThatFanOutStopTheLoadWithAnErrorNamingTheFile)
+{
+    WriteFanOut(dir, "fan/", ".ltx", 6, LtxBody);
+    try {
+        c.LoadFile(dir.Path() + "fan/f0.ltx");
+        FAIL() << "the load went through";
+    } catch (const ELoadTooLarge& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.Path() + "fan/f"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("#include"), std::string::npos);
+    }
+    // The same fan-out in the trader files' own include walk.
+    WriteFanOut(dir, "misc/", ".ltx", 6, LtxBody);
+    std::filesystem::rename(dir.Path() + "misc/f0.ltx", dir.Path() + "misc/trade_fan.ltx");
+    TVrnkContainer traders;
+    EXPECT_THROW(traders.LoadTradeFolder(dir.Path() + "misc"), ELoadTooLarge);
+    // The container reads again afterwards: the bound belongs to one load.
+    TVrnkContainer again;
+    again.LoadFile(dir.Path() + "self_include.ltx");
+    EXPECT_EQ(again.ItemCount(), 1);
+}
+
+TEST_F(HostileLtx, AFolderLinkedIntoItselfStopsTheLoad)
+{
+    // Each reading reaches the same file under a new name: known by its
+    // identity on the disk, it counts once.
+    dir.WriteLines("loop/a.ltx", "#include \"sub\\a.ltx\"\n#include \"sub\\a.ltx\"\n[a]\ncost = 1\n");
+    std::filesystem::create_directory_symlink(".", dir.Path() + "loop/sub");
+    EXPECT_THROW(c.LoadFile(dir.Path() + "loop/a.ltx"), ELoadTooLarge);
+}
+
+TEST_F(HostileLtx, AFileIncludedAHundredTimesStillLoads)
+{
+    // A bound on repeats, not on includes: the same small file behind every
+    // section of a large one is read each time, as before.
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "[s" + std::to_string(i) + "]\n#include \"common.ltx\"\nown = " + std::to_string(i) + "\n";
+    dir.WriteLines("many/top.ltx", text);
+    dir.WriteLines("many/common.ltx", "[common]\nshared = 1\n");
+    c.LoadFile(dir.Path() + "many/top.ltx");
+    EXPECT_EQ(c.ItemCount(), 101);
+    EXPECT_EQ(c.FindItem("s99")->GetValue("own"), "99");
+    EXPECT_EQ(c.FindItem("common")->GetValue("shared"), "1");
+}
+
 TEST_F(HostileLtx, AMegabyteLineIsReadWholeAndSavedBack)
 {
     const std::string big(1 << 20, 'x');
@@ -196,6 +266,33 @@ TEST(HostileXml, NestedAHundredThousandDeep)
 }
 
 // --- dialogs -------------------------------------------------------------------
+
+TEST(HostileDialogs, AFileThatIncludesABigOneOverAndOverStopsTheLoad)
+{
+    TempFolder dir;
+    std::string big = "<dialog id=\"d\"><phrase_list><phrase id=\"0\"><text>";
+    big += std::string(200000, 'x');
+    big += "</text></phrase></phrase_list></dialog>";
+    dir.WriteBytes("config/gameplay/big.xml", big);
+    std::string top = "<game_dialogs>\n";
+    for (int i = 0; i < 2000; ++i)
+        top += "#include \"gameplay\\big.xml\"\n";
+    top += "</game_dialogs>\n";
+    const std::string file = dir.WriteBytes("config/gameplay/top.xml", top);
+    TDialogContainer dialogs;
+    dialogs.SetBasePath(dir.Path() + "config/");
+    try {
+        dialogs.LoadDialogFile(file, "");
+        FAIL() << "the load went through";
+    } catch (const ELoadTooLarge& e) {
+        EXPECT_NE(std::string(e.what()).find("big.xml"), std::string::npos) << e.what();
+    }
+    // A file that includes it once reads it.
+    TDialogContainer once;
+    once.SetBasePath(dir.Path() + "config/");
+    once.LoadDialogFile(dir.WriteBytes("config/gameplay/once.xml", "<game_dialogs>\n#include \"gameplay\\big.xml\"\n</game_dialogs>\n"), "");
+    EXPECT_EQ(once.DialogCount(), 1);
+}
 
 struct NullLog : TDialogLog {
     void Append(std::string_view, const TLogFont&) override { ++lines; }

@@ -1,5 +1,7 @@
 #include "model/typ_DIBV5Bitmap.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -150,12 +152,22 @@ TEST(DIBV5Read, ZeroImageSizeMeansTheWholePicture)
     EXPECT_EQ(BitsOf(b), Bytes({1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST(DIBV5Read, CopiesNoMoreThanTheRecordHoldsOrTheImageSizeSays)
+TEST(DIBV5Read, ARecordShorterThanItsPictureIsRefusedBeforeAnyAllocation)
+{
+    TDIBV5Bitmap b = Picture(1, 1, Bytes({9, 9, 9, 9}));
+    EXPECT_FALSE(b.LoadFromClipboardFormat(Record().substr(0, 124 + 7)));
+    EXPECT_EQ(BitsOf(b), Bytes({9, 9, 9, 9}));
+    // 140 bytes that claim 8192 x 8192 pixels (256 MB).
+    const std::string claims = TempFolder::ReadBytes(std::string(VRNK_FIXTURES_DIR) + "/hostile/dib/claims_8192x8192.dib");
+    ASSERT_EQ(claims.size(), 140u);
+    EXPECT_FALSE(b.LoadFromClipboardFormat(claims));
+    EXPECT_EQ(b.Width(), 1);
+    EXPECT_TRUE(b.LoadFromClipboardFormat(Record()));
+}
+
+TEST(DIBV5Read, CopiesNoMoreThanTheImageSizeSays)
 {
     TDIBV5Bitmap b;
-    ASSERT_TRUE(b.LoadFromClipboardFormat(Record().substr(0, 124 + 6)));
-    EXPECT_EQ(BitsOf(b), Bytes({1, 2, 3, 4, 5, 6, 0, 0}));
-
     std::string r = Record();
     Set32(r, 20, 5);
     ASSERT_TRUE(b.LoadFromClipboardFormat(r));

@@ -93,6 +93,10 @@ TEST(EquationParser, EvaluatesFormulas)
         {"1/(0*-1)", -Inf, true},
         {"0^-1", Inf, true},
         {"1/0+1", Inf, true},
+        // An infinite exponent ends (it once looped forever).
+        {"2^(1/0)", Inf, true},
+        {"0.5^(1/0)", 0, true},
+        {"2^(-1/0)", 0, true},
     };
     for (const auto& c : cases) {
         TEquationParser parser;

@@ -1,0 +1,41 @@
+// The header of a DDS picture, checked against the file itself before the
+// picture library sees a byte of it. The library trusts every field it reads
+// (sizes, linear size, mipmap count, pixel format) and reads and writes past
+// its buffers, or decodes for minutes, when a field lies; so only the layouts
+// it decodes safely pass, and only when the file holds every byte they need.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The largest side of a DDS picture we take.
+constexpr int MaxDdsSide = 16384;
+
+struct TDdsHeader {
+    int Width = 0;
+    int Height = 0;
+    int MipMapCount = 1;    // levels held in the file, the picture itself included
+    int DxtFormat = 0;      // IL_DXT1, IL_DXT3, IL_DXT5, or IL_DXT_NO_COMP for bit masks
+    uint64_t DataSize = 0;  // the bytes the header and every level need, from the file's start
+};
+
+// The header of a DDS file whose first bytes are `head` (at least the 128
+// bytes of the header) and whose length is `fileSize`. Nothing unless:
+// - the magic, the header's size (124) and the pixel format's size (32) are right,
+//   and the flags name the height, the width and the pixel format;
+// - the pixel format is DXT1, DXT3 or DXT5, or uncompressed RGB of 16, 24 or
+//   32 bits with whole, disjoint channel masks (alpha too where it is flagged);
+// - it is a plain picture: no cube map, no volume (depth 0 or 1);
+// - both sides are 1..MaxDdsSide and the picture fits a bitmap;
+// - the mipmap count is at most the levels the size allows;
+// - a linear size or pitch that the flags announce is not smaller than the
+//   level needs, and a compressed picture's linear size never is;
+// - the file holds every byte of every level, and they are not over 512 MiB.
+std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSize);
+
+// Reads a DDS file's checked header and the bytes it needs (`DataSize` of
+// them, trailing bytes left out) into `bytes`. Nothing for a file that cannot
+// be read or whose header CheckDdsHeader refuses.
+std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& bytes);

@@ -1,0 +1,32 @@
+#include "support/ReadBudget.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+void TReadBudget::Reset()
+{
+    m_seen.clear();
+    m_distinct = 0;
+    m_charged = 0;
+}
+
+void TReadBudget::Charge(const std::string& path)
+{
+    struct stat st {};
+    std::string identity;
+    uint64_t size = 0;
+    if (::stat(path.c_str(), &st) == 0) {
+        identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
+        size = static_cast<uint64_t>(st.st_size);
+    } else {
+        identity = path;
+    }
+    const uint64_t cost = size + OpenCost;
+    if (m_seen.insert(std::move(identity)).second)
+        m_distinct += cost;
+    m_charged += cost;
+    if (m_charged > Factor * std::max(m_distinct, MinDistinct))
+        throw ELoadTooLarge("Загрузка остановлена: слишком много повторных включений (#include); "
+                            "последний включаемый файл \"" + path + "\".");
+}
