@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -256,7 +257,16 @@ TEST_F(ParamSetTest, CancelWithoutAFileLeavesNone)
 TEST_F(ParamSetTest, ADescriptionWithALineBreakIsRefused)
 {
     form.open();
-    form.gridParams->model()->setData(Cell("my_key", TParamSetForm::fParamDesc), Q("one\ntwo"), Qt::EditRole);
+    // Pasted into the cell's editor: typing cannot make a line break there.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QGuiApplication::clipboard()->setText(Q("one\ntwo"));
+    userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
+    userInput::Press(Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), Editor());
+    userInput::Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Editor()->text(), Q("one\ntwo"));
     EXPECT_FALSE(form.PostParams());
     ASSERT_EQ(answerer.Requests.size(), 1u);
     EXPECT_EQ(answerer.Requests[0].Msg, Q("Описание параметра \"my_key\" не может содержать перевод строки."));
