@@ -214,9 +214,8 @@ TEST_F(MainWindowCommands, ParameterSetClosedWithOkReloadsTheOpenFrames)
         form.ParamTree->setCurrentItem(form.KindNode(kindWeapon));
         for (int r = 0; r < form.cdsParams.RecordCount(); ++r)
             if (form.cdsParams.RowText(r, TParamSetForm::fParamName) == param)
-                form.gridParams->model()->setData(
-                    form.gridParams->model()->index(form.gridParams->DisplayRowOfRecord(r), TParamSetForm::fSelected),
-                    Qt::Checked, Qt::CheckStateRole);
+                userInput::ClickCheckBox(form.gridParams, form.gridParams->model()->index(
+                                                              form.gridParams->DisplayRowOfRecord(r), TParamSetForm::fSelected));
         form.btnOK->click();
     });
     EXPECT_EQ(w->EditFrame, edit);

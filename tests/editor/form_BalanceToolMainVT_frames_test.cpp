@@ -137,25 +137,14 @@ protected:
                 return e;
         return nullptr;
     }
-    void FocusParam(const QString& name, int column)
-    {
-        TBaseGridFrame& grid = *Edit()->frm_P;
-        for (int r = 0; r < Grid().RowCount(); ++r)
-            if (grid.cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName) == name) {
-                Grid().setFocus();
-                Grid().SetFocusedRowIndex(r);
-                Grid().SetFocusedColumn(column);
-                return;
-            }
-        FAIL() << name.toStdString();
-    }
+    void FocusParam(const QString& name, int column) { userInput::ClickCell(&Grid(), ParamCell(name, column)); }
+    // A click on the value's cell; its first key opens the editor with
+    // itself, in place of the old text.
     void TypeValue(const QString& name, const QString& value)
     {
-        FocusParam(name, TBaseGridFrame::fParamValue);
-        QTest::keyClick(&Grid(), Qt::Key_Return);
+        userInput::ClickCell(&Grid(), ParamCell(name, TBaseGridFrame::fParamValue));
+        userInput::Type(value);
         ASSERT_NE(CellEditor(), nullptr);
-        CellEditor()->selectAll();
-        QTest::keyClicks(CellEditor(), value);
     }
     void ShowPage(QWidget* page) { w->PageControl->setCurrentWidget(page); }
 
@@ -265,7 +254,7 @@ TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSav
     Click(Node("wpn_pm"));
     Settle();
     TypeValue(QStringLiteral("cost"), QStringLiteral("950"));
-    QTest::keyClick(CellEditor(), Qt::Key_Return);
+    userInput::Press(Qt::Key_Return);
     EXPECT_EQ(w->windowTitle(), title + " *");
     EXPECT_TRUE(w->mnuSave->isEnabled());
 
@@ -279,9 +268,9 @@ TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSav
     // A row that cannot be posted keeps the node and its frame.
     Edit()->frm_P->mnuAdd->trigger();
     ASSERT_NE(CellEditor(), nullptr);
-    QTest::keyClick(CellEditor(), Qt::Key_Tab);
+    userInput::Press(Qt::Key_Tab);
     ASSERT_NE(CellEditor(), nullptr);
-    QTest::keyClicks(CellEditor(), "1");
+    userInput::Type(QStringLiteral("1"));
     TChildFrame* frame = w->EditFrame;
     Click(Node("wpn_pm"));
     ASSERT_EQ(answers.Requests.size(), 1u);
@@ -291,7 +280,8 @@ TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSav
     EXPECT_EQ(w->EditFrame, frame);
 
     // Dropped, the way is free; saving writes the value on its line.
-    QTest::keyClick(&Grid(), Qt::Key_Escape);
+    userInput::ClickCell(&Grid(), Grid().currentIndex());  // back to the row being added
+    userInput::Press(Qt::Key_Escape);
     Click(Node("wpn_pm"));
     Settle();
     EXPECT_EQ(Edit()->Item(), w->Container()->FindItem("wpn_pm"));

@@ -3,6 +3,7 @@
 // Cancel leave in the ".prs" file.
 #include "editor/form_ParamSet.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_ParamSetStorage.h"
 #include "support/ui/bk_dxDBGrid.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -104,9 +106,10 @@ protected:
     void ToggleImportant(const char* name)
     {
         const QModelIndex cell = Cell(name, TParamSetForm::fSelected);
-        const int state = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
-        form.gridParams->model()->setData(cell, state, Qt::CheckStateRole);
+        const bool was = Checked(name);
+        userInput::ClickCheckBox(form.gridParams, cell);
         QCoreApplication::processEvents();
+        ASSERT_NE(Checked(name), was) << name;
     }
     QLineEdit* Editor() const
     {
@@ -115,19 +118,16 @@ protected:
                 return e;
         return nullptr;
     }
-    // Enter opens the cell's editor; the text typed; Enter posts the row.
+    // A click on the cell; Enter opens its editor with the old text selected;
+    // the text typed replaces it; Enter posts the row.
     void TypeDescription(const char* name, const QString& text)
     {
-        const QModelIndex cell = Cell(name, TParamSetForm::fParamDesc);
-        form.gridParams->setFocus();
-        form.gridParams->SetFocusedRowIndex(cell.row());
-        form.gridParams->SetFocusedColumn(TParamSetForm::fParamDesc);
-        QTest::keyClick(form.gridParams, Qt::Key_Return);
-        QLineEdit* editor = Editor();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        editor->insert(text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        userInput::ClickCell(form.gridParams, Cell(name, TParamSetForm::fParamDesc));
+        userInput::Press(Qt::Key_Return);
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), Editor());
+        userInput::Type(text);
+        userInput::Press(Qt::Key_Return);
     }
 
     TScriptedAnswerer answerer;
@@ -257,7 +257,16 @@ TEST_F(ParamSetTest, CancelWithoutAFileLeavesNone)
 TEST_F(ParamSetTest, ADescriptionWithALineBreakIsRefused)
 {
     form.open();
-    form.gridParams->model()->setData(Cell("my_key", TParamSetForm::fParamDesc), Q("one\ntwo"), Qt::EditRole);
+    // Pasted into the cell's editor: typing cannot make a line break there.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QGuiApplication::clipboard()->setText(Q("one\ntwo"));
+    userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
+    userInput::Press(Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), Editor());
+    userInput::Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Editor()->text(), Q("one\ntwo"));
     EXPECT_FALSE(form.PostParams());
     ASSERT_EQ(answerer.Requests.size(), 1u);
     EXPECT_EQ(answerer.Requests[0].Msg, Q("Описание параметра \"my_key\" не может содержать перевод строки."));
@@ -355,9 +364,9 @@ TEST(ParamSetCommand, OkReloadsTheContainersStore)
         }
         for (int r = 0; r < form->cdsParams.RecordCount(); ++r)
             if (form->cdsParams.RowText(r, TParamSetForm::fParamName) == Q("my_key"))
-                form->gridParams->model()->setData(
-                    form->gridParams->model()->index(form->gridParams->DisplayRowOfRecord(r), TParamSetForm::fSelected),
-                    Qt::Checked, Qt::CheckStateRole);
+                userInput::ClickCheckBox(form->gridParams,
+                                         form->gridParams->model()->index(form->gridParams->DisplayRowOfRecord(r),
+                                                                          TParamSetForm::fSelected));
         answered = true;
         form->btnOK->click();
     };

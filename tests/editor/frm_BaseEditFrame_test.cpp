@@ -8,6 +8,7 @@
 #include "editor/frm_vrnkOutfit.h"
 #include "editor/frm_vrnkVarnock.h"
 #include "editor/frm_vrnkWeapon.h"
+#include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/dlg_message.h"
@@ -26,15 +27,21 @@
 
 namespace {
 
-void Type(QWidget* widget, const QString& text)
+// A click into the box, Ctrl+A, and the text typed over its old one; a line
+// break is Enter.
+void TypeOver(QWidget* box, const QString& text)
 {
-    for (QChar c : text)
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(widget, Qt::Key_Return);
-        else if (c.unicode() < 128)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    auto* area = qobject_cast<QAbstractScrollArea*>(box);
+    QWidget* target = area ? area->viewport() : box;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    userInput::Press(Qt::Key_A, Qt::ControlModifier);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            userInput::Press(Qt::Key_Return);
+        userInput::Type(lines[i]);
+    }
 }
 
 const char* const Sections =
@@ -284,9 +291,7 @@ TEST_F(EditFrame, AnObjectWithoutTextIdsHasAReadOnlyHeader)
 TEST_F(EditFrame, ATypedNameIsAppliedAfterTheDelayAndSavedInTheStringTable)
 {
     TBaseEditFrame& f = Open("thing");
-    f.edtName->setFocus();
-    f.edtName->selectAll();
-    Type(f.edtName, Q("Новая вещь "));
+    TypeOver(f.edtName, Q("Новая вещь "));
     EXPECT_EQ(game.dictionary.GetText("st_thing"), Cp("Вещь"));  // not before the time-out
     Fire(f.tmName);
     EXPECT_EQ(game.dictionary.GetText("st_thing"), Cp("Новая вещь"));
@@ -298,8 +303,7 @@ TEST_F(EditFrame, ATypedNameIsAppliedAfterTheDelayAndSavedInTheStringTable)
     EXPECT_EQ(f.edtName->text(), Q("Вещь"));
     EXPECT_EQ(game.dictionary.GetText("st_thing"), Cp("Вещь"));
 
-    f.edtName->selectAll();
-    Type(f.edtName, Q("Новая вещь"));
+    TypeOver(f.edtName, Q("Новая вещь"));
     Fire(f.tmName);
     game.dictionary.Save();
     const std::string xml = TempFolder::ReadBytes(game.dir.Path() + "config/text/rus/st_test.xml");
@@ -320,9 +324,7 @@ TEST_F(EditFrame, TextsTheFrameSetsStartNoTimer)
 TEST_F(EditFrame, ADescriptionKeepsItsLineBreaksAsCrLf)
 {
     TBaseEditFrame& f = Open("thing");
-    f.memDesc->setFocus();
-    f.memDesc->selectAll();
-    Type(f.memDesc, Q("Первая\nВторая"));
+    TypeOver(f.memDesc, Q("Первая\nВторая"));
     Fire(f.tmDesc);
     EXPECT_EQ(game.dictionary.GetText("st_thing_descr"), Cp("Первая\r\nВторая"));
     ASSERT_TRUE(f.SaveData(nullptr));
@@ -332,9 +334,7 @@ TEST_F(EditFrame, ADescriptionKeepsItsLineBreaksAsCrLf)
 TEST_F(EditFrame, ANameThatWindows1251CannotHoldIsRefused)
 {
     TBaseEditFrame& f = Open("thing");
-    f.edtName->setFocus();
-    f.edtName->selectAll();
-    Type(f.edtName, Q("☃"));
+    TypeOver(f.edtName, Q("☃"));
     Fire(f.tmName);
     ASSERT_EQ(answerer.Requests.size(), 1u);
     EXPECT_TRUE(answerer.Requests[0].Msg.contains(Q("Windows-1251")));
@@ -348,9 +348,7 @@ TEST_F(EditFrame, ANameForAnIdNotInTheTableGoesIntoTheFileOfAnObjectOfTheSameKin
     EXPECT_EQ(f.edtName->text(), "st_brand_new");
     EXPECT_FALSE(f.btnUndoName->isEnabled());
     EXPECT_EQ(f.FindStringTableFile("inv_name"), game.dir.Path() + "config/text/rus/st_test.xml");
-    f.edtName->setFocus();
-    f.edtName->selectAll();
-    Type(f.edtName, Q("Бренд"));
+    TypeOver(f.edtName, Q("Бренд"));
     Fire(f.tmName);
     EXPECT_TRUE(game.dictionary.Exists("st_brand_new"));
     EXPECT_EQ(game.dictionary.GetText("st_brand_new"), Cp("Бренд"));
@@ -462,15 +460,13 @@ TEST_F(EditFrame, LeavingParametersAfterAChangeRebuildsTheFixedTabs)
 {
     TBaseEditFrame& f = Open("outfit_x");
     TBaseGridFrame& grid = *f.frm_P;
-    grid.gridData->setFocus();
     grid.LocateParam("bones_koeff_protection");
-    grid.gridData->SetFocusedColumn(TBaseGridFrame::fParamValue);
-    QTest::keyClick(grid.gridData, Qt::Key_Return);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "af_abs");
-    QTest::keyClick(editor, Qt::Key_Return);
+    userInput::ClickCell(grid.gridData, grid.gridData->model()->index(grid.gridData->currentIndex().row(),
+                                                                      TBaseGridFrame::fParamValue));
+    userInput::Press(Qt::Key_Return);  // the editor opens with the old text selected
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    userInput::Type(QStringLiteral("af_abs"));
+    userInput::Press(Qt::Key_Return);
     EXPECT_EQ(senders, (std::vector<TChildFrame*>{f.frm_P}));
     EXPECT_EQ(f.PageControl->tabText(1), Q("Бронезащита [outfit_prot]"));
     f.PageControl->setCurrentIndex(1);

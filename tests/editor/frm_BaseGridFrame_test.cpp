@@ -2,6 +2,7 @@
 
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/userInput.h"
 #include "platform/iniFile.h"
 #include "support/AppPath.h"
 #include "support/ui/bk_dxDBGrid.h"
@@ -15,18 +16,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
-
-// Typing; letters beyond ASCII are sent with their text.
-void Type(QWidget* widget, const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 128)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 // Lines 1-9: a parent with b and c; a child with a and b of its own.
 const char* const Sections =
@@ -102,21 +94,23 @@ struct GridFrame : ::testing::Test {
         return names;
     }
 
+    // A click on the cell.
     void Focus(const QString& name, int column)
     {
-        grid().setFocus();
-        grid().SetFocusedRowIndex(RowOf(name));
-        grid().SetFocusedColumn(column);
+        ASSERT_GE(RowOf(name), 0) << name.toStdString();
+        userInput::ClickCell(&grid(), grid().model()->index(RowOf(name), column));
+        ASSERT_EQ(grid().FocusedColumn(), column);
     }
 
-    // Types into a cell as a user does: the first key opens the editor.
+    // A click on the cell, Enter opens its editor with the old text selected,
+    // the text typed replaces it.
     void TypeInto(const QString& name, int column, const QString& text)
     {
         Focus(name, column);
-        QTest::keyClick(&grid(), Qt::Key_Return);  // Enter opens the editor
+        userInput::Press(Qt::Key_Return);
         ASSERT_NE(Editor(), nullptr);
-        Editor()->selectAll();
-        QTest::keyClicks(Editor(), text);
+        ASSERT_EQ(QApplication::focusWidget(), Editor());
+        userInput::Type(text);
     }
 
     // "Добавать", the name typed, Tab to the value, the value typed.
@@ -124,11 +118,12 @@ struct GridFrame : ::testing::Test {
     {
         frame.mnuAdd->trigger();
         ASSERT_NE(Editor(), nullptr);
-        QTest::keyClicks(Editor(), name);
-        QTest::keyClick(Editor(), Qt::Key_Tab);  // Tab opens the value's editor
+        ASSERT_EQ(QApplication::focusWidget(), Editor());
+        userInput::Type(name);
+        userInput::Press(Qt::Key_Tab);  // Tab opens the value's editor
         ASSERT_EQ(grid().FocusedColumn(), +F::fParamValue);
         ASSERT_NE(Editor(), nullptr);
-        Type(Editor(), value);
+        userInput::Type(value);
     }
 
     // The popup menu as a right click on the current cell brings it up.
@@ -139,13 +134,7 @@ struct GridFrame : ::testing::Test {
         frame.popGrid->hide();
     }
 
-    void Enter()
-    {
-        if (Editor())
-            QTest::keyClick(Editor(), Qt::Key_Return);
-        else
-            QTest::keyClick(&grid(), Qt::Key_Return);
-    }
+    void Enter() { userInput::Press(Qt::Key_Return); }
 
     TestGameFolder game;
     TScriptedAnswerer answerer;
@@ -264,7 +253,7 @@ TEST_P(GridFrameRefusal, IsRefusedWithItsMessageAndTheRowStaysInEditing)
     EXPECT_FALSE(frame.SaveData(nullptr));
     EXPECT_EQ(modified, 0);
 
-    QTest::keyClick(&grid(), Qt::Key_Escape);
+    userInput::Press(Qt::Key_Escape);
     EXPECT_EQ(grid().RowCount(), 3);
 }
 
@@ -334,7 +323,12 @@ TEST_F(GridFrame, UndoAndTheValueButtonBringBackTheLoadedValue)
     TypeInto("a", F::fParamValue, "9");
     QAction* button = Editor()->findChild<QAction*>("ColumnButton");
     ASSERT_NE(button, nullptr);
-    button->trigger();
+    QToolButton* shown = nullptr;
+    for (QToolButton* b : Editor()->findChildren<QToolButton*>())
+        if (b->defaultAction() == button)
+            shown = b;
+    ASSERT_NE(shown, nullptr);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
     EXPECT_EQ(item->GetValue("a"), "1");
     EXPECT_EQ(CellOf("a", F::fParamValue), "1");
     EXPECT_EQ(frame.cdsData.State(), TDataSetState::dsBrowse);
@@ -345,7 +339,7 @@ TEST_F(GridFrame, InheritAndUndoOnARowStillBeingTypedLeaveTheKeyItsNameMatches)
     Load("child_sect");
     for (QAction* command : {frame.mnuDelete, frame.mnuUndo}) {
         frame.mnuAdd->trigger();
-        QTest::keyClicks(Editor(), "b");
+        userInput::Type("b");
         Popup();
         command->trigger();
         EXPECT_EQ(grid().RowCount(), 3);
@@ -404,7 +398,7 @@ TEST_P(GridFrameFind, TypedLettersFindTheFirstKeyThatBeginsWithThem)
 {
     Load("finder_sect");
     Focus("cost", F::fParamName);
-    QTest::keyClicks(&grid(), GetParam().typed);
+    userInput::Type(GetParam().typed);
     EXPECT_EQ(frame.SearchBuffer(), GetParam().typed);
     EXPECT_TRUE(frame.tmKey->isActive());
     EXPECT_EQ(frame.tmKey->interval(), 500);
@@ -424,9 +418,9 @@ TEST_F(GridFrame, TypingInAnotherColumnEmptiesTheSearch)
 {
     Load("finder_sect");
     Focus("cost", F::fParamName);
-    QTest::keyClicks(&grid(), "hi");
+    userInput::Type("hi");
     Focus("cost", F::fOrigValue);
-    QTest::keyClicks(&grid(), "x");
+    userInput::Type("x");
     EXPECT_EQ(frame.SearchBuffer(), "");
 }
 

@@ -137,15 +137,22 @@ struct GridTool : ::testing::Test {
         grid().SetFocusedColumn(Column(field));
     }
 
-    // Enter opens the editor, the text replaces the cell's, Enter posts the row.
+    void ClickCell(const char* caption, const char* field)
+    {
+        ASSERT_GE(RowOf(caption), 0) << caption;
+        userInput::ClickCell(&grid(), grid().model()->index(RowOf(caption), Column(field)));
+    }
+
+    // A click on the cell, Enter opens its editor with the old text selected,
+    // the text typed replaces it, Enter posts the row.
     void TypeInto(const char* caption, const char* field, const char* text)
     {
-        Focus(caption, field);
-        QTest::keyClick(&grid(), Qt::Key_Return);
+        ClickCell(caption, field);
+        userInput::Press(Qt::Key_Return);
         ASSERT_NE(Editor(), nullptr);
-        Editor()->selectAll();
-        QTest::keyClicks(Editor(), Q(text));
-        QTest::keyClick(Editor(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), Editor());
+        userInput::Type(Q(text));
+        userInput::Press(Qt::Key_Return);
     }
 
     std::vector<std::string> History()
@@ -271,11 +278,10 @@ TEST_F(GridTool, ATypedValueThatWouldNotReadBackIsRefused)
 TEST_F(GridTool, SaveDataPostsAPendingEdit)
 {
     Show({"gun_a"}, {"cost"});
-    Focus("Автомат (gun_a)", "cost");
-    QTest::keyClick(&grid(), Qt::Key_Return);
+    ClickCell("Автомат (gun_a)", "cost");
+    userInput::Press(Qt::Key_Return);
     ASSERT_NE(Editor(), nullptr);
-    Editor()->selectAll();
-    QTest::keyClicks(Editor(), "42");
+    userInput::Type(QStringLiteral("42"));
     EXPECT_TRUE(frame.SaveData(nullptr));
     EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "42");
     EXPECT_EQ(modified, 1);

@@ -2,6 +2,7 @@
 
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "platform/iniFile.h"
 #include "support/AppPath.h"
@@ -111,16 +112,24 @@ struct ArmorFixture {
         return nullptr;
     }
 
-    // Types into a value cell and posts the row with Enter.
+    void ClickCell(const QString& row, const QString& field)
+    {
+        ASSERT_GE(RowOf(row), 0) << row.toStdString();
+        userInput::ClickCell(&grid(), grid().model()->index(grid().DisplayRowOfRecord(RowOf(row)),
+                                                            grid().ColumnIndex(field)));
+    }
+
+    // A click on the value cell, Enter opens its editor with the old text
+    // selected, Delete clears it, the text is typed and Enter posts the row.
     void TypeInto(const QString& row, const QString& field, const QString& text)
     {
-        Focus(row, field);
-        QTest::keyClick(&grid(), Qt::Key_Return);
+        ClickCell(row, field);
+        userInput::Press(Qt::Key_Return);
         ASSERT_NE(Editor(), nullptr);
-        Editor()->selectAll();
-        QTest::keyClick(Editor(), Qt::Key_Delete);
-        QTest::keyClicks(Editor(), text);
-        QTest::keyClick(Editor(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), Editor());
+        userInput::Press(Qt::Key_Delete);
+        userInput::Type(text);
+        userInput::Press(Qt::Key_Return);
     }
 };
 
@@ -517,11 +526,11 @@ TEST_F(ArmorEdit, GrenadeRowWritesItsOwnValueAndDropsKHit)
     } cases[] = {{"grenade_rgd / blast", "blast"}, {"grenade_rgd / frag_hit", "frag_hit"},
                  {"grenade_rgd / k_hit", "k_hit"}};
     for (const auto& c : cases) {
-        f.Focus(c.row, "k_hit");
-        QTest::keyClick(&f.grid(), Qt::Key_Return);
+        f.ClickCell(c.row, "k_hit");
+        userInput::Press(Qt::Key_Return);
         ASSERT_NE(f.Editor(), nullptr);
-        QTest::keyClicks(f.Editor(), "9");
-        QTest::keyClick(f.Editor(), Qt::Key_Return);
+        userInput::Type(QStringLiteral("9"));
+        userInput::Press(Qt::Key_Return);
         f.TypeInto(c.row, "hit_power", "0.7");
         EXPECT_EQ(f.game.Item("grenade_rgd")->GetValue(c.key), "0.7") << c.key;
         EXPECT_EQ(f.Cell(c.row, "k_hit"), "") << c.key;
