@@ -275,7 +275,9 @@ TEST_F(GridTest, BestFitTakesTheWidestCaptionLineOrCellText)
         EXPECT_GE(grid.CaptionWidth(text), head.horizontalAdvance(text) + std::max(margins, 6)) << line;
         EXPECT_GE(grid.CaptionWidth(text), QFontMetrics(header->font()).horizontalAdvance(text) + 6) << line;
     }
-    auto need = [&](const char* line) { return grid.CaptionWidth(QString::fromUtf8(line)); };
+    auto need = [&](const char* line, bool sorted = false) { return grid.CaptionWidth(QString::fromUtf8(line), sorted); };
+    // A sorted column's header holds its arrow beside the text.
+    EXPECT_GE(need("Строки", true), need("Строки") + 10);
     const QFontMetrics cell(grid.font());
     struct Case {
         int column;
@@ -284,7 +286,7 @@ TEST_F(GridTest, BestFitTakesTheWidestCaptionLineOrCellText)
     const Case cases[] = {
         {1, std::max({need("Урон оружия"), need("(%s)"), cell.horizontalAdvance("longer name") + 5})},
         {2, std::max(need("Значение"), cell.horizontalAdvance(QString::fromUtf8("очень длинное значение параметра")) + 5)},
-        {3, std::max({need("No"), need("Строки"), cell.horizontalAdvance("22") + 5}) + 16},
+        {3, std::max({need("No", true), need("Строки", true), cell.horizontalAdvance("22") + 5 + 16})},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(grid.ColumnWidth(c.column), c.expected) << c.column;

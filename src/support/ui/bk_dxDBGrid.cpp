@@ -843,7 +843,7 @@ void TBK_dxDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------- fitting
 
-int TBK_dxDBGrid::CaptionWidth(const QString& caption) const
+int TBK_dxDBGrid::CaptionWidth(const QString& caption, bool sorted) const
 {
     // What the header needs to show the line whole: its text and the
     // section's own margins, as the style draws them.
@@ -858,6 +858,8 @@ int TBK_dxDBGrid::CaptionWidth(const QString& caption) const
         option.initFrom(header);
         option.fontMetrics = fm;
         option.text = line;
+        if (sorted)  // the style makes room for the arrow beside the text
+            option.sortIndicator = QStyleOptionHeader::SortDown;
         const int styled = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
         width = std::max({width, fm.horizontalAdvance(line) + 6, styled + 2});
     }
@@ -878,12 +880,14 @@ void TBK_dxDBGrid::BestFitColumns(const QString& SkipFields)
         if (!col.Visible || skip.contains(col.FieldName, Qt::CaseInsensitive))
             continue;
         const TField* field = m_dataSet->FindField(col.FieldName);
-        int width = CaptionWidth(col.Caption);
+        const bool sorted = col.Sort != TColumnSort::csNone;
+        int width = 0;
         if (field)
             for (int row = 0; row < m_dataSet->RecordCount(); ++row)
                 width = std::max(width, fm.horizontalAdvance(m_dataSet->RowDisplayText(row, field->Index())) + 5);
-        if (col.Sort != TColumnSort::csNone)
+        if (sorted)
             width += 16;
+        width = std::max(width, CaptionWidth(col.Caption, sorted));
         if (width > 0)
             SetColumnWidth(c, width);
     }

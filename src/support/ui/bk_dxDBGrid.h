@@ -99,12 +99,13 @@ public:
 
     // --- fitting ---
     // Every shown column whose field is not named in SkipFields (";"-separated,
-    // any case) gets the width of its widest caption line or widest cell
-    // text + 5, and 16 more when sorted. Nothing without an open table.
+    // any case) gets the width of its widest cell text + 5 (16 more when
+    // sorted), and at least what its caption needs beside the sort arrow.
+    // Nothing without an open table.
     void BestFitColumns(const QString& SkipFields = QString());
     // The width the header needs to show each line of the caption whole
-    // (at least the line + 6).
-    int CaptionWidth(const QString& caption) const;
+    // (at least the line + 6), beside the sort arrow when sorted.
+    int CaptionWidth(const QString& caption, bool sorted = false) const;
 
     // --- the corner button ---
     bool HeaderButtonAlignsColumns() const { return m_headerButtonAligns; }
