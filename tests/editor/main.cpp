@@ -1,34 +1,9 @@
 // Entry of the editor tests: a widget application on the offscreen platform,
 // the picture library started, and a private "beside the program" folder.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
+#include "common/WidgetTestMain.h"
 #include "model/proc_openIL.h"
-#include "platform/besideProgram.h"
-#include "support/ui/Application.h"
 
 int main(int argc, char** argv)
 {
-    // Never the desktop; test discovery runs without the tests' environment.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's own application object, with its guard against uncaught errors.
-    TApplication app(argc, argv);
-    // A test that means to see the error box sets the handler back; anywhere
-    // else an uncaught error fails the test rather than wait on a modal box.
-    app.OnException = [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "uncaught error: " << e.what();
-        } catch (...) {
-            ADD_FAILURE() << "uncaught error";
-        }
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    InitOpenIL();
-    QTemporaryDir beside;
-    SetBesideProgramFolderOverride(beside.path().toStdString());
-    qputenv("XDG_DATA_HOME", beside.path().toLocal8Bit());
-    return RUN_ALL_TESTS();
+    return RunWidgetTests(argc, argv, [] { InitOpenIL(); });
 }

@@ -1,33 +1,8 @@
 // Entry of the visual kit tests: a widget application on the offscreen
 // platform and a private "beside the program" folder.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-#include "platform/besideProgram.h"
-#include "support/ui/Application.h"
+#include "common/WidgetTestMain.h"
 
 int main(int argc, char** argv)
 {
-    // Never the desktop; test discovery runs without the tests' environment.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's own application object, with its guard against uncaught errors.
-    TApplication app(argc, argv);
-    // A test that means to see the error box sets the handler back; anywhere
-    // else an uncaught error fails the test rather than wait on a modal box.
-    app.OnException = [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "uncaught error: " << e.what();
-        } catch (...) {
-            ADD_FAILURE() << "uncaught error";
-        }
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    QTemporaryDir beside;
-    SetBesideProgramFolderOverride(beside.path().toStdString());
-    // Per-user data (grid layouts) go to the private folder too.
-    qputenv("XDG_DATA_HOME", beside.path().toLocal8Bit());
-    return RUN_ALL_TESTS();
+    return RunWidgetTests(argc, argv, [] {});
 }
