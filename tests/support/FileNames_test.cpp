@@ -112,7 +112,7 @@ TEST_F(StringFileTest, LineEndAtEveryPlaceAroundTheBufferBoundary)
 TEST_F(StringFileTest, LineLongerThanTheBufferIsReturnedWhole)
 {
     std::string longLine;
-    for (int i = 0; i < 3 * TStringFile::BufferSize + 7; ++i)
+    for (size_t i = 0; i < 3 * TStringFile::BufferSize + 7; ++i)
         longLine.push_back(static_cast<char>('a' + i % 26));
     EXPECT_EQ(ReadAll("first\r\n" + longLine + "\r\nlast\r\n"), (Lines{"first", longLine, "last"}));
 }
