@@ -153,6 +153,9 @@ struct SearchCase {
     Paths hits;  // in tree order
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
 class ObjectSearchCases : public ObjectSearchTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(ObjectSearchCases, FindsEveryMatchingNodeInTreeOrder)

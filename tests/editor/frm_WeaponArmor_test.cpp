@@ -152,6 +152,9 @@ struct FormulaCase {
     const char* noArmourCell;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.name; }
+
 const FormulaCase FormulaCases[] = {
     // r = larger(hf*hp*kHit, hp*kHit - bn)
     {"plain", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4", "50.0% / 2"},

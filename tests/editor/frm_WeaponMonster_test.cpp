@@ -77,6 +77,9 @@ struct MonsterCase {
     const char* grenadeCell;  // the grenade row with blast = hit_power
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const MonsterCase& c, std::ostream* os) { *os << c.name; }
+
 const MonsterCase MonsterCases[] = {
     // r = hp x buck_shot x k_hit x bn x im x hhp
     {"plain", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0, "1.0",

@@ -57,6 +57,9 @@ struct ShrinkCase {
     std::vector<Pixel> expected;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ShrinkCase& c, std::ostream* os) { *os << c.name; }
+
 class Shrink : public ::testing::TestWithParam<ShrinkCase> {};
 
 TEST_P(Shrink, AveragesColourOverVisiblePixelsAndAlphaOverTheBox)
@@ -177,6 +180,9 @@ struct ScaleCase {
     int stride, rows, srcX, srcY, srcW, srcH, dstW, dstH;
     std::vector<Pixel> expected;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class Scale : public ::testing::TestWithParam<ScaleCase> {};
 

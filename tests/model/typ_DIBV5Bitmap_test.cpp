@@ -101,6 +101,9 @@ struct RefusedCase {
     int bytes;           // 2 or 4
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedRecord : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedRecord, LeavesTheBitmapUnchanged)

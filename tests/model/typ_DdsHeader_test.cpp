@@ -77,6 +77,9 @@ struct LieCase {
     bool cut = false;    // the file cut short by `value` bytes instead
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const LieCase& c, std::ostream* os) { *os << c.name; }
+
 class DdsHeaderLie : public ::testing::TestWithParam<LieCase> {};
 
 TEST_P(DdsHeaderLie, IsNoPicture)

@@ -71,6 +71,9 @@ struct ConfigCase {
     const char* expected;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+
 class UIImageProviderConfig : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(UIImageProviderConfig, ReadsTheListedOrFallbackNpcAtlas)
@@ -119,6 +122,9 @@ struct AtlasCase {
     const char* xml;
     const char* expected;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const AtlasCase& c, std::ostream* os) { *os << c.name; }
 
 class UIImageProviderAtlas : public ::testing::TestWithParam<AtlasCase> {};
 

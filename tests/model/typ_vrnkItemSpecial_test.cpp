@@ -88,6 +88,9 @@ struct DerivedCase {
     int level = 0;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const DerivedCase& c, std::ostream* os) { *os << c.label; }
+
 std::string CaseName(const ::testing::TestParamInfo<DerivedCase>& info)
 {
     return info.param.label;

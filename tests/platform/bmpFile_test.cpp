@@ -95,6 +95,9 @@ struct ReadCase {
     std::string bits;  // bottom row first
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class BmpRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(BmpRead, GivesPixelsBottomRowFirst)
@@ -140,6 +143,9 @@ struct RefusedCase {
     const char* name;
     std::string file;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpRefused : public ::testing::TestWithParam<RefusedCase> {};
 

@@ -60,6 +60,9 @@ struct FaultCase {
     size_t nameLength;   // 0: a short name
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.what; }
+
 class IniFileFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(IniFileFault, LeavesTheOldFileAndTheChanges)
