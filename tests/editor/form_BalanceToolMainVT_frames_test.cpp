@@ -418,7 +418,7 @@ TEST_F(MainWindowFrames, ThePromptShowsOnlyWhileNoFrameDoes)
     EXPECT_TRUE(w->Label1->isVisible());
     Click(Node("wpn_pm"));
     Settle();
-    w->rbList->click();  // a rebuild frees the frame
+    userInput::ClickButton(w->rbList);  // a rebuild frees the frame
     EXPECT_EQ(w->EditFrame, nullptr);
     EXPECT_TRUE(w->Label1->isVisible());
 }
@@ -449,7 +449,7 @@ TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
     }
     w->mnuReload->trigger();
     for (QRadioButton* mode : {w->rbTree, w->rbList}) {
-        mode->click();
+        userInput::ClickButton(mode);
         ASSERT_NE(Node("cyc_a"), nullptr);
         Click(Node("cyc_a"));
         Settle();
@@ -492,8 +492,8 @@ TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
     ShowPage(w->tabWeaponArmor);
     ShowPage(w->tabWeaponMonster);
     ShowPage(w->tabEdit);
-    w->cbxAllSection->click();
-    w->rbTree->click();
+    userInput::ClickButton(w->cbxAllSection);
+    userInput::ClickButton(w->rbTree);
     ASSERT_NE(Node("cyc_b"), nullptr);
     Click(Node("cyc_b"));
     Settle();

@@ -3,8 +3,11 @@
 // moment each key is pressed, with no pause in between.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QWidget>
@@ -41,6 +44,16 @@ inline QRect CheckBoxRect(QAbstractItemView* view, const QModelIndex& index)
 inline void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
 {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CheckBoxRect(view, index).center());
+}
+
+// A left click on a check box or radio button where the style draws its box.
+inline void ClickButton(QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle::SubElement box =
+        qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->style()->subElementRect(box, &option, button).center());
 }
 
 // Each character to the widget that has the focus when it is typed: the
