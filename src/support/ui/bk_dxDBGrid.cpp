@@ -2,200 +2,21 @@
 
 #include "platform/iniFile.h"
 #include "platform/memTableModel.h"
+#include "support/ui/bkGridDelegate.h"
+#include "support/ui/bkGridProxy.h"
+#include "support/ui/bkGridSelection.h"
 #include "support/ui/bkdbGridConfig.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QAction>
-#include <QIcon>
-#include <QPixmap>
 #include <QHeaderView>
-#include <QStyleOptionHeader>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
-#include <QStyledItemDelegate>
+#include <QStyleOptionHeader>
 #include <QTimer>
 
 #include <algorithm>
-
-// ---------------------------------------------------------------- helpers
-
-// Sorts rows by the grid's compare hook, never reversed, and answers the
-// header from the grid's columns.
-class TBKGridProxy : public QSortFilterProxyModel {
-public:
-    explicit TBKGridProxy(TBK_dxDBGrid* grid) : QSortFilterProxyModel(grid), m_grid(grid)
-    {
-        setDynamicSortFilter(false);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && section >= 0 && section < m_grid->ColumnCount()) {
-            if (role == Qt::DisplayRole)
-                return SplitCaption(m_grid->ColumnCaption(section)).join('\n');
-            if (role == Qt::TextAlignmentRole)
-                return QVariant::fromValue(m_grid->ColumnHeaderAlignment(section));
-        }
-        return QSortFilterProxyModel::headerData(section, orientation, role);
-    }
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
-    {
-        int c = 0;
-        if (m_grid->OnCompare)
-            c = m_grid->OnCompare(left.row(), right.row());
-        if (c == 0)
-            c = m_grid->OwnCompare(left.row(), right.row());
-        return c < 0;
-    }
-
-private:
-    TBK_dxDBGrid* m_grid;
-};
-
-// The current row is the one selection; a move the table refuses (its pending
-// row would not post) does not happen.
-class TBKGridSelection : public QItemSelectionModel {
-public:
-    TBKGridSelection(QAbstractItemModel* model, TBK_dxDBGrid* grid) : QItemSelectionModel(model, grid), m_grid(grid)
-    {
-    }
-
-    using QItemSelectionModel::select;
-
-    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
-    {
-        if (!m_grid->AllowCurrentChange(index))
-            return;
-        QItemSelectionModel::setCurrentIndex(index, command);
-        SelectCurrentRow();
-    }
-
-    void select(const QItemSelection&, QItemSelectionModel::SelectionFlags) override { SelectCurrentRow(); }
-
-private:
-    void SelectCurrentRow()
-    {
-        const QModelIndex cur = currentIndex();
-        if (!cur.isValid()) {
-            QItemSelectionModel::select(QItemSelection(), QItemSelectionModel::Clear);
-            return;
-        }
-        const int last = model()->columnCount() - 1;
-        QItemSelectionModel::select(QItemSelection(model()->index(cur.row(), 0), model()->index(cur.row(), last)),
-                                    QItemSelectionModel::ClearAndSelect);
-    }
-
-    TBK_dxDBGrid* m_grid;
-};
-
-// Three dots for the editor button of a column.
-static QIcon EllipsisIcon(const QWidget* editor)
-{
-    const int side = std::max(8, editor->fontMetrics().height());
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(editor->palette().color(QPalette::Text));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("..."));
-    return QIcon(pixmap);
-}
-
-// Draws through the grid's cell hook and reports its in-place editors.
-class TBKGridDelegate : public QStyledItemDelegate {
-public:
-    explicit TBKGridDelegate(TBK_dxDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (m_grid->OnCustomDrawCell) {
-            TCustomDrawCell cell;
-            cell.Row = m_grid->RecordOfRow(index.row());
-            cell.DisplayRow = index.row();
-            cell.Column = index.column();
-            cell.Rect = option.rect;
-            cell.Focused = option.state.testFlag(QStyle::State_HasFocus);
-            cell.Selected = option.state.testFlag(QStyle::State_Selected);
-            cell.Font = opt.font;
-            m_grid->OnCustomDrawCell(cell);
-            if (cell.Color.isValid())
-                opt.backgroundBrush = cell.Color;
-            if (cell.FontColor.isValid()) {
-                opt.palette.setColor(QPalette::Text, cell.FontColor);
-                opt.palette.setColor(QPalette::HighlightedText, cell.FontColor);
-            }
-            opt.font = cell.Font;
-            opt.fontMetrics = QFontMetrics(cell.Font);
-        }
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : nullptr;
-        if (style)
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            QObject::connect(line, &QLineEdit::textEdited, m_grid, [grid = m_grid] { grid->EditorTextEdited(); });
-            if (m_grid->ColumnButton(index.column())) {
-                QAction* button = line->addAction(EllipsisIcon(line), QLineEdit::TrailingPosition);
-                button->setObjectName(QStringLiteral("ColumnButton"));
-                button->setText(QStringLiteral("..."));
-                const int column = index.column();
-                QObject::connect(button, &QAction::triggered, m_grid,
-                                 [grid = m_grid, column] { grid->ColumnButtonClicked(column); });
-            }
-        }
-        m_grid->EditorOpened(editor);
-        return editor;
-    }
-
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
-    {
-        m_grid->EditorClosed(editor);
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override
-    {
-        if (m_grid->ColumnDisableEditor(index.column()))
-            return false;
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* editor = qobject_cast<QWidget*>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                m_grid->EditorEnter(key->modifiers());
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    TBK_dxDBGrid* m_grid;
-};
 
 // ---------------------------------------------------------------- construction
 
