@@ -5,8 +5,10 @@
 
 #include <QMainWindow>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -29,8 +31,11 @@ class TBaseEditFrame;
 class TBKSplitter;
 class TChildFrame;
 class TColoredProgressBar;
+class TDialogAllFrame;
 class TDialogContainer;
+class TDialogFrame;
 class TFormStorage;
+class TGridToolFrame;
 class TIconEditorFrame;
 class TModelObject;
 class TObjectTreeModel;
@@ -39,6 +44,8 @@ class TUIImageProvider;
 class TVRNKDictionary;
 class TVRNKItemBase;
 class TVrnkContainer;
+class TWeaponArmorFrame;
+class TWeaponMonsterFrame;
 struct TTreeNode;
 
 // The message boxes speak Russian: Yes, No, Cancel and the four titles.
@@ -63,12 +70,12 @@ public:
     const QString& GameFolder() const { return m_gameFolder; }
 
     // --- the frames (owned; null when not shown) ---
-    TChildFrame* EditFrame = nullptr;
-    TChildFrame* DialogFrame = nullptr;
-    TChildFrame* DialogAllFrame = nullptr;
-    TChildFrame* GridToolFrame = nullptr;
-    TChildFrame* WeaponArmorFrame = nullptr;
-    TChildFrame* WeaponMonsterFrame = nullptr;
+    QPointer<TBaseEditFrame> EditFrame;
+    QPointer<TDialogFrame> DialogFrame;
+    QPointer<TDialogAllFrame> DialogAllFrame;
+    QPointer<TGridToolFrame> GridToolFrame;
+    QPointer<TWeaponArmorFrame> WeaponArmorFrame;
+    QPointer<TWeaponMonsterFrame> WeaponMonsterFrame;
 
     // --- state of the search (the icon page keeps its selection itself) ---
     TTreeNode* LastFoundNode = nullptr;
@@ -236,11 +243,14 @@ private:
     void FreeAllFrames();
     // Commits the pending edit of the focused object's frame; false when it was refused.
     bool PostObjectFrames();
+    // Every frame slot, null where no frame is shown: the focused object's
+    // three first, in the order their edits are committed.
+    std::array<TChildFrame*, 6> AllFrames() const;
     // "Выберите объект в дереве слева" shows only while no object frame does.
     void UpdatePrompt();
     // Makes the comparison frame of a page on its first showing.
     template <class TFrame>
-    TFrame* ComparisonFrame(TChildFrame*& frame, QWidget* page);
+    TFrame* ComparisonFrame(QPointer<TFrame>& frame, QWidget* page);
     void SetEditFrameEvents(TBaseEditFrame* frame);
     void SetIconFrameEvents();
     void FrameModified();

@@ -82,7 +82,7 @@ void RAzedezoDivoViriDoviZE::mnuParamSetClick()
         return;
     if (!ExecuteParamSet(this, m_container.get()))
         return;
-    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame})
+    for (TChildFrame* f : AllFrames())
         if (f)
             f->LoadData(nullptr);
 }

@@ -67,23 +67,26 @@ TBaseEditFrame* NewEditFrame(std::uint8_t kind)
 
 }  // namespace
 
+std::array<TChildFrame*, 6> RAzedezoDivoViriDoviZE::AllFrames() const
+{
+    return {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame};
+}
+
 void RAzedezoDivoViriDoviZE::FreeObjectFrames()
 {
-    for (TChildFrame** f : {&EditFrame, &DialogFrame, &DialogAllFrame}) {
-        delete *f;
-        *f = nullptr;
-    }
+    // A deleted frame clears its own slot.
+    delete EditFrame;
+    delete DialogFrame;
+    delete DialogAllFrame;
     UpdatePrompt();
 }
 
 void RAzedezoDivoViriDoviZE::FreeAllFrames()
 {
-    for (TChildFrame** f : {&WeaponMonsterFrame, &WeaponArmorFrame, &GridToolFrame, &EditFrame, &DialogFrame,
-                            &DialogAllFrame}) {
-        delete *f;
-        *f = nullptr;
-    }
-    UpdatePrompt();
+    delete WeaponMonsterFrame;
+    delete WeaponArmorFrame;
+    delete GridToolFrame;
+    FreeObjectFrames();
 }
 
 void RAzedezoDivoViriDoviZE::UpdatePrompt()
@@ -94,7 +97,8 @@ void RAzedezoDivoViriDoviZE::UpdatePrompt()
 
 bool RAzedezoDivoViriDoviZE::PostObjectFrames()
 {
-    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame})
+    TChildFrame* const objectFrames[] = {DialogAllFrame, DialogFrame, EditFrame};
+    for (TChildFrame* f : objectFrames)
         if (f && !f->SaveData(nullptr))
             return false;
     return true;
@@ -102,7 +106,7 @@ bool RAzedezoDivoViriDoviZE::PostObjectFrames()
 
 bool RAzedezoDivoViriDoviZE::PostAllFrames()
 {
-    for (TChildFrame* f : {DialogAllFrame, DialogFrame, EditFrame, GridToolFrame, WeaponArmorFrame, WeaponMonsterFrame})
+    for (TChildFrame* f : AllFrames())
         if (f && !f->SaveData(nullptr))
             return false;
     return true;
@@ -137,14 +141,14 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
 
 void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
 {
-    frame->OnModified = [this](TChildFrame*) { Guard([this] { FrameModified(); }); };
-    frame->OnImageClick = [this](QObject*) { Guard([this] { ShowItemIcon(); }); };
-    frame->OnImageDblClick = [this](QObject*) {
+    connect(frame, &TBaseEditFrame::OnModified, this, [this] { Guard([this] { FrameModified(); }); });
+    connect(frame, &TBaseEditFrame::OnImageClick, this, [this] { Guard([this] { ShowItemIcon(); }); });
+    connect(frame, &TBaseEditFrame::OnImageDblClick, this, [this] {
         Guard([this] {
             if (PageControl->isTabVisible(PageControl->indexOf(tabIcons)))
                 PageControl->setCurrentWidget(tabIcons);
         });
-    };
+    });
     frame->SetOnMoveTo([this](TBaseGridFrame* sender, const QString& name) { return FrameOpenLink(sender, name); });
 }
 
@@ -159,19 +163,16 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
     TPaintLock lock(this);
     QString activeParam;
     if (EditFrame) {
-        activeParam = static_cast<TBaseEditFrame*>(EditFrame)->GetActiveParamName();
+        activeParam = EditFrame->GetActiveParamName();
         delete EditFrame;
-        EditFrame = nullptr;
         UpdateCaption();
     }
     delete DialogFrame;
-    DialogFrame = nullptr;
     delete DialogAllFrame;
-    DialogAllFrame = nullptr;
 
     const TTreeNode* node = FocusedNode();
     TModelObject* object = GetFocusedObject();
-    auto onStateChanged = [this](TChildFrame*) { Guard([this] { TreeModel->RepaintAll(); }); };
+    auto onStateChanged = [this] { Guard([this] { TreeModel->RepaintAll(); }); };
     if (TVRNKItemBase* item = GetFocusedItem()) {
         TBaseEditFrame* frame = NewEditFrame(item->GetKind());
         EditFrame = frame;
@@ -193,7 +194,7 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
             frame->SetDialog(dialog->ID, character->Name, character->IsStartDialog(dialog->ID));
         else
             frame->SetDialog(dialog->ID, "", false);
-        frame->OnStateChanged = onStateChanged;
+        connect(frame, &TDialogFrame::OnStateChanged, this, onStateChanged);
         PlaceObjectFrame(frame);
         frame->LoadData(nullptr);
     } else if (auto* character = dynamic_cast<TCharacter*>(object)) {
@@ -201,7 +202,7 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
         DialogAllFrame = frame;
         frame->SetContainer(m_dialogs.get());
         frame->SetCharacter(character);
-        frame->OnStateChanged = onStateChanged;
+        connect(frame, &TDialogAllFrame::OnStateChanged, this, onStateChanged);
         PlaceObjectFrame(frame);
         frame->LoadData(nullptr);
     }
@@ -221,7 +222,7 @@ void RAzedezoDivoViriDoviZE::RefreshEditFrame(TModelObject* object)
 }
 
 template <class TFrame>
-TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(TChildFrame*& frame, QWidget* page)
+TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(QPointer<TFrame>& frame, QWidget* page)
 {
     if (!frame) {
         auto* made = new TFrame(page);
@@ -233,19 +234,19 @@ TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(TChildFrame*& frame, QWidget* pa
         page->layout()->addWidget(made);
         made->SetContainer(m_container.get());
         made->SetDictionary(m_dictionary.get());
-        made->OnModified = [this](TChildFrame*) { Guard([this] { FrameModified(); }); };
+        connect(made, &TFrame::OnModified, this, [this] { Guard([this] { FrameModified(); }); });
         if constexpr (std::is_same_v<TFrame, TGridToolFrame>)
-            made->OnCheckedChanged = [this](TChildFrame*) {
+            connect(made, &TGridToolFrame::OnCheckedChanged, this, [this] {
                 Guard([this] {
                     SyncTreeChecks();
                     UpdateCaption();
                 });
-            };
+            });
         else
             made->OnGoto = [this](TChildFrame* sender, const QString& name) { return FrameOpenLink(sender, name); };
         made->show();
     }
-    return static_cast<TFrame*>(frame);
+    return frame;
 }
 
 void RAzedezoDivoViriDoviZE::RefreshGridToolTab()
@@ -338,9 +339,9 @@ void RAzedezoDivoViriDoviZE::SetIconFrameEvents()
             this, [this, index] { Guard([&] { WMFocusNode(true, index); }); }, Qt::QueuedConnection);
         return true;
     };
-    IconFrame->OnIconAssigned = [this](TVRNKItemBase* item) {
-        if (EditFrame && static_cast<TBaseEditFrame*>(EditFrame)->Item() == item)
+    connect(IconFrame, &TIconEditorFrame::OnIconAssigned, this, [this](TVRNKItemBase* item) {
+        if (EditFrame && EditFrame->Item() == item)
             RefreshEditFrame(nullptr);
-    };
-    IconFrame->OnModified = [this] { UpdateCaption(); };
+    });
+    connect(IconFrame, &TIconEditorFrame::OnModified, this, [this] { UpdateCaption(); });
 }

@@ -168,11 +168,11 @@ void RAzedezoDivoViriDoviZE::ObjectTreeChecked(TVRNKItemBase* section)
     // The table whose page is shown follows this one section.
     QWidget* page = PageControl->currentWidget();
     if (page == tabGridTool && GridToolFrame)
-        static_cast<TGridToolFrame*>(GridToolFrame)->ItemChanged(section);
+        GridToolFrame->ItemChanged(section);
     else if (page == tabWeaponArmor && WeaponArmorFrame)
-        static_cast<TWeaponArmorFrame*>(WeaponArmorFrame)->ItemChanged(section);
+        WeaponArmorFrame->ItemChanged(section);
     else if (page == tabWeaponMonster && WeaponMonsterFrame)
-        static_cast<TWeaponMonsterFrame*>(WeaponMonsterFrame)->ItemChanged(section);
+        WeaponMonsterFrame->ItemChanged(section);
     UpdateMenus();
 }
 

@@ -174,7 +174,7 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
     frm_P->OnOpenSection = [this](TBaseGridFrame* sender, const QString& value) {
         return OpenSectionsFromValue(sender, value);
     };
-    frm_P->OnModified = [this](TChildFrame*) { MainGridModified(); };
+    connect(frm_P, &TBaseGridFrame::OnModified, this, [this] { MainGridModified(); });
 
     m_lastPage = tab_P;
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
@@ -183,12 +183,7 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
 
 TBaseEditFrame::~TBaseEditFrame()
 {
-    // The children go after this part of the frame: they must call nothing here.
-    PageControl->disconnect(this);
-    edtName->disconnect(this);
-    memDesc->disconnect(this);
-    memDesc->removeEventFilter(this);
-    imgItem->removeEventFilter(this);
+    BeginDestroy();
 }
 
 void TBaseEditFrame::SetContainer(TVrnkContainer* Container)
@@ -387,10 +382,10 @@ std::string TBaseEditFrame::FindStringTableFile(const std::string& Key) const
 bool TBaseEditFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == imgItem) {
-        if (event->type() == QEvent::MouseButtonPress && OnImageClick)
-            OnImageClick(imgItem);
-        else if (event->type() == QEvent::MouseButtonDblClick && OnImageDblClick)
-            OnImageDblClick(imgItem);
+        if (event->type() == QEvent::MouseButtonPress)
+            emit OnImageClick(imgItem);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            emit OnImageDblClick(imgItem);
     } else if (watched == memDesc && event->type() == QEvent::FocusOut) {
         (void)ApplyDescription();
     }
@@ -399,8 +394,7 @@ bool TBaseEditFrame::eventFilter(QObject* watched, QEvent* event)
 
 void TBaseEditFrame::Modified(TChildFrame* sender)
 {
-    if (OnModified)
-        OnModified(sender);
+    emit OnModified(sender);
 }
 
 void TBaseEditFrame::MainGridModified()
@@ -494,7 +488,7 @@ QWidget* TBaseEditFrame::OpenSectionTab(const QString& Caption, const std::strin
     auto* frame = new TBaseGridFrame(page);
     frame->setObjectName(QStringLiteral("frmSection%1").arg(n));
     page->layout()->addWidget(frame);
-    frame->OnModified = [this](TChildFrame* sender) { SubGridModified(sender); };
+    connect(frame, &TBaseGridFrame::OnModified, this, [this](TChildFrame* sender) { SubGridModified(sender); });
     frame->Tag = Auto ? 1 : 0;
     m_subFrames.push_back(frame);
     frame->OnOpenSection = [this](TBaseGridFrame* sender, const QString& value) {

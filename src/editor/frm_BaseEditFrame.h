@@ -41,17 +41,13 @@ public:
     virtual void SetContainer(TVrnkContainer* Container);
     virtual void SetDictionary(TVRNKDictionary* Dictionary);
     void SetImageProvider(TUIImageProvider* Provider);
+    // The go-to handler answers whether it found the section, so it stays a
+    // single callback rather than a signal.
     using TMoveToEvent = std::function<bool(TBaseGridFrame* sender, const QString& Name)>;
     void SetOnMoveTo(const TMoveToEvent& Handler);
     // The current parameter of the grid on the active page ("" when none).
     QString GetActiveParamName() const;
     void LocateActiveParam(const QString& Name);
-
-    // Sender: the grid whose section changed, or none for the name or description.
-    std::function<void(TChildFrame* sender)> OnModified;
-    // Sender: imgItem.
-    std::function<void(QObject* sender)> OnImageClick;
-    std::function<void(QObject* sender)> OnImageDblClick;
 
     TVRNKItemBase* Item() const { return m_item; }
     TBaseGridFrame* ActiveGrid() const;
@@ -95,6 +91,13 @@ public:
     bool OpenSectionsFromValue(TBaseGridFrame* Sender, const QString& Value);
     void mnuCloseSectClick();
     void UpdateCloseSect();
+
+signals:
+    // Sender: the grid whose section changed, or none for the name or description.
+    void OnModified(TChildFrame* sender);
+    // Sender: imgItem.
+    void OnImageClick(QObject* sender);
+    void OnImageDblClick(QObject* sender);
 
 protected:
     // A tab of the fixed list: the section named by the value of Key.

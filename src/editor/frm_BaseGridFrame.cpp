@@ -199,6 +199,7 @@ TBaseGridFrame::TBaseGridFrame(QWidget* parent) : TChildFrame(parent), FormStora
 
 TBaseGridFrame::~TBaseGridFrame()
 {
+    BeginDestroy();
     // The grid goes before the table it shows.
     gridData->SetDataSet(nullptr);
 }
@@ -485,8 +486,7 @@ void TBaseGridFrame::AfterPost()
 
 void TBaseGridFrame::Modified()
 {
-    if (OnModified)
-        OnModified(this);
+    emit OnModified(this);
 }
 
 void TBaseGridFrame::ChangeNode()

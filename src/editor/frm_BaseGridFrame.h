@@ -53,10 +53,9 @@ public:
     void LocateParam(const QString& Name);
 
     // --- set by the edit frame ---
-    using TFrameEvent = std::function<void(TChildFrame* sender)>;
-    TFrameEvent OnModified;
-    // True when the value named a section that could be opened. The handler
-    // also answers true after a pending edit was refused: its message was shown.
+    // The two handlers answer, so each stays a single callback. True when the
+    // value named a section that could be opened. The handler also answers
+    // true after a pending edit was refused: its message was shown.
     std::function<bool(TBaseGridFrame* sender, const QString& SectionName)> OnOpenSection;
     std::function<bool(TBaseGridFrame* sender, const QString& Name)> OnMoveTo;
     std::uint8_t Kind = 0;
@@ -104,6 +103,10 @@ public:
     // The type-to-find timer's time-out.
     void tmKeyTimer();
     const QString& SearchBuffer() const { return m_searchBuffer; }
+
+signals:
+    // A row the user edited was posted into the section.
+    void OnModified(TChildFrame* sender);
 
 private:
     void CreateFields();

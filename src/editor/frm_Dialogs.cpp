@@ -13,6 +13,11 @@ TDialogFrame::TDialogFrame(QWidget* parent) : TDialogTesterFrame(true, parent)
     connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(); });
 }
 
+TDialogFrame::~TDialogFrame()
+{
+    BeginDestroy();
+}
+
 void TDialogFrame::SetDialog(const std::string& DialogID, const std::string& CharacterName, bool IsStartDialog)
 {
     m_dialogID = DialogID;

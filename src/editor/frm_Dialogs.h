@@ -10,6 +10,7 @@ class TDialogFrame : public TDialogTesterFrame {
     Q_OBJECT
 public:
     explicit TDialogFrame(QWidget* parent = nullptr);
+    ~TDialogFrame() override;
 
     // CharacterName is the character's name id ("" without a character);
     // IsStartDialog: the character opens the dialog itself.

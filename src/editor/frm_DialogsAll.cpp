@@ -13,6 +13,11 @@ TDialogAllFrame::TDialogAllFrame(QWidget* parent) : TDialogTesterFrame(false, pa
     btnReload->setToolTip(QString::fromUtf8("Перезагрузить персонаж из файла"));
 }
 
+TDialogAllFrame::~TDialogAllFrame()
+{
+    BeginDestroy();
+}
+
 void TDialogAllFrame::SetCharacter(TCharacter* Character)
 {
     m_character = Character;

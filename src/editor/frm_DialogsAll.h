@@ -8,6 +8,7 @@ class TDialogAllFrame : public TDialogTesterFrame {
     Q_OBJECT
 public:
     explicit TDialogAllFrame(QWidget* parent = nullptr);
+    ~TDialogAllFrame() override;
 
     // The character is not owned; the lists show the union of its dialogs' names.
     void SetCharacter(TCharacter* Character);

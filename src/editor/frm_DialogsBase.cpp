@@ -184,10 +184,7 @@ TDialogTesterFrame::TDialogTesterFrame(bool WithSetButton, QWidget* parent) : TC
 
 TDialogTesterFrame::~TDialogTesterFrame()
 {
-    // The lists go after this part of the frame: their signals must call nothing here.
-    lbxConditions->disconnect(this);
-    lbxInfoPortions->disconnect(this);
-    lbxAction->disconnect(this);
+    BeginDestroy();
     ClearChoices();
 }
 
@@ -311,8 +308,7 @@ void TDialogTesterFrame::lbxInfoPortionsClickCheck(QListWidgetItem* item)
 
 void TDialogTesterFrame::FireStateChanged()
 {
-    if (OnStateChanged)
-        OnStateChanged(this);
+    emit OnStateChanged(this);
 }
 
 TDialogTesterFrame::TSets TDialogTesterFrame::CurrentSets() const

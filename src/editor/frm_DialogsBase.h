@@ -9,7 +9,6 @@
 
 #include <QStyledItemDelegate>
 
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,10 +43,6 @@ public:
     // Data is not used: the frame shows what SetDialog or SetCharacter gave it.
     void LoadData(TModelObject* Data) override;
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
-
-    // The condition or info sets changed through this frame; the main window
-    // repaints the tree, whose dialog images show availability.
-    std::function<void(TChildFrame* sender)> OnStateChanged;
 
     // The player's choices as the simulator made them, row for row with lbxAction.
     const TChoiceList& Choices() const { return m_choices; }
@@ -96,6 +91,11 @@ public:
     void mnuCondCopyClick();
     void mnuCopyClick();
     void mnuCopyActionClick();
+
+signals:
+    // The condition or info sets changed through this frame; the main window
+    // repaints the tree, whose dialog images show availability.
+    void OnStateChanged(TChildFrame* sender);
 
 protected:
     TDialogTesterFrame(bool WithSetButton, QWidget* parent);

@@ -273,11 +273,8 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
 
 TGridToolFrame::~TGridToolFrame()
 {
-    // The grid goes before the table it shows; the formula's editor outlives this object.
-    edtFormula->removeEventFilter(this);
-    edtFormula->lineEdit()->removeEventFilter(this);
-    for (QObject* child : findChildren<QObject*>())
-        QObject::disconnect(child, nullptr, this, nullptr);
+    BeginDestroy();
+    // The grid goes before the table it shows.
     gridData->SetDataSet(nullptr);
 }
 
@@ -605,8 +602,7 @@ void TGridToolFrame::AfterPost()
     if (m_filling)
         return;
     m_editStart.clear();
-    if (OnModified)
-        OnModified(this);
+    emit OnModified(this);
 }
 
 int TGridToolFrame::Compare(int row1, int row2) const
@@ -840,7 +836,6 @@ bool TGridToolFrame::ImportFrom(const std::string& fileName)
 
     LoadData(nullptr);
     Recalculate();
-    if (OnCheckedChanged)
-        OnCheckedChanged(this);
+    emit OnCheckedChanged(this);
     return true;
 }

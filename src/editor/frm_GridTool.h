@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,11 +43,6 @@ public:
     void SetContainer(TVrnkContainer* Container) { m_container = Container; }
     void SetDictionary(TVRNKDictionary* Dictionary) { m_dictionary = Dictionary; }
     TVrnkContainer* Container() const { return m_container; }
-    using TFrameEvent = std::function<void(TChildFrame* sender)>;
-    // A row the user edited was posted: its values are in the sections.
-    TFrameEvent OnModified;
-    // An import changed check marks, chosen parameters and values.
-    TFrameEvent OnCheckedChanged;
 
     // Data is ignored: the table is built anew from the container's checked
     // sections and chosen parameters.
@@ -92,6 +86,12 @@ public:
     static std::optional<int> DerivedIndex(const TVRNKItemBase* Item, std::string_view Name);
     // The program's INI file, which keeps the formula histories.
     static std::string HistoryFileName();
+
+signals:
+    // A row the user edited was posted: its values are in the sections.
+    void OnModified(TChildFrame* sender);
+    // An import changed check marks, chosen parameters and values.
+    void OnCheckedChanged(TChildFrame* sender);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -166,7 +166,10 @@ TIconEditorFrame::TIconEditorFrame(QWidget* parent) : TChildFrame(parent)
     ClearIconSelection();
 }
 
-TIconEditorFrame::~TIconEditorFrame() = default;
+TIconEditorFrame::~TIconEditorFrame()
+{
+    BeginDestroy();
+}
 
 template <class F>
 void TIconEditorFrame::Guarded(F&& command)
@@ -480,8 +483,7 @@ void TIconEditorFrame::AssignIconToItem(TVRNKItemBase* Item)
     Item->SetValue("inv_grid_height", std::to_string(cells.height()));
     Item->SetValue("inv_grid_x", std::to_string(cells.x()));
     Item->SetValue("inv_grid_y", std::to_string(cells.y()));
-    if (OnIconAssigned)
-        OnIconAssigned(Item);
+    emit OnIconAssigned(Item);
     ClearIconSelection();
     NotifyModified();
 }
@@ -742,8 +744,7 @@ void TIconEditorFrame::SheetChanged()
 
 void TIconEditorFrame::NotifyModified()
 {
-    if (OnModified)
-        OnModified();
+    emit OnModified();
 }
 
 void TIconEditorFrame::UpdateMenus()

@@ -50,12 +50,6 @@ public:
     // "Найти объект" found `item`: the window focuses its node and shows its
     // properties; false when the tree has no node for it.
     std::function<bool(TVRNKItemBase* item)> OnFocusObject;
-    // An item's cells were assigned: the window refreshes its edit frame when
-    // that item is the one shown.
-    std::function<void(TVRNKItemBase* item)> OnIconAssigned;
-    // The model changed (an assignment, a drawing on the sheet): the window
-    // updates its caption.
-    std::function<void()> OnModified;
     // Chooses the ".bmp" file to read or to write; false when cancelled. The
     // file dialogs unless replaced.
     std::function<bool(QString& fileName)> ChooseOpenPicture;
@@ -121,6 +115,14 @@ public:
     QMenu* popIcon;
     QAction *mnuApply, *mnuClean, *mnuIconObj, *mnuIconCopy, *mnuIconPaste, *mnuIconSave, *mnuIconImport,
         *mnuIconDelete;
+
+signals:
+    // An item's cells were assigned: the window refreshes its edit frame when
+    // that item is the one shown.
+    void OnIconAssigned(TVRNKItemBase* item);
+    // The model changed (an assignment, a drawing on the sheet): the window
+    // updates its caption.
+    void OnModified();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -115,7 +115,10 @@ TWeaponArmorFrame::TWeaponArmorFrame(QWidget* parent)
                                QStringLiteral("radOutfits.Checked")};
 }
 
-TWeaponArmorFrame::~TWeaponArmorFrame() = default;
+TWeaponArmorFrame::~TWeaponArmorFrame()
+{
+    BeginDestroy();
+}
 
 QWidget* TWeaponArmorFrame::EditPanel() const
 {

@@ -61,7 +61,10 @@ TWeaponMonsterFrame::TWeaponMonsterFrame(QWidget* parent)
     FormStorage.StoredProps = {QStringLiteral("edtKH.Text")};
 }
 
-TWeaponMonsterFrame::~TWeaponMonsterFrame() = default;
+TWeaponMonsterFrame::~TWeaponMonsterFrame()
+{
+    BeginDestroy();
+}
 
 QWidget* TWeaponMonsterFrame::EditPanel() const
 {

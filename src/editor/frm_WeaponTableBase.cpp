@@ -354,9 +354,8 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
 
 TWeaponTableBase::~TWeaponTableBase()
 {
-    // A focused coefficient box would report its edit finished while the frame goes.
-    for (QObject* child : findChildren<QObject*>())
-        QObject::disconnect(child, nullptr, this, nullptr);
+    // A focused coefficient box no longer reports its edit finished once this has run.
+    BeginDestroy();
     // The grid goes before the table it shows.
     gridData->SetDataSet(nullptr);
 }
@@ -883,8 +882,7 @@ void TWeaponTableBase::AfterPost()
 
 void TWeaponTableBase::Modified()
 {
-    if (OnModified)
-        OnModified(this);
+    emit OnModified(this);
 }
 
 void TWeaponTableBase::nmuGotoClick()

@@ -58,10 +58,8 @@ public:
     virtual void ItemChanged(TVRNKItemBase* Section) = 0;
 
     // --- set by the main window ---
-    using TFrameEvent = std::function<void(TChildFrame* sender)>;
-    // After values were written into sections.
-    TFrameEvent OnModified;
-    // Focus the named section in the object tree; false when the tree has none.
+    // Focus the named section in the object tree; false when the tree has
+    // none. It answers, so it stays a single callback.
     std::function<bool(TChildFrame* sender, const QString& SectionName)> OnGoto;
 
     // --- components ---
@@ -128,6 +126,10 @@ public:
     // Writes Text as the first field of every matching key of a damage section,
     // or of "default" when none matches; true when something was written.
     static bool WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text);
+
+signals:
+    // After values were written into sections.
+    void OnModified(TChildFrame* sender);
 
 protected:
     // The cell editor panel: a sunken frame, hidden until a cell is edited, with

@@ -1,5 +1,10 @@
 #include "editor/frm_vrnkArtefact.h"
 
+TVRNKArtefactFrame::~TVRNKArtefactFrame()
+{
+    BeginDestroy();
+}
+
 void TVRNKArtefactFrame::BuildSubTabs()
 {
     TBaseEditFrame::BuildSubTabs();

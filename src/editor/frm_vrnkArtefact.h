@@ -7,5 +7,6 @@ class TVRNKArtefactFrame : public TBaseEditFrame {
     Q_OBJECT
 public:
     using TBaseEditFrame::TBaseEditFrame;
+    ~TVRNKArtefactFrame() override;
     void BuildSubTabs() override;
 };

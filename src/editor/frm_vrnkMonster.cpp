@@ -1,5 +1,10 @@
 #include "editor/frm_vrnkMonster.h"
 
+TVRNKMonsterFrame::~TVRNKMonsterFrame()
+{
+    BeginDestroy();
+}
+
 void TVRNKMonsterFrame::BuildSubTabs()
 {
     TBaseEditFrame::BuildSubTabs();

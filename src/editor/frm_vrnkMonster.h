@@ -7,5 +7,6 @@ class TVRNKMonsterFrame : public TBaseEditFrame {
     Q_OBJECT
 public:
     using TBaseEditFrame::TBaseEditFrame;
+    ~TVRNKMonsterFrame() override;
     void BuildSubTabs() override;
 };

@@ -1,5 +1,10 @@
 #include "editor/frm_vrnkOutfit.h"
 
+TVRNKOutfitFrame::~TVRNKOutfitFrame()
+{
+    BeginDestroy();
+}
+
 void TVRNKOutfitFrame::BuildSubTabs()
 {
     TBaseEditFrame::BuildSubTabs();

@@ -7,5 +7,6 @@ class TVRNKOutfitFrame : public TBaseEditFrame {
     Q_OBJECT
 public:
     using TBaseEditFrame::TBaseEditFrame;
+    ~TVRNKOutfitFrame() override;
     void BuildSubTabs() override;
 };

@@ -1,5 +1,10 @@
 #include "editor/frm_vrnkVarnock.h"
 
+TVRNKVarnockFrame::~TVRNKVarnockFrame()
+{
+    BeginDestroy();
+}
+
 void TVRNKVarnockFrame::BuildSubTabs()
 {
     TBaseEditFrame::BuildSubTabs();

@@ -7,5 +7,6 @@ class TVRNKVarnockFrame : public TBaseEditFrame {
     Q_OBJECT
 public:
     using TBaseEditFrame::TBaseEditFrame;
+    ~TVRNKVarnockFrame() override;
     void BuildSubTabs() override;
 };

@@ -5,6 +5,11 @@
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 
+TVRNKWeaponFrame::~TVRNKWeaponFrame()
+{
+    BeginDestroy();
+}
+
 void TVRNKWeaponFrame::BuildSubTabs()
 {
     TBaseEditFrame::BuildSubTabs();

@@ -7,5 +7,6 @@ class TVRNKWeaponFrame : public TBaseEditFrame {
     Q_OBJECT
 public:
     using TBaseEditFrame::TBaseEditFrame;
+    ~TVRNKWeaponFrame() override;
     void BuildSubTabs() override;
 };

@@ -9,6 +9,7 @@
 #include "editor/form_SearchObj.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/frm_Dialogs.h"
 #include "editor/frm_GridTool.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
@@ -197,7 +198,7 @@ TEST_F(MainWindowCommands, ParameterSetClosedWithOkReloadsTheOpenFrames)
 {
     ASSERT_TRUE(w->mnuParamSet->isEnabled());
     Focus(Node("wpn_ak74"));
-    auto* edit = dynamic_cast<TBaseEditFrame*>(w->EditFrame);
+    auto* edit = w->EditFrame.data();
     ASSERT_NE(edit, nullptr);
     TBaseGridFrame& grid = *edit->frm_P;
     grid.cbxImportant->setChecked(true);
@@ -325,7 +326,7 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
     ASSERT_TRUE(Item("wpn_pm3")->Checked);
     w->PageControl->setCurrentWidget(w->tabGridTool);
     ASSERT_NE(w->GridToolFrame, nullptr);
-    const int rows = static_cast<TGridToolFrame*>(w->GridToolFrame)->cdsData.RecordCount();
+    const int rows = w->GridToolFrame->cdsData.RecordCount();
     Search(QStringLiteral("wpn_pm3"), soSectionName | soWholeText);
     ASSERT_NE(w->LastFoundNode, nullptr);
     // Branches the user opened elsewhere stay open.
@@ -337,7 +338,7 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
     EXPECT_EQ(Item("wpn_pm3"), nullptr);
     EXPECT_EQ(w->LastFoundNode, nullptr);
     ASSERT_NE(w->GridToolFrame, nullptr);
-    EXPECT_EQ(static_cast<TGridToolFrame*>(w->GridToolFrame)->cdsData.RecordCount(), rows - 1);
+    EXPECT_EQ(w->GridToolFrame->cdsData.RecordCount(), rows - 1);
     EXPECT_TRUE(w->ObjectTree->isExpanded(ammo));
     EXPECT_TRUE(pm2.isValid());
     // The section it was derived from has the focus.
@@ -345,7 +346,7 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
     EXPECT_EQ(w->ObjectTree->selectionModel()->selectedIndexes(), QModelIndexList{QModelIndex(pm2)});
     w->PageControl->setCurrentWidget(w->tabEdit);
     EXPECT_FALSE(Item("wpn_pm2")->HasHeirs);
-    auto* edit = dynamic_cast<TBaseEditFrame*>(w->EditFrame);
+    auto* edit = w->EditFrame.data();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->Item(), Item("wpn_pm2"));
 

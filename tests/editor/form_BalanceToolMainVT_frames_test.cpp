@@ -118,7 +118,7 @@ protected:
         userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
     }
 
-    TBaseEditFrame* Edit() { return dynamic_cast<TBaseEditFrame*>(w->EditFrame); }
+    TBaseEditFrame* Edit() { return w->EditFrame.data(); }
     TBK_dxDBGrid& Grid() { return *Edit()->frm_P->gridData; }
     // The grid's cell of a parameter's row.
     QModelIndex ParamCell(const QString& name, int column)
@@ -217,7 +217,7 @@ TEST_F(MainWindowFrames, DialogAndCharacterNodesGetTheirTesters)
     ASSERT_NE(start, nullptr);
     Click(start);
     Settle();
-    auto* tester = dynamic_cast<TDialogFrame*>(w->DialogFrame);
+    auto* tester = w->DialogFrame.data();
     ASSERT_NE(tester, nullptr);
     EXPECT_EQ(w->EditFrame, nullptr);
     EXPECT_EQ(tester->DialogID(), "army_sergeant_start");
@@ -237,7 +237,7 @@ TEST_F(MainWindowFrames, DialogAndCharacterNodesGetTheirTesters)
     Click(start->Parent);
     Settle();
     EXPECT_EQ(w->DialogFrame, nullptr);
-    auto* all = dynamic_cast<TDialogAllFrame*>(w->DialogAllFrame);
+    auto* all = w->DialogAllFrame.data();
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->Character(), start->Parent->Data->Object);
 
@@ -486,7 +486,7 @@ TEST_F(MainWindowFrames, SectionsInAParentCycleAreShownComparedAndEdited)
     Check("cyc_a");
     Check("cyc_b");
     ShowPage(w->tabGridTool);
-    auto* tool = dynamic_cast<TGridToolFrame*>(w->GridToolFrame);
+    auto* tool = w->GridToolFrame.data();
     ASSERT_NE(tool, nullptr);
     EXPECT_GE(tool->cdsData.RecordCount(), 2);
     ShowPage(w->tabWeaponArmor);
@@ -510,7 +510,7 @@ TEST_F(MainWindowFrames, ComparisonPagesAreMadeWhenFirstShownAndFollowTheChecks)
     EXPECT_EQ(w->WeaponMonsterFrame, nullptr);
 
     ShowPage(w->tabGridTool);
-    auto* tool = dynamic_cast<TGridToolFrame*>(w->GridToolFrame);
+    auto* tool = w->GridToolFrame.data();
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->isVisible());
     EXPECT_EQ(tool->cdsData.RecordCount(), 2);
@@ -518,7 +518,7 @@ TEST_F(MainWindowFrames, ComparisonPagesAreMadeWhenFirstShownAndFollowTheChecks)
     EXPECT_EQ(tool->cdsData.RecordCount(), 3);
 
     ShowPage(w->tabWeaponArmor);
-    auto* armor = dynamic_cast<TWeaponArmorFrame*>(w->WeaponArmorFrame);
+    auto* armor = w->WeaponArmorFrame.data();
     ASSERT_NE(armor, nullptr);
     EXPECT_TRUE(armor->isVisible());
     EXPECT_EQ(armor->cdsData.RecordCount(), 1);
@@ -527,7 +527,7 @@ TEST_F(MainWindowFrames, ComparisonPagesAreMadeWhenFirstShownAndFollowTheChecks)
     EXPECT_EQ(tool->cdsData.RecordCount(), 3);  // hidden: it waits for its next showing
 
     ShowPage(w->tabWeaponMonster);
-    auto* monster = dynamic_cast<TWeaponMonsterFrame*>(w->WeaponMonsterFrame);
+    auto* monster = w->WeaponMonsterFrame.data();
     ASSERT_NE(monster, nullptr);
     EXPECT_EQ(monster->cdsData.RecordCount(), 2);
 
@@ -549,7 +549,7 @@ TEST_F(MainWindowFrames, GoToFromATableOrAGridFocusesTheNodeOnceTheHandlerHasRet
     Check("wpn_pm");
     Check("ammo_9x18_fmj");
     ShowPage(w->tabWeaponArmor);
-    auto* armor = dynamic_cast<TWeaponArmorFrame*>(w->WeaponArmorFrame);
+    auto* armor = w->WeaponArmorFrame.data();
     ASSERT_NE(armor, nullptr);
     ASSERT_EQ(armor->cdsData.RecordCount(), 1);
     armor->gridData->setFocus();

@@ -2,6 +2,7 @@
 // behind the focused object's frame.
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
+#include "editor/frm_BaseEditFrame.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "model/typ_vrnkContainer.h"

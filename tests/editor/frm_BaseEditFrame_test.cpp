@@ -188,7 +188,8 @@ struct EditFrame : ::testing::Test {
         frame->setObjectName(name ? QString::fromLatin1(name)
                                   : QString::fromLatin1(
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        frame->OnModified = [this](TChildFrame* sender) { senders.push_back(sender); };
+        QObject::connect(frame.get(), &TBaseEditFrame::OnModified,
+                         [this](TChildFrame* sender) { senders.push_back(sender); });
         frame->SetContainer(&game.container);
         frame->SetDictionary(&game.dictionary);
         frame->resize(900, 600);
@@ -263,8 +264,8 @@ TEST_F(EditFrame, TheHeaderShowsNameParentsClassDescriptionAndIcon)
     EXPECT_EQ(f.frm_P->Kind, kindUsable);
 
     std::vector<QObject*> clicks;
-    f.OnImageClick = [&](QObject* s) { clicks.push_back(s); };
-    f.OnImageDblClick = [&](QObject* s) { clicks.push_back(s); };
+    QObject::connect(&f, &TBaseEditFrame::OnImageClick, [&](QObject* s) { clicks.push_back(s); });
+    QObject::connect(&f, &TBaseEditFrame::OnImageDblClick, [&](QObject* s) { clicks.push_back(s); });
     QTest::mouseClick(f.imgItem, Qt::LeftButton);
     QTest::mouseDClick(f.imgItem, Qt::LeftButton);
     EXPECT_GE(clicks.size(), 2u);

@@ -47,10 +47,10 @@ struct GridFrame : ::testing::Test {
         game.Load(Sections);
         frame.setObjectName(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         frame.SetContainer(&game.container);
-        frame.OnModified = [this](TChildFrame* sender) {
+        QObject::connect(&frame, &TBaseGridFrame::OnModified, [this](TChildFrame* sender) {
             EXPECT_EQ(sender, &frame);
             ++modified;
-        };
+        });
         frame.resize(900, 500);
         frame.show();
     }

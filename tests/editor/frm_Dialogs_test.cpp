@@ -199,7 +199,7 @@ struct DialogFrame : ::testing::Test {
         frame->SetContainer(&model);
         const TCharacter* c = characterID ? model.FindCharacter(characterID) : nullptr;
         frame->SetDialog(dialogID, c ? c->Name : "", c && c->IsStartDialog(dialogID));
-        frame->OnStateChanged = [this](TChildFrame*) { ++repaints; };
+        QObject::connect(frame.get(), &TDialogTesterFrame::OnStateChanged, [this] { ++repaints; });
         frame->resize(920, 860);
         frame->show();
         frame->LoadData(nullptr);
@@ -501,7 +501,7 @@ struct DialogAllFrame : ::testing::Test {
         frame = std::make_unique<TDialogAllFrame>();
         frame->SetContainer(&model);
         frame->SetCharacter(model.FindCharacter(characterID));
-        frame->OnStateChanged = [this](TChildFrame*) { ++repaints; };
+        QObject::connect(frame.get(), &TDialogTesterFrame::OnStateChanged, [this] { ++repaints; });
         frame->resize(888, 828);
         frame->show();
         frame->LoadData(nullptr);

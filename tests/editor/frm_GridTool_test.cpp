@@ -63,14 +63,14 @@ struct GridTool : ::testing::Test {
         game.container.ParamSets.SetDescription("hit_power", "hit_power", 0);
         frame.SetContainer(&game.container);
         frame.SetDictionary(&game.dictionary);
-        frame.OnModified = [this](TChildFrame* sender) {
+        QObject::connect(&frame, &TGridToolFrame::OnModified, [this](TChildFrame* sender) {
             EXPECT_EQ(sender, &frame);
             ++modified;
-        };
-        frame.OnCheckedChanged = [this](TChildFrame* sender) {
+        });
+        QObject::connect(&frame, &TGridToolFrame::OnCheckedChanged, [this](TChildFrame* sender) {
             EXPECT_EQ(sender, &frame);
             ++checkedChanged;
-        };
+        });
         frame.resize(900, 500);
         frame.show();
     }

@@ -135,7 +135,7 @@ protected:
         frame->resize(400, 600);
         frame->SetContainer(&game.container);
         frame->GetFocusedItem = [this] { return focused; };
-        frame->OnModified = [this] { ++modifiedCount; };
+        QObject::connect(frame.get(), &TIconEditorFrame::OnModified, [this] { ++modifiedCount; });
         frame->OnFocusObject = [this](TVRNKItemBase* item) {
             foundName = item->Name;
             return true;

@@ -482,10 +482,10 @@ struct ArmorEdit : ::testing::Test {
     void SetUp() override
     {
         f.Load(RowsFolder, RowsProfiles, "wpn_a wpn_b ammo_a ammo_b grenade_rgd outfit_a outfit_b prof_a prof_b");
-        f.frame.OnModified = [this](TChildFrame* sender) {
+        QObject::connect(&f.frame, &TWeaponTableBase::OnModified, [this](TChildFrame* sender) {
             EXPECT_EQ(sender, &f.frame);
             ++modified;
-        };
+        });
         f.frame.LoadData(nullptr);
         QApplication::processEvents();
     }

@@ -151,7 +151,7 @@ struct MonsterEdit : ::testing::Test {
     void SetUp() override
     {
         f.Load(MonsterFolder, "wpn_t ammo_t bloodsucker monster_with_a_name_of_thirty_two flesh_nodamage");
-        f.frame.OnModified = [this](TChildFrame*) { ++modified; };
+        QObject::connect(&f.frame, &TWeaponTableBase::OnModified, [this] { ++modified; });
         f.frame.LoadData(nullptr);
         QApplication::processEvents();
     }

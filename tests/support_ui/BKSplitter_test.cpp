@@ -24,7 +24,7 @@ struct SplitterTest : ::testing::Test {
         bar.show();
         QApplication::processEvents();
         handle = static_cast<TBKSplitterHandle*>(bar.handle(1));
-        bar.OnClick = [this](TBKSplitter&) { ++clicks; };
+        QObject::connect(&bar, &TBKSplitter::OnClick, [this] { ++clicks; });
     }
     QPoint ButtonCentre() const { return handle->ButtonRect().center(); }
 

@@ -49,7 +49,7 @@ public:
         pages->addTab(new QWidget, QStringLiteral("Two"));
         pages->setCurrentIndex(1);
         layout->addWidget(pages);
-        OnCreate = [this](TChildFrame&) { TitleAtCreate += title->text(); };
+        connect(this, &TChildFrame::OnCreate, this, [this] { TitleAtCreate += title->text(); });
     }
     QLabel* title;
     QTabWidget* pages;

@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TEST(ChildFrame, MarginsKeepLaidOutChildrenInside)
 {
@@ -76,9 +80,9 @@ TEST(ChildFrame, EachShowingFiresOnShowAndLaterTheResizeNotification)
     QWidget form;
     auto* frame = new TChildFrame(&form);
     int shows = 0, hides = 0, resizes = 0;
-    frame->OnShow = [&](TChildFrame&) { ++shows; };
-    frame->OnHide = [&](TChildFrame&) { ++hides; };
-    frame->OnResize = [&](TChildFrame&) { ++resizes; };
+    QObject::connect(frame, &TChildFrame::OnShow, [&] { ++shows; });
+    QObject::connect(frame, &TChildFrame::OnHide, [&] { ++hides; });
+    QObject::connect(frame, &TChildFrame::OnResize, [&] { ++resizes; });
     form.show();
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(resizes, 0);  // not before the showing has completed
@@ -95,12 +99,75 @@ TEST(ChildFrame, EachShowingFiresOnShowAndLaterTheResizeNotification)
 TEST(ChildFrame, BaseLoadsNothingAndAcceptsEverySave)
 {
     TChildFrame frame;
-    bool destroyed = false;
+    int destroyed = 0;
     frame.LoadData(nullptr);
     EXPECT_TRUE(frame.SaveData(nullptr));
     {
         TChildFrame gone;
-        gone.OnDestroy = [&](TChildFrame&) { destroyed = true; };
+        QObject::connect(&gone, &TChildFrame::OnDestroy, [&](TChildFrame* sender) {
+            EXPECT_EQ(sender, &gone);
+            ++destroyed;
+        });
     }
-    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(destroyed, 1);
+}
+
+namespace {
+
+// A frame with parts of its own: a list, a field, and a save that reads the list.
+class TPartsFrame : public TChildFrame {
+public:
+    TPartsFrame() : Field(new QLineEdit(this)) {}
+    ~TPartsFrame() override { BeginDestroy(); }
+    bool SaveData(TModelObject*) override
+    {
+        Saved = Rows;
+        return true;
+    }
+    QStringList Rows{QStringLiteral("first"), QStringLiteral("second")};
+    QStringList Saved;
+    QLineEdit* Field;
+};
+
+}  // namespace
+
+TEST(ChildFrame, TheDestroyHookSeesTheDerivedFrameWholeAndRunsOnce)
+{
+    int fired = 0;
+    QStringList seen;
+    {
+        TPartsFrame frame;
+        QObject::connect(&frame, &TChildFrame::OnDestroy, [&](TChildFrame* sender) {
+            ++fired;
+            // The frame's own overrides and parts still answer.
+            EXPECT_TRUE(sender->SaveData(nullptr));
+            auto* parts = dynamic_cast<TPartsFrame*>(sender);
+            ASSERT_NE(parts, nullptr);
+            seen = parts->Saved;
+            EXPECT_EQ(parts->Field->parent(), sender);
+        });
+    }
+    EXPECT_EQ(fired, 1);  // the derived and the base destructor both ask
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+TEST(ChildFrame, ChildrenReachTheFrameNoMoreOnceItGoes)
+{
+    // A focused field reports its edit finished when its window goes, after
+    // the frame's own parts are gone: by then it must reach nothing of them.
+    auto frame = std::make_unique<TPartsFrame>();
+    int finished = 0;
+    TPartsFrame* raw = frame.get();
+    QObject::connect(frame->Field, &QLineEdit::editingFinished, raw, [&, raw] {
+        finished += static_cast<int>(raw->Rows.size());
+    });
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->Field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ASSERT_EQ(QApplication::focusWidget(), frame->Field);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    EXPECT_EQ(finished, 0);
+    frame.reset();
+    EXPECT_EQ(finished, 0);
 }

@@ -140,8 +140,8 @@ void TBKSplitterHandle::mouseReleaseEvent(QMouseEvent* event)
     QSplitterHandle::mouseReleaseEvent(event);
     const bool click = m_startSize == -1 && m_hot && ButtonRect().contains(event->position().toPoint());
     m_startSize = -1;
-    if (click && Bar()->OnClick)
-        Bar()->OnClick(*Bar());
+    if (click)
+        emit Bar()->OnClick(Bar());
 }
 
 void TBKSplitterHandle::leaveEvent(QEvent* event)

@@ -6,8 +6,6 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 
-#include <functional>
-
 class TBKSplitter : public QSplitter {
     Q_OBJECT
 public:
@@ -18,8 +16,6 @@ public:
     bool Direction() const { return m_direction; }
     void SetDirection(bool direction);
 
-    std::function<void(TBKSplitter& sender)> OnClick;
-
     // The button's rectangle in a bar of that size: centred, 118 long, or the
     // whole bar when it is shorter than 120.
     static QRect ButtonRect(bool verticalBar, int width, int height);
@@ -27,6 +23,9 @@ public:
     // once: "V" ones 7 x 118, "H" ones 118 x 7; a trailing "1" is the lit one.
     static QPixmap Picture(const QString& name);
     QString PictureName(bool hot) const;
+
+signals:
+    void OnClick(TBKSplitter* sender);
 
 protected:
     QSplitterHandle* createHandle() override;

@@ -34,8 +34,7 @@ void TChildFrame::CompleteConstruction()
     m_constructed = true;
     m_bridge->Name = metaObject()->className();
     Loaded();
-    if (OnCreate)
-        OnCreate(*this);
+    emit OnCreate(this);
 }
 
 bool TChildFrame::event(QEvent* event)
@@ -115,8 +114,19 @@ void TChildFrame::KeyPressEatEnter(QWidget*, QChar& Key)
 
 TChildFrame::~TChildFrame()
 {
-    if (OnDestroy)
-        OnDestroy(*this);
+    BeginDestroy();
+}
+
+void TChildFrame::BeginDestroy()
+{
+    if (m_destroying)
+        return;
+    m_destroying = true;
+    emit OnDestroy(this);
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
 }
 
 void TChildFrame::SetMarginLeft(int value)
@@ -186,19 +196,13 @@ void TChildFrame::DoShow()
 {
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (OnResize)
-                OnResize(*this);
-        },
-        Qt::QueuedConnection);
-    if (OnShow)
-        OnShow(*this);
+        [this] { emit OnResize(this); }, Qt::QueuedConnection);
+    emit OnShow(this);
 }
 
 void TChildFrame::DoHide()
 {
-    if (OnHide)
-        OnHide(*this);
+    emit OnHide(this);
 }
 
 void TChildFrame::showEvent(QShowEvent* event)

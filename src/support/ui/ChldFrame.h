@@ -43,15 +43,8 @@ public:
     void SetMarginRight(int value);
     void SetMarginBottom(int value);
 
+    // A handler a derived frame may intercept as it is set; nothing fires it.
     using TNotifyEvent = std::function<void(TChildFrame& sender)>;
-    // Once construction has completed (set it in a derived constructor); the
-    // translation hook has run by then.
-    TNotifyEvent OnCreate;
-    TNotifyEvent OnDestroy;
-    TNotifyEvent OnShow;
-    TNotifyEvent OnHide;
-    // Run once the frame shows, after the showing has completed.
-    TNotifyEvent OnResize;
     const TNotifyEvent& OnChange() const { return m_onChange; }
     virtual void SetOnChange(TNotifyEvent value) { m_onChange = std::move(value); }
 
@@ -93,7 +86,26 @@ public:
     // A typed Enter character (13) becomes 0.
     static void KeyPressEatEnter(QWidget* Sender, QChar& Key);
 
+signals:
+    // Once construction has completed (connect in a derived constructor); the
+    // translation hook has run by then.
+    void OnCreate(TChildFrame* sender);
+    // As the frame goes, while all of it still exists (see BeginDestroy).
+    void OnDestroy(TChildFrame* sender);
+    void OnShow(TChildFrame* sender);
+    void OnHide(TChildFrame* sender);
+    // Once the frame shows, after the showing has completed.
+    void OnResize(TChildFrame* sender);
+
 protected:
+    // The first step of a frame's destruction, while every part of it still
+    // exists: fires OnDestroy, then cuts the connections and event filters
+    // of the frame's children to the frame, since the children go only after
+    // the frame's own parts. Every frame class calls it first thing in its
+    // destructor, so that it runs in the frame's own class; the base
+    // destructor calls it for a frame whose class does not. Runs once.
+    void BeginDestroy();
+
     // Runs once the frame is built, before OnCreate: offers the frame's texts
     // to the translator, under each class of the frame from TChildFrame to its
     // own, each named without its leading "T".
@@ -112,4 +124,5 @@ private:
     std::unique_ptr<TChildFrameBridge> m_bridge;
     std::unique_ptr<TRqstBroadcaster> m_broadcaster;
     bool m_constructed = false;
+    bool m_destroying = false;
 };
