@@ -455,7 +455,15 @@ struct MenuCase {
 };
 
 // Test output names a case by its name, not by its bytes.
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << "row " << c.row << " column " << c.column; }
+void PrintTo(const MenuCase& c, std::ostream* os)
+{
+    *os << "row " << c.row << " in the "
+        << (c.column == F::fParamValue ? "value"
+            : c.column == F::fComment  ? "comment"
+            : c.column == F::fParamName ? "name"
+                                        : "other")
+        << " column";
+}
 
 class GridFrameMenu : public GridFrame, public ::testing::WithParamInterface<MenuCase> {};
 
