@@ -15,23 +15,17 @@ std::size_t At(long long row, long long stride, long long column)
     return static_cast<std::size_t>(row * stride + column) * 4;
 }
 
-// Deletes the picture library's images it holds, on every way out.
-class ILImages {
-public:
-    explicit ILImages(int count) : m_names(static_cast<std::size_t>(count), 0)
-    {
-        ilGenImages(count, m_names.data());
-    }
-    ~ILImages() { ilDeleteImages(static_cast<ILsizei>(m_names.size()), m_names.data()); }
-    ILImages(const ILImages&) = delete;
-    ILImages& operator=(const ILImages&) = delete;
-    ILuint operator[](std::size_t i) const { return m_names[i]; }
-
-private:
-    std::vector<ILuint> m_names;
-};
-
 }  // namespace
+
+TILImages::TILImages(int count) : m_names(static_cast<std::size_t>(count), 0)
+{
+    ilGenImages(count, m_names.data());
+}
+
+TILImages::~TILImages()
+{
+    ilDeleteImages(static_cast<ILsizei>(m_names.size()), m_names.data());
+}
 
 void InitOpenIL()
 {
@@ -225,7 +219,7 @@ bool ResizeBitmap32(TBitmap* bitmap, int newWidth, int newHeight)
         return false;
     ILuint width = static_cast<ILuint>(bitmap->Width());
     ILuint height = static_cast<ILuint>(bitmap->Height());
-    ILImages images(2);
+    TILImages images(2);
     ilBindImage(images[0]);
     if (!ilTexImage(width, height, 1, 4, IL_BGRA, IL_UNSIGNED_BYTE, nullptr))
         return false;

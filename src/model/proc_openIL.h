@@ -7,6 +7,7 @@
 
 #include <IL/il.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,19 @@
 // ilInit, iluInit and the lower-left origin for every image loaded or made;
 // the program calls it once at start-up (later calls do nothing).
 void InitOpenIL();
+
+// New images of the picture library, none bound; deleted on every way out.
+class TILImages {
+public:
+    explicit TILImages(int count);
+    ~TILImages();
+    TILImages(const TILImages&) = delete;
+    TILImages& operator=(const TILImages&) = delete;
+    ILuint operator[](std::size_t i) const { return m_names[i]; }
+
+private:
+    std::vector<ILuint> m_names;
+};
 
 // The pixel routines work on buffers of 4-byte pixels whose row 0 is the first
 // row in memory; strides are in pixels. A rectangle is its first pixel

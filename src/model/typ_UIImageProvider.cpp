@@ -2,14 +2,12 @@
 #include "model/const_vrnkEditor.h"
 
 #include "model/proc_LoadXMLRef.h"
-#include "model/proc_openIL.h"
+#include "model/proc_pictureFile.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
 #include "support/Suport.h"
-
-#include <IL/il.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,19 +25,6 @@ std::string WithDdsExtension(std::string_view name)
         name = name.substr(0, dot);
     return std::string(name) + ".dds";
 }
-
-// Deletes the picture library's image on every way out.
-class ILImage {
-public:
-    ILImage() { ilGenImages(1, &m_name); }
-    ~ILImage() { ilDeleteImages(1, &m_name); }
-    ILImage(const ILImage&) = delete;
-    ILImage& operator=(const ILImage&) = delete;
-    ILuint Name() const { return m_name; }
-
-private:
-    ILuint m_name = 0;
-};
 
 }  // namespace
 
@@ -176,30 +161,10 @@ TBitmap* TUIImageProvider::LoadDds(const std::string& fileName)
     if (!IsRegularFile(path))
         return nullptr;
 
-    InitOpenIL();
-    ILImage image;
-    ilBindImage(image.Name());
-    TDdsHeader header;
-    if (!LoadDdsImage(path, &header))
-        return nullptr;  // a header that lies is no texture: the library never sees it
-    const int width = header.Width;
-    const int height = header.Height;
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(TPixelFormat::pf24bit);
-    if (!bitmap->SetSize(width, height))
-        return nullptr;
-
-    // Both keep the bottom row first; our 24-bit pictures still hold 4 bytes a pixel.
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<uint8_t> bgr(pixels * 3);
-    if (!ilCopyPixels(0, 0, 0, static_cast<ILuint>(width), static_cast<ILuint>(height), 1, IL_BGR,
-                      IL_UNSIGNED_BYTE, bgr.data()))
-        return nullptr;
-    uint8_t* dst = bitmap->Bits();
-    for (size_t i = 0; i < pixels; ++i, dst += 4) {
-        std::memcpy(dst, &bgr[i * 3], 3);
-        dst[3] = 255;
-    }
+    if (!ReadDdsPicture(path, *bitmap))
+        return nullptr;  // a header that lies is no texture: the library never sees it
     bitmap->SetModified(false);
     TBitmap* result = bitmap.get();
     m_textureCache.emplace(fileName, std::move(bitmap));

@@ -99,8 +99,8 @@ public:
     // copy. Raises EFileError naming the file that could not be written;
     // sections of that file stay unsaved.
     void Save();
-    // After a line was inserted at FromLine of FileName, every recorded line
-    // of that file at or after it moves down by one.
+    // After a line was inserted at FromLine of FileName (named in any letter
+    // case), every recorded line of that file at or after it moves down by one.
     void ShiftLines(const std::string& fileName, int fromLine);
 
     // --- trader files ---

@@ -3,15 +3,12 @@
 #include "model/typ_vrnkContainer.h"
 
 #include "model/const_vrnkEditor.h"
-#include "model/proc_openIL.h"
+#include "model/proc_pictureFile.h"
 #include "model/typ_DIBV5Bitmap.h"
 #include "platform/besideProgram.h"
 #include "platform/numText.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
-
-#include <IL/il.h>
-#include <IL/ilu.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,68 +23,11 @@ constexpr int CellSize = 50;
 constexpr const char* SheetName = "ui_icon_equipment.dds";
 constexpr const char* SheetInGame = "textures\\ui\\ui_icon_equipment.dds";
 
-// One picture-library image, deleted on every way out.
-class ILImage {
-public:
-    ILImage()
-    {
-        ilGenImages(1, &m_name);
-        ilBindImage(m_name);
-    }
-    ~ILImage() { ilDeleteImages(1, &m_name); }
-    ILImage(const ILImage&) = delete;
-    ILImage& operator=(const ILImage&) = delete;
-
-private:
-    ILuint m_name = 0;
-};
-
-// An uncompressed DDS file (32 bits a pixel, A8R8G8B8, top row first): the
-// picture library writes DDS files only compressed.
-std::string UncompressedDds(const TBitmap& sheet)
-{
-    const uint32_t width = static_cast<uint32_t>(sheet.Width());
-    const uint32_t height = static_cast<uint32_t>(sheet.Height());
-    std::string bytes = "DDS ";
-    auto put = [&bytes](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>(v >> (8 * i) & 0xff);
-    };
-    put(124);                                  // header size
-    put(0x1 | 0x2 | 0x4 | 0x8 | 0x1000);       // caps, height, width, pitch, pixel format
-    put(height);
-    put(width);
-    put(width * 4);                            // pitch
-    for (int i = 0; i < 13; ++i)               // depth, mipmap count, reserved
-        put(0);
-    put(32);                                   // pixel format size
-    put(0x40 | 0x1);                           // RGB with alpha
-    put(0);                                    // no FourCC
-    put(32);
-    put(0x00ff0000), put(0x0000ff00), put(0x000000ff), put(0xff000000);
-    put(0x1000);                               // a texture
-    for (int i = 0; i < 4; ++i)
-        put(0);
-    bytes.reserve(bytes.size() + sheet.ByteCount());
-    for (int y = 0; y < sheet.Height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(sheet.ScanLine(y)), width * 4);
-    return bytes;
-}
-
 std::string WithSlash(std::string path)
 {
     if (!path.empty() && path.back() != '/' && path.back() != '\\')
         path += '/';
     return path;
-}
-
-std::string LastILError()
-{
-    ILenum last = IL_NO_ERROR;
-    for (ILenum e; (e = ilGetError()) != IL_NO_ERROR;)
-        last = e;
-    const char* text = last != IL_NO_ERROR ? iluErrorString(last) : nullptr;
-    return text ? text : "";
 }
 
 }  // namespace
@@ -110,21 +50,12 @@ void TVrnkContainer::LoadIconSheet()
             name = BesideProgramFile(SheetName);
         if (!IsRegularFile(name))
             return;
-        InitOpenIL();
-        ILImage image;
-        TDdsHeader header;
-        if (!LoadDdsImage(name, &header))
-            return;  // a header that lies is no sheet: the library never sees it
-        const int width = header.Width;
-        const int height = header.Height;
         auto sheet = std::make_unique<TDIBV5Bitmap>();
-        if (!sheet->SetSize(width, height))
-            return;
-        if (!ilCopyPixels(0, 0, 0, static_cast<ILuint>(width), static_cast<ILuint>(height), 1, IL_BGRA,
-                          IL_UNSIGNED_BYTE, sheet->Bits()))
-            return;
+        const std::optional<TDdsHeader> header = ReadDdsPicture(name, *sheet);
+        if (!header)
+            return;  // a header that lies is no sheet: the library never sees it
         sheet->SetModified(false);
-        IconDxtFormat = header.DxtFormat;
+        IconDxtFormat = header->DxtFormat;
         IconSheet = std::move(sheet);
     } catch (const std::exception&) {
         IconSheet.reset();  // an unreadable sheet is simply no sheet
@@ -187,38 +118,10 @@ void TVrnkContainer::SaveIconSheet()
     }
     const std::string name = resolver.Resolve(GamePath + SheetInGame);
 
-    std::string bytes;
-    if (IconDxtFormat != IL_DXT1 && IconDxtFormat != IL_DXT3 && IconDxtFormat != IL_DXT5) {
-        bytes = UncompressedDds(*IconSheet);
-    } else {
-        // The picture library encodes into memory; the bytes reach the disk
-        // through our own checked write, so a short write is never a success.
-        InitOpenIL();
-        ILImage image;
-        const auto width = static_cast<ILuint>(IconSheet->Width());
-        const auto height = static_cast<ILuint>(IconSheet->Height());
-        LastILError();  // forget older errors
-        bool encoded = ilTexImage(width, height, 1, 4, IL_BGRA, IL_UNSIGNED_BYTE, nullptr) == IL_TRUE;
-        if (encoded) {
-            ilSetPixels(0, 0, 0, width, height, 1, IL_BGRA, IL_UNSIGNED_BYTE, IconSheet->Bits());
-            ilEnable(IL_SQUISH_COMPRESS);
-            ilSetInteger(IL_DXTC_FORMAT, IconDxtFormat);
-            // A DXT picture without mipmaps: its header and one block of 8 or
-            // 16 bytes per 4 x 4 pixels; the rest is room to spare.
-            const size_t blockBytes = IconDxtFormat == IL_DXT1 ? 8 : 16;
-            const size_t room = 4096 + blockBytes * ((width + 3) / 4) * ((height + 3) / 4);
-            bytes.resize(room);
-            const ILuint size = ilSaveL(IL_DDS, bytes.data(), static_cast<ILuint>(room));
-            encoded = size > 128 && size < room;
-            bytes.resize(encoded ? size : 0);
-        }
-        if (!encoded) {
-            const std::string why = LastILError();
-            throw EFileError("Не удалось сохранить \"" + name + "\": библиотека изображений не смогла закодировать лист иконок. " +
-                             why);
-        }
-    }
-    std::string error;
+    std::string bytes, error;
+    if (!EncodeDdsPicture(*IconSheet, IconDxtFormat, bytes, error))
+        throw EFileError("Не удалось сохранить \"" + name + "\": библиотека изображений не смогла закодировать лист иконок. " +
+                         error);
     if (!SafeWriteFile(name, bytes, true, error))
         throw EFileError("Не удалось сохранить \"" + name + "\": " + error);
     IconSheet->SetModified(false);

@@ -415,9 +415,13 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
 
 void TVrnkContainer::ShiftLines(const std::string& fileName, int fromLine)
 {
+    // A file named in any letter case, or with "\", is the real file it
+    // resolves to: sections keep the real path of theirs, so two files whose
+    // names differ only in case stay apart.
+    const std::string file = m_resolver.Resolve(fileName);
     for (auto& e : m_items) {
         TVRNKItemBase& s = *e.item;
-        if (s.FileName != fileName)
+        if (s.FileName != file && s.FileName != fileName)
             continue;
         if (s.HeaderLine >= fromLine)
             ++s.HeaderLine;

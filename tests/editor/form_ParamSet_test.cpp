@@ -169,6 +169,9 @@ struct KindRowsCase {
     Names rows;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const KindRowsCase& c, std::ostream* os) { *os << "kind " << int(c.kind); }
+
 class ParamSetKindRows : public ParamSetTest, public ::testing::WithParamInterface<KindRowsCase> {};
 
 TEST_P(ParamSetKindRows, EachOwnNameOnceInTheOrderFirstMet)
@@ -316,6 +319,9 @@ struct SortCase {
     TColumnSort sort;
     Names shown;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const SortCase& c, std::ostream* os) { *os << (c.sort == TColumnSort::csUp ? "up" : "down"); }
 
 class ParamSetSort : public ParamSetTest, public ::testing::WithParamInterface<SortCase> {};
 

@@ -251,6 +251,15 @@ struct ControlsCase {
     bool okEnabled;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ControlsCase& c, std::ostream* os)
+{
+    *os << (c.sectionField ? "section" : "name") << " text '";
+    for (const char* p = c.text; *p; ++p)
+        *os << (*p == '\t' ? "\\t" : std::string(1, *p));
+    *os << "'";
+}
+
 class ObjectSearchControls : public ObjectSearchTest, public ::testing::WithParamInterface<ControlsCase> {};
 
 TEST_P(ObjectSearchControls, CaptionFollowsTheFieldAndOkNeedsAText)

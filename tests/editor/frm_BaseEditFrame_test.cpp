@@ -363,6 +363,9 @@ struct TabCase {
     std::vector<const char*> tabs;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.section; }
+
 class EditFrameTabs : public EditFrame, public ::testing::WithParamInterface<TabCase> {};
 
 TEST_P(EditFrameTabs, EachKindShowsItsSubSections)

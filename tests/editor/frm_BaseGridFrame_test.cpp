@@ -232,6 +232,9 @@ struct RefusedRow {
     const char* message;  // the whole message, or its beginning ending in "..."
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const RefusedRow& c, std::ostream* os) { *os << "name '" << c.name << "' value '" << c.value << "'"; }
+
 class GridFrameRefusal : public GridFrame, public ::testing::WithParamInterface<RefusedRow> {};
 
 TEST_P(GridFrameRefusal, IsRefusedWithItsMessageAndTheRowStaysInEditing)
@@ -392,6 +395,9 @@ struct FindCase {
     const char* found;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.typed; }
+
 class GridFrameFind : public GridFrame, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(GridFrameFind, TypedLettersFindTheFirstKeyThatBeginsWithThem)
@@ -447,6 +453,17 @@ struct MenuCase {
     int column;
     bool del, undo, open, moveTo, select;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const MenuCase& c, std::ostream* os)
+{
+    *os << "row " << c.row << " in the "
+        << (c.column == F::fParamValue ? "value"
+            : c.column == F::fComment  ? "comment"
+            : c.column == F::fParamName ? "name"
+                                        : "other")
+        << " column";
+}
 
 class GridFrameMenu : public GridFrame, public ::testing::WithParamInterface<MenuCase> {};
 

@@ -322,6 +322,9 @@ struct FormulaCase {
     const char* gunB;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const FormulaCase& c, std::ostream* os) { *os << (*c.formula ? c.formula : "no formula"); }
+
 class GridToolFormula : public GridTool, public ::testing::WithParamInterface<FormulaCase> {};
 
 TEST_P(GridToolFormula, IsComputedPerRowWithoutAMessage)
@@ -351,6 +354,15 @@ struct KeyCase {
     std::vector<std::string> names;
     const char* key;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    if (c.names.empty())
+        *os << "no names";
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+        *os << (i ? "," : "") << c.names[i];
+}
 
 class GridToolHistoryKey : public ::testing::TestWithParam<KeyCase> {};
 
@@ -415,6 +427,12 @@ struct SortCase {
     QStringList captions;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const SortCase& c, std::ostream* os)
+{
+    *os << c.field << (c.sort == TColumnSort::csUp ? " up" : " down");
+}
+
 class GridToolSort : public GridTool, public ::testing::WithParamInterface<SortCase> {};
 
 TEST_P(GridToolSort, ComparesNumbersAsNumbersAndEmptyAsZero)
@@ -478,6 +496,9 @@ struct ExportCase {
     char userSeparator;
     const char* bytes;  // UTF-8, written in Windows-1251
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << "decimal separator " << c.userSeparator; }
 
 class GridToolExport : public GridTool, public ::testing::WithParamInterface<ExportCase> {};
 
@@ -586,6 +607,9 @@ struct ImportCase {
     const char* cost;
     const char* hitPower;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.row; }
 
 class GridToolImport : public GridTool, public ::testing::WithParamInterface<ImportCase> {};
 

@@ -138,6 +138,12 @@ struct PlacementCase {
     Names groupChildren;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << (c.list ? "list" : "tree") << " kind " << int(c.kind);
+}
+
 class ObjectTreePlacement : public ObjectTreeModelTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(ObjectTreePlacement, SectionsUnderTheirGroup)
@@ -174,6 +180,9 @@ struct RelationCase {
     std::uint8_t kind;
     Names children;
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const RelationCase& c, std::ostream* os) { *os << c.section; }
 
 class ObjectTreeRelations : public ObjectTreeModelTest, public ::testing::WithParamInterface<RelationCase> {};
 
@@ -253,6 +262,15 @@ struct SortCase {
     Names order;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const SortCase& c, std::ostream* os)
+{
+    if (c.column == SortByCaption)
+        *os << "by caption";
+    else
+        *os << "column " << c.column;
+}
+
 class ObjectTreeSort : public ObjectTreeModelTest, public ::testing::WithParamInterface<SortCase> {};
 
 TEST_P(ObjectTreeSort, SortsAGroupsChildren)
@@ -277,6 +295,9 @@ struct LinkedCase {
     const char* section;
     Names path;  // names down the first child at each level
 };
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const LinkedCase& c, std::ostream* os) { *os << c.section; }
 
 class ObjectTreeLinked : public ObjectTreeModelTest, public ::testing::WithParamInterface<LinkedCase> {};
 

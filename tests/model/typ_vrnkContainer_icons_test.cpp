@@ -205,6 +205,9 @@ struct FormatCase {
     int tolerance;
 };
 
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << (*c.fourCC ? c.fourCC : "uncompressed"); }
+
 class SheetFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(SheetFormat, IsKeptThroughSaveAndLoadWithItsRowsInOrder)

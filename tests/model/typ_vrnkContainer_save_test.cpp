@@ -240,6 +240,81 @@ TEST_F(Saving, TraderListsWriteBareNames)
     EXPECT_EQ(Bytes(), Crlf("[trader]\nbuy_condition = list\n[list]\nwpn\nmedkit\n"));
 }
 
+// --- moving recorded lines after an inserted line ---
+
+// The lines a section records: its header, its own values' in key order, then
+// its removed keys'.
+std::vector<int> RecordedLines(const TVRNKItemBase& s)
+{
+    std::vector<int> lines{s.HeaderLine};
+    for (int i = 0; i < s.ValueCount(); ++i)
+        lines.push_back(s.GetValueLineAt(i));
+    for (int i = 0; i < s.DeletedCount(); ++i)
+        lines.push_back(s.GetDeletedLineAt(i));
+    return lines;
+}
+
+struct ShiftCase {
+    const char* name;
+    const char* spelling;  // of "weapons.ltx" in the test's folder
+    bool backslash;        // the folder ends in "\" instead of "/"
+    int fromLine;
+    std::vector<int> s, t;
+};
+
+// Test output names a case by its name, not by its bytes.
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
+
+class ShiftingLines : public Saving, public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(ShiftingLines, MovesEveryRecordedLineOfTheFileAtOrAfterTheInsertedOne)
+{
+    Load("[s]\n"      // 1
+         "x = 1\n"    // 2
+         "y = 2\n"    // 3
+         "[t]\n"      // 4
+         "u = 1\n"    // 5
+         "v = 2\n"    // 6, removed
+         "w = 3\n",   // 7
+         "weapons.ltx");
+    dir.WriteLines("other.ltx", "[o]\nz = 1\n");
+    c.LoadFile(dir.Path() + "other.ltx");
+    S("t").DeleteValue("v");
+    ASSERT_EQ(RecordedLines(S("t")), (std::vector<int>{4, 5, 7, 6}));
+
+    const ShiftCase& k = GetParam();
+    std::string folder = dir.Path();
+    if (k.backslash)
+        folder.back() = '\\';
+    c.ShiftLines(folder + k.spelling, k.fromLine);
+    EXPECT_EQ(RecordedLines(S("s")), k.s);
+    EXPECT_EQ(RecordedLines(S("t")), k.t);
+    // Another file's lines never move.
+    EXPECT_EQ(RecordedLines(S("o")), (std::vector<int>{1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShiftingLines,
+    ::testing::Values(ShiftCase{"InsideTheFirstSection", "weapons.ltx", false, 3, {1, 2, 4}, {5, 6, 8, 7}},
+                      ShiftCase{"AtAHeader", "weapons.ltx", false, 4, {1, 2, 3}, {5, 6, 8, 7}},
+                      ShiftCase{"AtARemovedKeysLine", "weapons.ltx", false, 6, {1, 2, 3}, {4, 5, 8, 7}},
+                      ShiftCase{"PastTheLastLine", "weapons.ltx", false, 8, {1, 2, 3}, {4, 5, 7, 6}},
+                      ShiftCase{"NameInAnotherLetterCase", "WEAPONS.Ltx", false, 1, {2, 3, 4}, {5, 6, 8, 7}},
+                      ShiftCase{"NameWithABackslash", "Weapons.ltx", true, 7, {1, 2, 3}, {4, 5, 8, 6}}));
+
+TEST_F(Saving, ShiftLinesKeepsFilesWhoseNamesDifferOnlyInCaseApart)
+{
+    Load("[lower]\nk = 1\n", "w.ltx");
+    dir.WriteLines("W.ltx", "[upper]\nk = 1\n");
+    c.LoadFile(dir.Path() + "W.ltx");
+    c.ShiftLines(dir.Path() + "W.ltx", 1);
+    EXPECT_EQ(RecordedLines(S("upper")), (std::vector<int>{2, 3}));
+    EXPECT_EQ(RecordedLines(S("lower")), (std::vector<int>{1, 2}));
+    c.ShiftLines(dir.Path() + "w.ltx", 2);
+    EXPECT_EQ(RecordedLines(S("lower")), (std::vector<int>{1, 3}));
+    EXPECT_EQ(RecordedLines(S("upper")), (std::vector<int>{2, 3}));
+}
+
 // The whole sample folder, as shipped (CR LF) and with LF line ends as most
 // real folders have them: change one value in several files, save, and find
 // exactly those edits in the files and nothing else different.
