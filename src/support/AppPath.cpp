@@ -1,6 +1,8 @@
 #include "support/AppPath.h"
 
+#include "platform/asciiText.h"
 #include "platform/besideProgram.h"
+#include "platform/winPath.h"
 #include "support/RegNameG.h"
 #include "support/appNameConst.h"
 
@@ -20,21 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string WithSlash(std::string s)
-{
-    if (!s.empty() && s.back() != '/')
-        s += '/';
-    return s;
-}
-
-std::string AsciiLowerCase(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return s;
-}
 
 // The file name without its extension (the part from the last "." on).
 std::string StemOf(const std::string& path)
