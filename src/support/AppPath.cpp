@@ -6,6 +6,9 @@
 #include "support/RegNameG.h"
 #include "support/appNameConst.h"
 
+#include <QFile>
+#include <QStandardPaths>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -44,38 +47,18 @@ std::string HomeFolder()
     return EnvFolder("HOME");
 }
 
-// XDG_DOCUMENTS_DIR from the environment or from user-dirs.dirs.
+// XDG_DOCUMENTS_DIR from the environment, else the documents folder of the
+// user's user-dirs.dirs as Qt reads it, else "~/Documents"; "" without a home.
 std::string DocumentsFolder()
 {
     std::string dir = EnvFolder("XDG_DOCUMENTS_DIR");
     if (!dir.empty())
         return dir;
-    std::string home = HomeFolder();
+    const std::string home = HomeFolder();
     if (home.empty())
         return {};
-    std::string config = EnvFolder("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = home + "/.config";
-    if (FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "r")) {
-        char line[1024];
-        while (std::fgets(line, sizeof line, f)) {
-            std::string s(line);
-            const std::string key = "XDG_DOCUMENTS_DIR=\"";
-            if (s.compare(0, key.size(), key) != 0)
-                continue;
-            size_t end = s.find('"', key.size());
-            if (end == std::string::npos)
-                break;
-            std::string v = s.substr(key.size(), end - key.size());
-            if (v.compare(0, 5, "$HOME") == 0)
-                v = home + v.substr(5);
-            if (!v.empty() && v.front() == '/')
-                dir = v;
-            break;
-        }
-        std::fclose(f);
-    }
-    return dir.empty() ? home + "/Documents" : dir;
+    dir = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toStdString();
+    return !dir.empty() && dir.front() == '/' ? dir : home + "/Documents";
 }
 
 TFormatSettings ReadFormatSettings()
