@@ -153,10 +153,7 @@ void TMemTable::EmptyDataSet()
 {
     CheckActive();
     const int n = RecordCount();
-    m_editRecord = nullptr;
-    m_buffer.clear();
-    m_modified = false;
-    m_state = TDataSetState::dsBrowse;
+    LeaveEditing();
     if (n > 0) {
         if (m_disableCount > 0)
             MarkQuietChange();

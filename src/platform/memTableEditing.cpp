@@ -81,16 +81,27 @@ bool TMemTable::BeginInsertRecord(bool append)
     return true;
 }
 
+void TMemTable::LeaveEditing()
+{
+    m_editRecord = nullptr;
+    m_buffer.clear();
+    m_modified = false;
+    m_state = TDataSetState::dsBrowse;
+}
+
+void TMemTable::UpdateLinkedRecords()
+{
+    const auto links = m_links;
+    for (TMemTableLink* link : links)
+        link->UpdateRecord();
+}
+
 bool TMemTable::Post()
 {
     const TDataSetState state = m_state;
     if ((state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) || m_inPost)
         return false;
-    {
-        const auto links = m_links;
-        for (TMemTableLink* link : links)
-            link->UpdateRecord();
-    }
+    UpdateLinkedRecords();
     m_inPost = true;
     bool accepted = true;
     try {
@@ -109,10 +120,7 @@ bool TMemTable::Post()
     TRecord* record = m_editRecord;
     record->Values = m_buffer;
     Calculate(*record);
-    m_editRecord = nullptr;
-    m_buffer.clear();
-    m_modified = false;
-    m_state = TDataSetState::dsBrowse;
+    LeaveEditing();
 
     const int row = m_current;
     if (!PassesFilter(*record)) {
@@ -136,10 +144,7 @@ void TMemTable::Cancel()
     }
     if (m_state != TDataSetState::dsEdit)
         return;
-    m_editRecord = nullptr;
-    m_buffer.clear();
-    m_modified = false;
-    m_state = TDataSetState::dsBrowse;
+    LeaveEditing();
     if (m_disableCount > 0)
         MarkQuietChange();
     VRNK_TELL(RowsChanged(m_current, m_current, 0, FieldCount() - 1));
@@ -149,10 +154,7 @@ void TMemTable::Cancel()
 void TMemTable::DropInsertedRow()
 {
     const int row = m_current;
-    m_editRecord = nullptr;
-    m_buffer.clear();
-    m_modified = false;
-    m_state = TDataSetState::dsBrowse;
+    LeaveEditing();
     RemoveShownRow(row, true);
     NotifyCurrent();
 }
@@ -190,11 +192,7 @@ bool TMemTable::CheckBrowseMode()
 {
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return true;
-    {
-        const auto links = m_links;
-        for (TMemTableLink* link : links)
-            link->UpdateRecord();
-    }
+    UpdateLinkedRecords();
     if (m_modified)
         return Post();
     Cancel();
