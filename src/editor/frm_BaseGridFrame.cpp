@@ -36,17 +36,6 @@ bool AsFlag(const QVariant& v)
 
 }  // namespace
 
-QString TrimBlanks(const QString& text)
-{
-    int first = 0;
-    int last = static_cast<int>(text.size()) - 1;
-    while (first <= last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last >= first && text.at(last).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first + 1);
-}
-
 std::optional<QString> LtxKeyProblem(const QString& key)
 {
     if (HasLineBreak(key) || key.contains(QLatin1Char('=')) || key.contains(QLatin1Char(';')) ||

@@ -2,6 +2,7 @@
 // every key it inherits, edited in place and written into the section on posting.
 #pragma once
 
+#include "platform/asciiText.h"
 #include "platform/memTable.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
@@ -33,8 +34,6 @@ std::optional<QString> LtxValueProblem(const QString& key, const QString& value)
 std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment);
 // The Windows-1251 bytes of a typed text, or the message that refuses it.
 std::optional<std::string> TypedTextToCp1251(const QString& text, QString& problem);
-// Blanks and control characters cut from both ends.
-QString TrimBlanks(const QString& text);
 
 class TBaseGridFrame : public TChildFrame {
     Q_OBJECT

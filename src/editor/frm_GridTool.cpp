@@ -9,6 +9,7 @@
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
+#include "platform/lineSplit.h"
 #include "platform/numText.h"
 #include "support/AppPath.h"
 #include "support/Cursrmn.h"
@@ -52,29 +53,6 @@ constexpr int TagDerived = 2;
 char UserListSeparator()
 {
     return UserDecimalSeparator == ',' ? ';' : ',';
-}
-
-// The lines of a text file: CR LF, LF CR, CR and LF each end one line.
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const char c = text[p];
-        if (c != '\r' && c != '\n') {
-            ++p;
-            continue;
-        }
-        lines.push_back(text.substr(start, p - start));
-        ++p;
-        if (p < text.size() && (text[p] == '\r' || text[p] == '\n') && text[p] != c)
-            ++p;
-        start = p;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
 }
 
 struct TImportRow {
@@ -769,7 +747,8 @@ bool TGridToolFrame::ImportFrom(const std::string& fileName)
     std::vector<std::string> names;
     std::vector<TImportRow> rows;
     bool first = true;
-    for (const std::string& line : SplitLines(content)) {
+    for (const TTextLine& split : SplitLines(content)) {
+        const std::string line(split.Text);
         std::vector<std::string> pieces = ReadExportedLine(line, separator);
         if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return TrimBlanks(p).empty(); }))
             continue;

@@ -8,6 +8,7 @@
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemBase.h"
 #include "model/typ_vrnkItemSpecial.h"
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
 #include "support/Cursrmn.h"
@@ -45,17 +46,6 @@ public:
 private:
     bool& m_flag;
 };
-
-std::string Trim(std::string_view s)
-{
-    size_t a = 0;
-    size_t b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
-        ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ')
-        --b;
-    return std::string(s.substr(a, b - a));
-}
 
 bool MaskFrom(std::string_view key, size_t k, std::string_view mask, size_t m)
 {

@@ -5,6 +5,7 @@
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
 #include "support/Suport.h"
@@ -19,16 +20,6 @@
 
 namespace {
 
-std::string Trimmed(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
 // The sections a comma list names, in the order of the list (unknown names skipped).
 std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, const std::string& value)
 {
@@ -36,7 +27,7 @@ std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, cons
     if (value.empty())
         return found;
     for (const std::string& piece : SplitLine(value, true, true))
-        if (TVRNKItemBase* s = container.FindItem(Trimmed(piece)))
+        if (TVRNKItemBase* s = container.FindItem(Trim(piece)))
             found.push_back(s);
     return found;
 }

@@ -1,5 +1,8 @@
 #include "platform/besideProgram.h"
 
+#include "platform/asciiText.h"
+#include "platform/winPath.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -14,13 +17,6 @@ std::mutex g_mutex;
 std::string g_override;
 std::string g_programOverride;
 
-std::string WithSlash(std::string s)
-{
-    if (!s.empty() && s.back() != '/')
-        s += '/';
-    return s;
-}
-
 std::string Override()
 {
     std::lock_guard lock(g_mutex);
@@ -30,10 +26,7 @@ std::string Override()
 // The program file's name without extension, in ASCII lower case.
 std::string ProductOf(const std::string& exePath)
 {
-    std::string name = fs::path(exePath).stem().string();
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
+    const std::string name = AsciiLowerCase(fs::path(exePath).stem().string());
     return name.empty() ? std::string("vrnkeditor") : name;
 }
 

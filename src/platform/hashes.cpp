@@ -1,5 +1,9 @@
 #include "platform/hashes.h"
 
+#include <QCryptographicHash>
+
+#include <algorithm>
+
 namespace {
 
 // The Sapphire II stream cipher, run without a key as a hash: every byte of
@@ -37,49 +41,6 @@ private:
     std::uint8_t m_lastCipher = 11;
 };
 
-std::uint32_t Rol(std::uint32_t x, int n)
-{
-    return (x << n) | (x >> (32 - n));
-}
-
-void Sha1Block(std::uint32_t h[5], const std::uint8_t* p)
-{
-    std::uint32_t w[80];
-    for (int i = 0; i < 16; ++i)
-        w[i] = std::uint32_t(p[4 * i]) << 24 | std::uint32_t(p[4 * i + 1]) << 16 | std::uint32_t(p[4 * i + 2]) << 8 |
-               std::uint32_t(p[4 * i + 3]);
-    for (int i = 16; i < 80; ++i)
-        w[i] = Rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    for (int i = 0; i < 80; ++i) {
-        std::uint32_t f, k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDC;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6;
-        }
-        std::uint32_t t = Rol(a, 5) + f + e + k + w[i];
-        e = d;
-        d = c;
-        c = Rol(b, 30);
-        b = a;
-        a = t;
-    }
-    h[0] += a;
-    h[1] += b;
-    h[2] += c;
-    h[3] += d;
-    h[4] += e;
-}
-
 }  // namespace
 
 TSapphire128Digest Sapphire128(std::string_view data)
@@ -97,27 +58,10 @@ TSapphire128Digest Sapphire128(std::string_view data)
 
 TSha1Digest Sha1(std::string_view data)
 {
-    std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    const auto* p = reinterpret_cast<const std::uint8_t*>(data.data());
-    size_t n = data.size();
-    size_t full = n / 64 * 64;
-    for (size_t i = 0; i < full; i += 64)
-        Sha1Block(h, p + i);
-    std::uint8_t tail[128] = {};
-    size_t rest = n - full;
-    for (size_t i = 0; i < rest; ++i)
-        tail[i] = p[full + i];
-    tail[rest] = 0x80;
-    size_t tailLen = rest < 56 ? 64 : 128;
-    std::uint64_t bits = std::uint64_t(n) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[tailLen - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    for (size_t i = 0; i < tailLen; i += 64)
-        Sha1Block(h, tail + i);
+    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(data.data(), static_cast<qsizetype>(data.size())),
+                                                     QCryptographicHash::Sha1);
     TSha1Digest d;
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 4; ++j)
-            d[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(hash.constData()), d.size(), d.begin());
     return d;
 }
 

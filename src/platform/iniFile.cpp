@@ -1,6 +1,8 @@
 #include "platform/iniFile.h"
 
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
+#include "platform/lineSplit.h"
 #include "platform/numText.h"
 #include "platform/safeFile.h"
 
@@ -13,40 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view TrimView(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Lines split at CR, LF, CR LF or LF CR, as the line reader does.
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = i;
-        while (j < text.size() && text[j] != '\r' && text[j] != '\n')
-            ++j;
-        lines.push_back(text.substr(i, j - i));
-        if (j < text.size()) {
-            char first = text[j++];
-            if (j < text.size() && (text[j] == '\r' || text[j] == '\n') && text[j] != first)
-                ++j;
-        }
-        i = j;
-    }
-    return lines;
-}
 
 bool HasIniExtension(const std::string& name)
 {
@@ -130,12 +98,13 @@ void TMemIniFile::SetText(std::string_view text)
 {
     m_preamble.clear();
     m_sections.clear();
-    for (std::string_view raw : SplitLines(text)) {
-        std::string_view line = TrimView(raw);
+    for (const TTextLine& split : SplitLines(text)) {
+        const std::string_view raw = split.Text;
+        std::string_view line = TrimBlanks(raw);
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            m_sections.push_back({std::string(TrimView(line.substr(1, line.size() - 2))), {}});
+            m_sections.push_back({std::string(TrimBlanks(line.substr(1, line.size() - 2))), {}});
             continue;
         }
         if (m_sections.empty()) {
@@ -144,10 +113,10 @@ void TMemIniFile::SetText(std::string_view text)
         }
         Line l;
         size_t eq = line.find('=');
-        if (line.front() != ';' && eq != std::string_view::npos && !TrimView(line.substr(0, eq)).empty()) {
+        if (line.front() != ';' && eq != std::string_view::npos && !TrimBlanks(line.substr(0, eq)).empty()) {
             // The value is every byte after the first "=" as it stands in the line.
             size_t rawEq = raw.find('=');
-            l.key = std::string(TrimView(line.substr(0, eq)));
+            l.key = std::string(TrimBlanks(line.substr(0, eq)));
             l.value = std::string(raw.substr(rawEq + 1));
             l.pair = true;
         } else {

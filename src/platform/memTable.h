@@ -257,6 +257,10 @@ private:
     int RowIndexOf(const TRecord* record) const;
     std::size_t StoreIndexOf(const TRecord* record) const;
     bool BeginInsertRecord(bool append);
+    // Drops the edit buffer and goes back to browsing, telling no one.
+    void LeaveEditing();
+    // Each link writes its open in-place editor into the edit buffer.
+    void UpdateLinkedRecords();
     void DropInsertedRow();
     void RemoveShownRow(int row, bool dropRecord);
 

@@ -1,25 +1,13 @@
 #include "platform/numText.h"
 
+#include "platform/asciiText.h"
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
 
 namespace {
 std::atomic<char> g_decimalSeparator{'.'};
-
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 }  // namespace
 
 char ProcessDecimalSeparator()

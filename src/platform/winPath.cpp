@@ -100,6 +100,14 @@ std::string SlashPath(std::string_view path)
     return s;
 }
 
+std::string WithSlash(std::string_view folder)
+{
+    std::string s(folder);
+    if (!s.empty() && s.back() != '/')
+        s += '/';
+    return s;
+}
+
 std::string_view FolderOfPath(std::string_view path)
 {
     size_t p = path.find_last_of("/\\:");

@@ -29,6 +29,8 @@ private:
 
 // "\" as "/".
 std::string SlashPath(std::string_view path);
+// A folder's path with a "/" at its end ("" stays "").
+std::string WithSlash(std::string_view folder);
 // A path's folder: up to and including its last "/", "\" or ":" ("" when none).
 std::string_view FolderOfPath(std::string_view path);
 // The last component of a path.

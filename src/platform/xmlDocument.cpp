@@ -14,7 +14,8 @@ const std::array<char16_t, 128> kCp1251High = {
 
 constexpr size_t kBlockSize = 128;
 
-bool IsBlank(char c)
+// XML's white space: narrower than the blanks of the game's text files.
+bool IsXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -287,7 +288,7 @@ void TXmlParser::Attach(TXmlNode* node)
 
 void TXmlParser::FlushText()
 {
-    if (std::any_of(m_text.begin(), m_text.end(), [](char c) { return !IsBlank(c); })) {
+    if (std::any_of(m_text.begin(), m_text.end(), [](char c) { return !IsXmlSpace(c); })) {
         TXmlNode* text = NewNode(TXmlNodeKind::Text);
         text->m_value = m_text;  // a copy keeps m_text's buffer for the next text
         Attach(text);
@@ -304,7 +305,7 @@ bool TXmlParser::Fail(size_t at, std::string why)
 
 size_t TXmlParser::SkipBlanks(size_t j) const
 {
-    while (j < m_s.size() && IsBlank(m_s[j]))
+    while (j < m_s.size() && IsXmlSpace(m_s[j]))
         ++j;
     return j;
 }
@@ -409,7 +410,7 @@ bool TXmlParser::ReadStartTag()
             j = close + 1;
         } else {
             size_t k = j;
-            while (k < m_s.size() && !IsBlank(m_s[k]) && m_s[k] != '>' && m_s[k] != '<' &&
+            while (k < m_s.size() && !IsXmlSpace(m_s[k]) && m_s[k] != '>' && m_s[k] != '<' &&
                    !(m_s[k] == '/' && k + 1 < m_s.size() && m_s[k + 1] == '>'))
                 ++k;
             AppendDecoded(a.Value, m_s.substr(j, k - j));

@@ -1,8 +1,13 @@
 #include "support/AppPath.h"
 
+#include "platform/asciiText.h"
 #include "platform/besideProgram.h"
+#include "platform/winPath.h"
 #include "support/RegNameG.h"
 #include "support/appNameConst.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 #include <cctype>
 #include <cmath>
@@ -20,21 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string WithSlash(std::string s)
-{
-    if (!s.empty() && s.back() != '/')
-        s += '/';
-    return s;
-}
-
-std::string AsciiLowerCase(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return s;
-}
 
 // The file name without its extension (the part from the last "." on).
 std::string StemOf(const std::string& path)
@@ -57,38 +47,18 @@ std::string HomeFolder()
     return EnvFolder("HOME");
 }
 
-// XDG_DOCUMENTS_DIR from the environment or from user-dirs.dirs.
+// XDG_DOCUMENTS_DIR from the environment, else the documents folder of the
+// user's user-dirs.dirs as Qt reads it, else "~/Documents"; "" without a home.
 std::string DocumentsFolder()
 {
     std::string dir = EnvFolder("XDG_DOCUMENTS_DIR");
     if (!dir.empty())
         return dir;
-    std::string home = HomeFolder();
+    const std::string home = HomeFolder();
     if (home.empty())
         return {};
-    std::string config = EnvFolder("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = home + "/.config";
-    if (FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "r")) {
-        char line[1024];
-        while (std::fgets(line, sizeof line, f)) {
-            std::string s(line);
-            const std::string key = "XDG_DOCUMENTS_DIR=\"";
-            if (s.compare(0, key.size(), key) != 0)
-                continue;
-            size_t end = s.find('"', key.size());
-            if (end == std::string::npos)
-                break;
-            std::string v = s.substr(key.size(), end - key.size());
-            if (v.compare(0, 5, "$HOME") == 0)
-                v = home + v.substr(5);
-            if (!v.empty() && v.front() == '/')
-                dir = v;
-            break;
-        }
-        std::fclose(f);
-    }
-    return dir.empty() ? home + "/Documents" : dir;
+    dir = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toStdString();
+    return !dir.empty() && dir.front() == '/' ? dir : home + "/Documents";
 }
 
 TFormatSettings ReadFormatSettings()

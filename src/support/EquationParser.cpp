@@ -1,5 +1,6 @@
 #include "support/EquationParser.h"
 
+#include "platform/asciiText.h"
 #include "platform/numText.h"
 #include "support/TokenExtractor.h"
 
@@ -35,22 +36,6 @@ char Relation(char top, char incoming)
     if (!r || !c)
         return 'R';
     return RelationTable[r - RelationSymbols][c - RelationSymbols];
-}
-
-bool SameAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 bool IsBinaryOperator(const std::string& t)
@@ -370,11 +355,7 @@ void TEquationParser::SetProvider(std::unique_ptr<TEquationProvider_Base> Provid
 
 void TEquationParser::SetEquation(std::string_view Text)
 {
-    while (!Text.empty() && static_cast<unsigned char>(Text.front()) <= 32)
-        Text.remove_prefix(1);
-    while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= 32)
-        Text.remove_suffix(1);
-    m_equation = std::string(Text);
+    m_equation = Trim(Text);
 }
 
 bool TEquationParser::Calculate(double& Value, std::string& ErrorText, int& ErrorPos)

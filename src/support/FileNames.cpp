@@ -8,10 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "platform/lineSplit.h"
 #include "support/RegNameG.h"
 #include "support/filehelper.h"
 
@@ -24,15 +21,6 @@ constexpr std::array<TLangTextRecord, 4> kFileNamesTexts{{
     {4, "File \"%s\" does not exist."},
 }};
 [[maybe_unused]] const bool kRegistered = (RegisterLangTexts("filenames", kFileNamesTexts), true);
-
-bool IsLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
 }  // namespace
 
 TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
@@ -108,31 +96,9 @@ bool TStringFile::ReadMore(size_t& keep)
     return got > 0;
 }
 
-namespace {
-// The first CR or LF in [from, to), or `to`.
-const char* FindLineEnd(const char* from, const char* to)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (to - from >= 16) {
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf)));
-        if (mask)
-            return from + __builtin_ctz(static_cast<unsigned>(mask));
-        from += 16;
-    }
-#endif
-    while (from < to && !IsLineEnd(*from))
-        ++from;
-    return from;
-}
-}  // namespace
-
-// The rules of the 16 KiB buffer the format was first read with, over any
-// buffer: the end of the file is reached when no more than two bytes are
-// left and each is a line end; a line end is stepped over unless it is one of
-// them. Bytes are read until at least three lie behind a found line end (or
-// the file is all read), so a CR LF pair is never split.
+// Lines end as LineEndAt says, whatever the buffer's size. Bytes are read
+// until at least three lie behind a found line end (or the file is all read),
+// so a CR LF pair is never split and the file's end is never guessed.
 std::string_view TStringFile::ReadLineView()
 {
     std::string_view line;
@@ -152,17 +118,10 @@ std::string_view TStringFile::ReadLineView()
             at = start + offset;
         }
         const char* b = m_buffer ? m_buffer.get() : "";
-        size_t left = m_bufLen - at;
-        const bool found = left > 0;
-        m_eof = left == 0 || (left == 1 && IsLineEnd(b[at])) ||
-                (left == 2 && IsLineEnd(b[at]) && IsLineEnd(b[at + 1]));
+        const TLineEnd end = LineEndAt(std::string_view(b + at, m_bufLen - at));
+        m_eof = end.Last;
         line = std::string_view(b + start, at - start);
-        m_pos = at;
-        if (found && !m_eof) {
-            char c = b[at];
-            bool pair = at + 1 < m_bufLen && ((c == '\n' && b[at + 1] == '\r') || (c == '\r' && b[at + 1] == '\n'));
-            m_pos = at + (pair ? 2 : 1);
-        }
+        m_pos = at + end.Length;
     }
     m_lastLine = line;
     ++m_lineNo;
@@ -209,20 +168,6 @@ void TStringFile::Close()
     m_file = nullptr;
     if (!ok)
         throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
-}
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Trim(std::string_view s)
-{
-    return std::string(TrimBlanks(s));
 }
 
 #include <filesystem>

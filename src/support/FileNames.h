@@ -3,6 +3,8 @@
 // the first line; a large one in large blocks.
 #pragma once
 
+#include "platform/asciiText.h"  // TrimBlanks and Trim for what is read
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -73,9 +75,6 @@ private:
     bool m_writing = false;
 };
 
-// Trims every byte of code 32 or below from both ends.
-std::string_view TrimBlanks(std::string_view s);
-std::string Trim(std::string_view s);
 
 // Files dealt with when the program ends: each listed file is moved to its
 // second name (a file already there is deleted first) or, without one, deleted.

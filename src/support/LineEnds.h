@@ -1,8 +1,7 @@
 // A text file as lines that keep their own line ends, for writers that must
-// give back every byte they did not change. Lines are split exactly as
-// TStringFile reads them (CR, LF, CR LF and LF CR each end one line; one or
-// two line-end bytes at the very end of the file end the file), so that line
-// numbers taken while reading address the same lines here.
+// give back every byte they did not change. Lines are split by SplitLines,
+// the rule TStringFile reads by, so that line numbers taken while reading
+// address the same lines here.
 #pragma once
 
 #include <string>

@@ -1,12 +1,14 @@
 #include "support/TokenExtractor.h"
 
+#include "platform/asciiText.h"
 #include "platform/numText.h"
 
 namespace {
 
+// Between tokens DEL is skipped as a blank is.
 bool IsBlankByte(unsigned char c)
 {
-    return c <= 32 || c == 127;
+    return IsBlank(static_cast<char>(c)) || c == 127;
 }
 
 bool IsDigit(unsigned char c)
@@ -79,11 +81,6 @@ bool NextToken(std::string& Token, std::string_view Text, int& Pos, std::uint8_t
             break;
         }
     }
-    std::string_view t = Text.substr(start - 1, Pos - start);
-    while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32)
-        t.remove_prefix(1);
-    while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32)
-        t.remove_suffix(1);
-    Token = std::string(t);
+    Token = Trim(Text.substr(start - 1, Pos - start));
     return !Token.empty();
 }

@@ -76,7 +76,8 @@ std::string Quoted(const std::string& text)
     return out;
 }
 
-bool IsBlank(char c)
+// The padding around an exported field: spaces and tabs only.
+bool IsSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -166,7 +167,7 @@ std::vector<std::string> ReadExportedLine(std::string_view line, char separator)
     std::size_t p = 0;
     while (true) {
         std::size_t q = p;
-        while (q < n && IsBlank(line[q]) && line[q] != separator)
+        while (q < n && IsSpaceOrTab(line[q]) && line[q] != separator)
             ++q;
         std::string value;
         if (q < n && line[q] == '"') {
@@ -183,7 +184,7 @@ std::vector<std::string> ReadExportedLine(std::string_view line, char separator)
                     continue;
                 }
                 std::size_t after = q + 1;
-                while (after < n && IsBlank(line[after]) && line[after] != separator)
+                while (after < n && IsSpaceOrTab(line[after]) && line[after] != separator)
                     ++after;
                 if (after == n || line[after] == separator) {
                     closed = true;
@@ -192,16 +193,16 @@ std::vector<std::string> ReadExportedLine(std::string_view line, char separator)
                     value += line[q++];
                 }
             }
-            while (!value.empty() && IsBlank(value.back()))
+            while (!value.empty() && IsSpaceOrTab(value.back()))
                 value.pop_back();
         } else {
             std::size_t end = line.find(separator, p);
             if (end == std::string_view::npos)
                 end = n;
             std::string_view piece = line.substr(p, end - p);
-            while (!piece.empty() && IsBlank(piece.front()))
+            while (!piece.empty() && IsSpaceOrTab(piece.front()))
                 piece.remove_prefix(1);
-            while (!piece.empty() && IsBlank(piece.back()))
+            while (!piece.empty() && IsSpaceOrTab(piece.back()))
                 piece.remove_suffix(1);
             value.assign(piece);
             q = end;

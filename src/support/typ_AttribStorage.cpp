@@ -1,26 +1,12 @@
 #include "support/typ_AttribStorage.h"
 
+#include "platform/asciiText.h"
 #include "platform/hashes.h"
 #include "platform/iniFile.h"
 
 #include <map>
 
 namespace {
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool SameAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
-}
 
 // The values "val_0" to "val_<count - 1>" of a section by index, empty ones
 // left out. Walks the section's keys rather than every index, so that a
@@ -56,10 +42,7 @@ TAttribStorage::TAttribStorage(std::string FileName) : m_fileName(std::move(File
 
 std::string TAttribStorage::SectionName(std::string_view Key)
 {
-    std::string lower(Key);
-    for (char& c : lower)
-        c = AsciiLower(c);
-    return "frm_" + Sapphire128Hex(lower);
+    return "frm_" + Sapphire128Hex(AsciiLowerCase(std::string(Key)));
 }
 
 bool TAttribStorage::AddValue(std::string_view Key, std::string_view Value)

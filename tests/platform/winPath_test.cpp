@@ -46,6 +46,9 @@ TEST(WinPath, PathParts)
     EXPECT_EQ(FolderOfPath("c:y.ltx"), "c:");
     EXPECT_EQ(FolderOfPath("y.ltx"), "");
     EXPECT_EQ(NameOfPath("a/b\\c.ltx"), "c.ltx");
+    EXPECT_EQ(WithSlash("/x/y"), "/x/y/");
+    EXPECT_EQ(WithSlash("/x/y/"), "/x/y/");
+    EXPECT_EQ(WithSlash(""), "");
 }
 
 }  // namespace

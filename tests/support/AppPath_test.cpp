@@ -7,8 +7,42 @@
 
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Environment variables set for one test and put back after it.
+class EnvScope {
+public:
+    void Set(const char* name, const std::optional<std::string>& value)
+    {
+        const char* old = std::getenv(name);
+        m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvScope()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first, it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+}  // namespace
 
 TEST(AppPath, IdentityKeepsTheRealCaseOfPathsAndLowersOnlyTheProductName)
 {
@@ -89,4 +123,43 @@ TEST(AppPath, SetFileInfoAttributesAndTimes)
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, 946684800);
     EXPECT_FALSE(SetFileInfo(file, fiCreationUTC, 36526.0));
+}
+
+TEST(AppPath, DocumentsFolderComesFromTheUserDirsFileUnlessTheEnvironmentNamesOne)
+{
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString();
+    const std::string config = home + "/config";
+    ::mkdir(config.c_str(), 0700);
+    struct Case {
+        const char* name;
+        std::optional<std::string> home;
+        std::optional<std::string> envDocuments;
+        std::optional<std::string> userDirs;  // the file's text; nullopt: no file
+        std::string documents;
+        std::string profile;
+    };
+    const Case cases[] = {
+        {"no user-dirs file", home, std::nullopt, std::nullopt, home + "/Documents/", home + "/"},
+        {"a folder under $HOME", home, std::nullopt,
+         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/\xD0\x94\xD0\xBE\xD0\xBA\"\n",
+         home + "/\xD0\x94\xD0\xBE\xD0\xBA/", home + "/"},
+        {"an absolute folder", home, std::nullopt, "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n", "/srv/papers/", "/srv/"},
+        {"a relative folder is no folder", home, std::nullopt, "XDG_DOCUMENTS_DIR=\"papers\"\n", home + "/Documents/",
+         home + "/"},
+        {"the environment first", home, "/env/papers", "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n", "/env/papers/", "/env/"},
+        {"no home", std::nullopt, std::nullopt, "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((config + "/user-dirs.dirs").c_str());
+        if (c.userDirs)
+            std::ofstream(config + "/user-dirs.dirs", std::ios::binary) << *c.userDirs;
+        EnvScope env;
+        env.Set("HOME", c.home);
+        env.Set("XDG_CONFIG_HOME", config);
+        env.Set("XDG_DOCUMENTS_DIR", c.envDocuments);
+        EXPECT_EQ(AppName().MyDocumentsFolder(), c.documents);
+        EXPECT_EQ(AppName().UserProfileFolder(), c.profile);
+    }
 }

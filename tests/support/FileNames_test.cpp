@@ -297,21 +297,4 @@ TEST_F(StringFileTest, CloseReportsAFailedWrite)
     EXPECT_THROW(f.Close(), EFileError);
 }
 
-TEST(TrimTest, RemovesBytesOf32AndBelowAtBothEnds)
-{
-    using namespace std::string_literals;
-    const std::pair<std::string, std::string> cases[] = {
-        {"", ""},
-        {" \t\r\n", ""},
-        {"\0 a \0"s, "a"},
-        {" a b ", "a b"},
-        {"\x7F" "a", "\x7F" "a"},
-        {"\xFF", "\xFF"},
-    };
-    for (const auto& [in, out] : cases) {
-        EXPECT_EQ(Trim(in), out) << in;
-        EXPECT_EQ(TrimBlanks(in), out) << in;
-    }
-}
-
 }  // namespace
