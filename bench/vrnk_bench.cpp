@@ -299,6 +299,17 @@ int main(int argc, char** argv)
         return MemoryProbe(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--painted-tree-probe") == 0)
         return PaintedTreeProbe(argv[2]);
+    // --load-loop CONFIG N [THREADS]: loads the configuration folder N times (for a profiler).
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--load-loop") == 0) {
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            TVrnkContainer c;
+            if (argc == 5)
+                c.LoadThreads = std::atoi(argv[4]);
+            c.LoadConfigFolder(argv[2]);
+            benchmark::DoNotOptimize(c.ItemCount());
+        }
+        return 0;
+    }
     // --dump FOLDER [SCALE]: generates a folder at that scale (unless SCALE is
     // left out) and prints the model of its load.
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump") == 0) {

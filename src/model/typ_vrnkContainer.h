@@ -42,6 +42,9 @@ public:
     int IconDxtFormat = 0;                   // its compression as loaded, used again when saved
     std::vector<std::string> SelectedParams; // parameter names chosen for comparison
     TParamSetStorage ParamSets;
+    // Threads that read files ahead of a load: 0 as many as the machine has,
+    // 1 none (everything is read on the loading thread). The result is the same.
+    int LoadThreads = 0;
 
     // --- loading ---
     // One top-level file with its includes: unlink, read, link.
@@ -123,6 +126,8 @@ private:
         std::unique_ptr<TVRNKItemBase> item;
         unsigned long long serial;  // order of adding
     };
+    class TLoadAhead;
+    TLoadAhead* m_ahead = nullptr;  // while a load reads ahead
     void ParseLines(TStringFile& file);
     void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
                   const std::vector<TVRNKItemBase*>& inFile);
