@@ -5,6 +5,7 @@
 #include "platform/numText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
@@ -59,8 +60,6 @@ private:
 };
 thread_local std::vector<std::unique_ptr<SearchScratch>> ScratchLease::s_pool;
 thread_local size_t ScratchLease::s_depth = 0;
-
-const std::string kEmpty;
 
 // Keys shared by every section; they live as long as the program. Sections
 // are read on several threads at once: each thread keeps the keys it has met
@@ -127,9 +126,13 @@ const std::string* InternKey(std::string_view key)
 
 }  // namespace
 
-const std::string& TValueData::Comment() const
+std::string_view TValueData::Comment() const
 {
-    return m_comment ? *m_comment : kEmpty;
+    if (!m_comment)
+        return {};
+    uint32_t size;
+    std::memcpy(&size, m_comment.get(), sizeof size);
+    return {m_comment.get() + sizeof size, size};
 }
 
 void TValueData::SetValue(std::string_view value)
@@ -153,12 +156,15 @@ void TValueData::SetOriginalValue(std::string_view value)
 
 void TValueData::SetComment(std::string_view comment)
 {
-    if (comment.empty())
+    if (comment.empty()) {
         m_comment.reset();
-    else if (m_comment)
-        m_comment->assign(comment);
-    else
-        m_comment = std::make_unique<std::string>(comment);
+        return;
+    }
+    const auto size = static_cast<uint32_t>(std::min<size_t>(comment.size(), UINT32_MAX));
+    auto block = std::make_unique_for_overwrite<char[]>(sizeof size + size);
+    std::memcpy(block.get(), &size, sizeof size);
+    std::memcpy(block.get() + sizeof size, comment.data(), size);
+    m_comment = std::move(block);
 }
 
 void TValueData::SetLoaded(std::string_view value)
@@ -365,12 +371,12 @@ std::string TVRNKItemBase::GetOriginalValue(std::string_view key) const
 std::string TVRNKItemBase::GetComment(std::string_view key) const
 {
     if (const TValueData* own = FindOwnValueData(key))
-        return own->Comment();
+        return std::string(own->Comment());
     const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
         const TValueData* d = p.FindOwnValueData(key);
         return !d ? 0 : (d->Comment().empty() ? -1 : 1);
     });
-    return s ? s->FindOwnValueData(key)->Comment() : std::string();
+    return s ? std::string(s->FindOwnValueData(key)->Comment()) : std::string();
 }
 
 TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
