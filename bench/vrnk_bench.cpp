@@ -301,13 +301,17 @@ int main(int argc, char** argv)
         return PaintedTreeProbe(argv[2]);
     // --load-loop CONFIG N [THREADS]: loads the configuration folder N times (for a profiler).
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--load-loop") == 0) {
+        std::vector<double> ms;
         for (int i = std::atoi(argv[3]); i > 0; --i) {
             TVrnkContainer c;
             if (argc == 5)
                 c.LoadThreads = std::atoi(argv[4]);
+            Stopwatch watch;
             c.LoadConfigFolder(argv[2]);
+            ms.push_back(watch.Stop().wall);
             benchmark::DoNotOptimize(c.ItemCount());
         }
+        std::printf("median load %.1f ms\n", Median(ms));
         return 0;
     }
     // --dump FOLDER [SCALE]: generates a folder at that scale (unless SCALE is
