@@ -139,6 +139,9 @@ private:
     bool MergeIntoReloadTarget(const TVRNKItemBase& read);
     // Adds a finished section; an older one of the same name from the same file goes.
     void AddReadSection(std::unique_ptr<TVRNKItemBase> section);
+    // A read section whose own lines give it a kind with an item class, made
+    // in that class; any other as it is (its kind may come from a parent).
+    static std::unique_ptr<TVRNKItemBase> InOwnItemClass(std::unique_ptr<TVRNKItemBase> section);
     void SortIfNeeded() const;
     static std::string NameKey(std::string_view name);
 

@@ -177,7 +177,9 @@ private:
             TStringFile file(path, TStringFile::fmOpenRead);
             SplitSections(
                 file, &m_owner,
-                [&](std::unique_ptr<TVRNKItemBase> section) { out.steps.push_back({std::move(section), {}}); },
+                [&](std::unique_ptr<TVRNKItemBase> section) {
+                    out.steps.push_back({InOwnItemClass(std::move(section)), {}});
+                },
                 [&](std::string include) {
                     Schedule(m_owner.m_resolver.Resolve(include));
                     out.steps.push_back({nullptr, std::move(include)});
@@ -219,15 +221,14 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
         m_ahead = ahead.get();
 
     std::string path = m_resolver.Resolve(fileName);
-    // A folder, device or pipe named by an include is skipped like a missing file.
-    if (!IsRegularFile(path))
-        return;
     // A file that includes itself, directly or further down, is read once per chain.
     if (std::find(m_openFiles.begin(), m_openFiles.end(), path) != m_openFiles.end())
         return;
-    // Includes that fan out would read the same files over and over.
+    // Includes that fan out would read the same files over and over. A
+    // folder, device or pipe named by an include is skipped like a missing file.
     TReadBudget::TScope load(m_readBudget);
-    m_readBudget.Charge(path);
+    if (!m_readBudget.ChargeRegularFile(path))
+        return;
     if (OnLoadFile)
         OnLoadFile(this, path);
     m_openFiles.push_back(path);
@@ -263,7 +264,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
             if (m_reloadTarget)
                 MergeIntoReloadTarget(*section);
             else
-                AddReadSection(std::move(section));
+                AddReadSection(InOwnItemClass(std::move(section)));
         },
         [this](const std::string& include) { ParseFile(include); });
 }
