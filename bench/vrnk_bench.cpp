@@ -299,6 +299,25 @@ int main(int argc, char** argv)
         return MemoryProbe(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--painted-tree-probe") == 0)
         return PaintedTreeProbe(argv[2]);
+    // --load-loop CONFIG N [THREADS]: loads the configuration folder N times (for a profiler).
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--load-loop") == 0) {
+        std::vector<double> ms, thread;
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            TVrnkContainer c;
+            if (argc == 5)
+                c.LoadThreads = std::atoi(argv[4]);
+            timespec t0{}, t1{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+            Stopwatch watch;
+            c.LoadConfigFolder(argv[2]);
+            ms.push_back(watch.Stop().wall);
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+            thread.push_back((t1.tv_sec - t0.tv_sec) * 1000.0 + (t1.tv_nsec - t0.tv_nsec) / 1e6);
+            benchmark::DoNotOptimize(c.ItemCount());
+        }
+        std::printf("median load %.1f ms, of it %.1f ms on the loading thread's processor\n", Median(ms), Median(thread));
+        return 0;
+    }
     // --dump FOLDER [SCALE]: generates a folder at that scale (unless SCALE is
     // left out) and prints the model of its load.
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump") == 0) {

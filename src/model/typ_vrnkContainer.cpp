@@ -200,6 +200,16 @@ ItemClass ItemClassOfKind(std::uint8_t kind)
 }
 }  // namespace
 
+std::unique_ptr<TVRNKItemBase> TVrnkContainer::InOwnItemClass(std::unique_ptr<TVRNKItemBase> section)
+{
+    const ItemClass cls = section->Kind ? ItemClassOfKind(section->Kind) : ItemClass{nullptr, nullptr};
+    if (!cls.type || *cls.type == typeid(*section))
+        return section;
+    std::unique_ptr<TVRNKItemBase> made = cls.make(section->Owner);
+    made->TakeOver(*section);
+    return made;
+}
+
 void TVrnkContainer::SpecializeItems()
 {
     std::unordered_map<TVRNKItemBase*, TVRNKItemBase*> replaced;

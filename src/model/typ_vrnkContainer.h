@@ -42,6 +42,9 @@ public:
     int IconDxtFormat = 0;                   // its compression as loaded, used again when saved
     std::vector<std::string> SelectedParams; // parameter names chosen for comparison
     TParamSetStorage ParamSets;
+    // Threads that read files ahead of a load: 0 as many as the machine has,
+    // 1 none (everything is read on the loading thread). The result is the same.
+    int LoadThreads = 0;
 
     // --- loading ---
     // One top-level file with its includes: unlink, read, link.
@@ -123,6 +126,8 @@ private:
         std::unique_ptr<TVRNKItemBase> item;
         unsigned long long serial;  // order of adding
     };
+    class TLoadAhead;
+    TLoadAhead* m_ahead = nullptr;  // while a load reads ahead
     void ParseLines(TStringFile& file);
     void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
                   const std::vector<TVRNKItemBase*>& inFile);
@@ -134,6 +139,9 @@ private:
     bool MergeIntoReloadTarget(const TVRNKItemBase& read);
     // Adds a finished section; an older one of the same name from the same file goes.
     void AddReadSection(std::unique_ptr<TVRNKItemBase> section);
+    // A read section whose own lines give it a kind with an item class, made
+    // in that class; any other as it is (its kind may come from a parent).
+    static std::unique_ptr<TVRNKItemBase> InOwnItemClass(std::unique_ptr<TVRNKItemBase> section);
     void SortIfNeeded() const;
     static std::string NameKey(std::string_view name);
 

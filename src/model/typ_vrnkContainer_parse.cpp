@@ -1,39 +1,34 @@
 // Reading ".ltx" files: sections of "key = value ; comment" lines with parent
 // lists in their headers and "#include" lines naming further files.
+//
+// A load reads ahead: while the loading thread adds the sections of one file
+// to the container, worker threads read and split the files its includes
+// name, and the files those include. The loading thread still walks the
+// includes in their order and adds every section itself, so the container
+// ends up exactly as a load on one thread leaves it; a file read ahead only
+// saves the loading thread the reading and splitting.
 #include "model/typ_vrnkContainer.h"
 
 #include "model/const_vrnkEditor.h"
 #include "platform/cp1251.h"
 #include "support/FileNames.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
 
-void TVrnkContainer::ParseFile(const std::string& fileName)
-{
-    std::string path = m_resolver.Resolve(fileName);
-    // A folder, device or pipe named by an include is skipped like a missing file.
-    if (!IsRegularFile(path))
-        return;
-    // A file that includes itself, directly or further down, is read once per chain.
-    if (std::find(m_openFiles.begin(), m_openFiles.end(), path) != m_openFiles.end())
-        return;
-    // Includes that fan out would read the same files over and over.
-    TReadBudget::TScope load(m_readBudget);
-    m_readBudget.Charge(path);
-    if (OnLoadFile)
-        OnLoadFile(this, path);
-    // On the heap: its read buffer would otherwise sit on the stack once per
-    // level of a deep include chain.
-    auto file = std::make_unique<TStringFile>(path, TStringFile::fmOpenRead);
-    m_openFiles.push_back(path);
-    struct PopChain {
-        std::vector<std::string>& chain;
-        ~PopChain() { chain.pop_back(); }
-    } pop{m_openFiles};
-    ParseLines(*file);
-}
+namespace {
 
-void TVrnkContainer::ParseLines(TStringFile& file)
+// Splits one file into sections: `onSection` gets each finished section and
+// `onInclude` each "#include" (the folder of the file and the name as
+// written), in the order a reader meets them. A section is finished by the
+// next header or the end of the file, so an include inside a section's lines
+// comes before that section.
+template <class OnSection, class OnInclude>
+void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSection, OnInclude&& onInclude)
 {
     std::string lowerName = Cp1251LowerCase(file.FileName());
     std::replace(lowerName.begin(), lowerName.end(), '/', '\\');
@@ -60,11 +55,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
                 section->Kind = kindWeather;
         }
         section->FileName = file.FileName();
-        if (m_reloadTarget) {
-            MergeIntoReloadTarget(*section);
-            return;
-        }
-        AddReadSection(std::move(section));
+        onSection(std::move(section));
     };
 
     std::string comment, code;
@@ -76,8 +67,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         if (line.compare(0, 8, "#include") == 0) {
             // A comment after the name is not part of it.
             SplitComment(std::string_view(line).substr(8), comment, code);
-            std::string name = TrimQuotes(code);
-            ParseFile(std::string(FolderOfPath(file.FileName())) + name);
+            onInclude(std::string(FolderOfPath(file.FileName())) + TrimQuotes(code));
             continue;
         }
 
@@ -86,7 +76,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
             size_t close = line.find(']');
             if (close == std::string::npos)
                 continue;
-            open = std::make_unique<TVRNKItemBase>(this);
+            open = std::make_unique<TVRNKItemBase>(owner);
             open->HeaderLine = file.LineNo();
             open->Name = Trim(std::string_view(line).substr(1, close - 1));
             // The character right after "]" is a separator, whatever it is.
@@ -113,6 +103,170 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         ++pendingCount;
     }
     finishSection();
+}
+
+// One file as a worker read it: its sections and includes in file order.
+struct TReadFile {
+    struct Step {
+        std::unique_ptr<TVRNKItemBase> section;  // null for an include
+        std::string include;                     // as written, behind the file's folder
+    };
+    std::vector<Step> steps;
+    bool read = false;  // false: the loading thread reads the file itself
+};
+
+}  // namespace
+
+// Files read and split by worker threads ahead of the loading thread. Each
+// file (by its real path) is read ahead once; the loading thread takes it
+// once, and reads a file itself when it comes again or was not read ahead.
+class TVrnkContainer::TLoadAhead {
+public:
+    TLoadAhead(TVrnkContainer& owner, int threads) : m_owner(owner)
+    {
+        if (threads > 0)
+            m_pool.setMaxThreadCount(threads);
+    }
+    ~TLoadAhead()
+    {
+        m_stop = true;
+        m_pool.clear();
+        m_pool.waitForDone();
+    }
+    TLoadAhead(const TLoadAhead&) = delete;
+    TLoadAhead& operator=(const TLoadAhead&) = delete;
+
+    void Schedule(const std::string& path)
+    {
+        if (m_stop)
+            return;
+        auto promise = std::make_shared<std::promise<TReadFile>>();
+        {
+            std::lock_guard lock(m_mutex);
+            auto [it, added] = m_files.try_emplace(path);
+            if (!added)
+                return;
+            it->second = promise->get_future();
+        }
+        m_pool.start([this, path, promise] { promise->set_value(Read(path)); });
+    }
+
+    // The file as read ahead; false when the loading thread must read it.
+    bool Take(const std::string& path, TReadFile& out)
+    {
+        std::future<TReadFile> future;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_files.find(path);
+            if (it == m_files.end() || !it->second.valid())
+                return false;
+            future = std::move(it->second);  // the entry stays, so the file is not read ahead again
+        }
+        out = future.get();
+        return out.read;
+    }
+
+private:
+    TReadFile Read(const std::string& path)
+    {
+        TReadFile out;
+        // A pipe or a device is left to the loading thread, which skips it.
+        if (m_stop || !IsRegularFile(path))
+            return out;
+        try {
+            TStringFile file(path, TStringFile::fmOpenRead);
+            SplitSections(
+                file, &m_owner,
+                [&](std::unique_ptr<TVRNKItemBase> section) {
+                    out.steps.push_back({InOwnItemClass(std::move(section)), {}});
+                },
+                [&](std::string include) {
+                    Schedule(m_owner.m_resolver.Resolve(include));
+                    out.steps.push_back({nullptr, std::move(include)});
+                });
+            out.read = true;
+        } catch (...) {
+            // Read again on the loading thread, which reports the fault.
+            out = TReadFile();
+        }
+        return out;
+    }
+
+    TVrnkContainer& m_owner;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::future<TReadFile>> m_files;
+    QThreadPool m_pool;
+};
+
+void TVrnkContainer::ParseFile(const std::string& fileName)
+{
+    // The outermost read of a load starts the reading ahead; a reload reads
+    // the one file on this thread.
+    std::unique_ptr<TLoadAhead> ahead;
+    if (!m_ahead && !m_reloadTarget && LoadThreads != 1)
+        ahead = std::make_unique<TLoadAhead>(*this, LoadThreads);
+    struct EndAhead {
+        TVrnkContainer& c;
+        std::unique_ptr<TLoadAhead>& ahead;
+        ~EndAhead()
+        {
+            if (ahead) {
+                c.m_ahead = nullptr;
+                ahead.reset();
+            }
+        }
+    } endAhead{*this, ahead};
+    if (ahead)
+        m_ahead = ahead.get();
+
+    std::string path = m_resolver.Resolve(fileName);
+    // A file that includes itself, directly or further down, is read once per chain.
+    if (std::find(m_openFiles.begin(), m_openFiles.end(), path) != m_openFiles.end())
+        return;
+    // Includes that fan out would read the same files over and over. A
+    // folder, device or pipe named by an include is skipped like a missing file.
+    TReadBudget::TScope load(m_readBudget);
+    if (!m_readBudget.ChargeRegularFile(path))
+        return;
+    if (OnLoadFile)
+        OnLoadFile(this, path);
+    m_openFiles.push_back(path);
+    struct PopChain {
+        std::vector<std::string>& chain;
+        ~PopChain() { chain.pop_back(); }
+    } pop{m_openFiles};
+
+    TReadFile read;
+    if (m_ahead) {
+        m_ahead->Schedule(path);
+        if (m_ahead->Take(path, read)) {
+            for (auto& step : read.steps) {
+                if (step.section)
+                    AddReadSection(std::move(step.section));
+                else
+                    ParseFile(step.include);
+            }
+            return;
+        }
+    }
+    // On the heap: its read buffer would otherwise sit on the stack once per
+    // level of a deep include chain.
+    auto file = std::make_unique<TStringFile>(path, TStringFile::fmOpenRead);
+    ParseLines(*file);
+}
+
+void TVrnkContainer::ParseLines(TStringFile& file)
+{
+    SplitSections(
+        file, this,
+        [this](std::unique_ptr<TVRNKItemBase> section) {
+            if (m_reloadTarget)
+                MergeIntoReloadTarget(*section);
+            else
+                AddReadSection(InOwnItemClass(std::move(section)));
+        },
+        [this](const std::string& include) { ParseFile(include); });
 }
 
 bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)

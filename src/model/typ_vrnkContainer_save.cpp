@@ -305,13 +305,13 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
             const std::string& old = file.Line(line);
             // An empty value keeps the form its line has; trader lists hold bare names.
             const bool bare = value.empty() && (isTradeList || !TKeyLine(old).HasEquals);
-            file.Replace(line, RewriteKeyLine(old, value, v.data->Comment(), bare));
+            file.Replace(line, RewriteKeyLine(old, value, std::string(v.data->Comment()), bare));
             v.hasEquals = !bare;
         } else {
             // After the section's last parameter as the file holds it now.
             insertAt = std::max(insertAt, file.LastKeyLine(header, end));
             std::string text = value.empty() ? key : key + " = " + value;
-            line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment()));
+            line = file.InsertAfter(insertAt, WithComment(std::move(text), std::string(v.data->Comment())));
             insertAt = line;
             v.hasEquals = !value.empty();
         }

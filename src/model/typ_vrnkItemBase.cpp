@@ -5,6 +5,8 @@
 #include "platform/numText.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -59,9 +61,9 @@ private:
 thread_local std::vector<std::unique_ptr<SearchScratch>> ScratchLease::s_pool;
 thread_local size_t ScratchLease::s_depth = 0;
 
-const std::string kEmpty;
-
-// Keys shared by every section; they live as long as the program.
+// Keys shared by every section; they live as long as the program. Sections
+// are read on several threads at once: each thread keeps the keys it has met
+// in a small table of its own and locks the shared pool only for a key new to it.
 const std::string* InternKey(std::string_view key)
 {
     struct Hash {
@@ -72,18 +74,65 @@ const std::string* InternKey(std::string_view key)
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const { return a == b; }
     };
+    static std::mutex poolMutex;
     static auto* pool = new std::unordered_set<std::string, Hash, Equal>;
-    auto it = pool->find(key);
-    if (it == pool->end())
-        it = pool->emplace(key).first;
-    return &*it;
+
+    // Open addressing, at most half full: the hash and the pooled key.
+    struct Slot {
+        uint64_t hash = 0;
+        const std::string* key = nullptr;
+    };
+    thread_local std::vector<Slot> known(256);
+    thread_local size_t knownCount = 0;
+
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (char c : key) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    size_t mask = known.size() - 1;
+    size_t i = hash & mask;
+    for (; known[i].key; i = (i + 1) & mask)
+        if (known[i].hash == hash && *known[i].key == key)
+            return known[i].key;
+
+    const std::string* pooled;
+    {
+        std::lock_guard lock(poolMutex);
+        auto it = pool->find(key);
+        if (it == pool->end())
+            it = pool->emplace(key).first;
+        pooled = &*it;
+    }
+    if (2 * (knownCount + 1) > known.size()) {
+        std::vector<Slot> old(known.size() * 2);
+        old.swap(known);
+        mask = known.size() - 1;
+        for (const Slot& s : old)
+            if (s.key) {
+                size_t j = s.hash & mask;
+                while (known[j].key)
+                    j = (j + 1) & mask;
+                known[j] = s;
+            }
+        i = hash & mask;
+        while (known[i].key)
+            i = (i + 1) & mask;
+    }
+    known[i] = {hash, pooled};
+    ++knownCount;
+    return pooled;
 }
 
 }  // namespace
 
-const std::string& TValueData::Comment() const
+std::string_view TValueData::Comment() const
 {
-    return m_comment ? *m_comment : kEmpty;
+    if (!m_comment)
+        return {};
+    uint32_t size;
+    std::memcpy(&size, m_comment.get(), sizeof size);
+    return {m_comment.get() + sizeof size, size};
 }
 
 void TValueData::SetValue(std::string_view value)
@@ -107,12 +156,15 @@ void TValueData::SetOriginalValue(std::string_view value)
 
 void TValueData::SetComment(std::string_view comment)
 {
-    if (comment.empty())
+    if (comment.empty()) {
         m_comment.reset();
-    else if (m_comment)
-        m_comment->assign(comment);
-    else
-        m_comment = std::make_unique<std::string>(comment);
+        return;
+    }
+    const auto size = static_cast<uint32_t>(std::min<size_t>(comment.size(), UINT32_MAX));
+    auto block = std::make_unique_for_overwrite<char[]>(sizeof size + size);
+    std::memcpy(block.get(), &size, sizeof size);
+    std::memcpy(block.get() + sizeof size, comment.data(), size);
+    m_comment = std::move(block);
 }
 
 void TValueData::SetLoaded(std::string_view value)
@@ -319,12 +371,12 @@ std::string TVRNKItemBase::GetOriginalValue(std::string_view key) const
 std::string TVRNKItemBase::GetComment(std::string_view key) const
 {
     if (const TValueData* own = FindOwnValueData(key))
-        return own->Comment();
+        return std::string(own->Comment());
     const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
         const TValueData* d = p.FindOwnValueData(key);
         return !d ? 0 : (d->Comment().empty() ? -1 : 1);
     });
-    return s ? s->FindOwnValueData(key)->Comment() : std::string();
+    return s ? std::string(s->FindOwnValueData(key)->Comment()) : std::string();
 }
 
 TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)

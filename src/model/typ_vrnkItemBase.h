@@ -30,7 +30,7 @@ public:
     const std::string& Value() const { return m_value; }
     // As loaded, or as last saved.
     const std::string& OriginalValue() const { return m_original ? *m_original : m_value; }
-    const std::string& Comment() const;
+    std::string_view Comment() const;
     void SetValue(std::string_view value);
     void SetOriginalValue(std::string_view value);
     void SetComment(std::string_view comment);
@@ -48,7 +48,9 @@ public:
 private:
     std::string m_value;
     std::unique_ptr<std::string> m_original;  // null while equal to the value
-    std::unique_ptr<std::string> m_comment;   // null while empty
+    // The comment's length, then its bytes, in one block; null while empty.
+    // Most values of a folder carry no comment or a short one.
+    std::unique_ptr<char[]> m_comment;
 };
 
 // One key line as a reader found it.

@@ -18,6 +18,7 @@ TWinPathResolver::~TWinPathResolver() = default;
 
 void TWinPathResolver::ClearCache()
 {
+    std::lock_guard lock(m_mutex);
     m_listings.clear();
 }
 
@@ -50,6 +51,7 @@ const TWinPathResolver::Listing& TWinPathResolver::ListingOf(const std::string& 
 std::string TWinPathResolver::Resolve(std::string_view path)
 {
     std::string p = SlashPath(path);
+    std::lock_guard lock(m_mutex);
     std::string out;
     size_t pos = 0;
     if (!p.empty() && p[0] == '/') {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@ public:
     // first exactly, then ignoring letter case against its folder's listing.
     // From the first component that matches nothing on, the rest is kept as
     // written (with "/"), so the result then names no existing file.
+    // Several threads may resolve at once.
     std::string Resolve(std::string_view path);
 
     // Folder listings are cached until this is called (once per load).
@@ -24,6 +26,7 @@ public:
 private:
     struct Listing;
     const Listing& ListingOf(const std::string& folder);
+    std::mutex m_mutex;  // guards the listings
     std::unordered_map<std::string, std::unique_ptr<Listing>> m_listings;
 };
 

@@ -14,14 +14,23 @@ void TReadBudget::Reset()
 void TReadBudget::Charge(const std::string& path)
 {
     struct stat st {};
-    std::string identity;
-    uint64_t size = 0;
-    if (::stat(path.c_str(), &st) == 0) {
-        identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
-        size = static_cast<uint64_t>(st.st_size);
-    } else {
-        identity = path;
-    }
+    if (::stat(path.c_str(), &st) == 0)
+        Charge(path, std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino), static_cast<uint64_t>(st.st_size));
+    else
+        Charge(path, path, 0);
+}
+
+bool TReadBudget::ChargeRegularFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    Charge(path, std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino), static_cast<uint64_t>(st.st_size));
+    return true;
+}
+
+void TReadBudget::Charge(const std::string& path, std::string identity, uint64_t size)
+{
     const uint64_t cost = size + OpenCost;
     if (m_seen.insert(std::move(identity)).second)
         m_distinct += cost;

@@ -45,12 +45,16 @@ public:
     // Charges one opening of the file (its identity and size taken from the
     // file system). Raises ELoadTooLarge when the load's charges pass the bound.
     void Charge(const std::string& path);
+    // Charge for a regular file, looked at once; false, charging nothing, for
+    // anything else (missing, a folder, a device, a pipe).
+    bool ChargeRegularFile(const std::string& path);
 
     uint64_t Charged() const { return m_charged; }
     uint64_t Distinct() const { return m_distinct; }
 
 private:
     void Reset();
+    void Charge(const std::string& path, std::string identity, uint64_t size);
 
     int m_depth = 0;
     std::unordered_set<std::string> m_seen;  // device and inode, or the path when there are none

@@ -38,9 +38,10 @@ TEST(Container, ParentsLinkAcrossFilesToTheSectionAddedLast)
     ASSERT_NE(dynamic_cast<TVRNKItemAmmo*>(lateNow), nullptr);
     EXPECT_EQ(lateNow->GetParent(0), c.FindItem("later_base"));
     EXPECT_NE(dynamic_cast<TVRNKItemAmmo*>(c.FindItem("later_base")), nullptr);
-    ASSERT_EQ(replaced.size(), 2u);  // "late" and "later_base"
-    for (auto& [o, n] : replaced)
-        EXPECT_EQ(n, c.FindItem(n->Name));
+    // Only "late" was replaced: "later_base" was made in its class as it was read.
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(replaced[0].first, late);
+    EXPECT_EQ(replaced[0].second, lateNow);
 }
 
 // The folder load links and specialises after each of its three top files: a
