@@ -207,16 +207,8 @@ public:
     // The focused item's cells on the icon page.
     void ShowItemIcon();
 
-    // Runs a handler; an unexpected error is shown in a message box and goes no further.
-    template <class F>
-    void Guard(F&& handler)
-    {
-        try {
-            handler();
-        } catch (...) {
-            ShowException(std::current_exception());
-        }
-    }
+    // Runs the handler, behind the error guard, whenever the action is triggered.
+    void ConnectCommand(QAction* action, std::function<void()> handler);
 
 public slots:
     void WMOpenLastFolder();
@@ -246,7 +238,6 @@ private:
     void FrameModified();
     void ClearIconSelection();
     void ConnectCommands();
-    void ShowException(std::exception_ptr error);
     bool FolderHasObjects() const;
 
     QStringList m_arguments;

@@ -25,6 +25,8 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/UpdateLock.h"
+#include "support/ui/dlg_message.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -33,18 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The whole window paints nothing while its frames are replaced.
-class TPaintLock {
-public:
-    explicit TPaintLock(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
-    ~TPaintLock() { m_w->setUpdatesEnabled(true); }
-    TPaintLock(const TPaintLock&) = delete;
-    TPaintLock& operator=(const TPaintLock&) = delete;
-
-private:
-    QWidget* m_w;
-};
 
 TBaseEditFrame* NewEditFrame(std::uint8_t kind)
 {
@@ -137,10 +127,10 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
 
 void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
 {
-    frame->OnModified = [this](TChildFrame*) { Guard([this] { FrameModified(); }); };
-    frame->OnImageClick = [this](QObject*) { Guard([this] { ShowItemIcon(); }); };
+    frame->OnModified = [this](TChildFrame*) { Guarded([this] { FrameModified(); }); };
+    frame->OnImageClick = [this](QObject*) { Guarded([this] { ShowItemIcon(); }); };
     frame->OnImageDblClick = [this](QObject*) {
-        Guard([this] {
+        Guarded([this] {
             if (PageControl->isTabVisible(PageControl->indexOf(tabIcons)))
                 PageControl->setCurrentWidget(tabIcons);
         });
@@ -156,7 +146,7 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
     // one keeps the frame, which has shown its message.
     if (!PostObjectFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     QString activeParam;
     if (EditFrame) {
         activeParam = static_cast<TBaseEditFrame*>(EditFrame)->GetActiveParamName();
@@ -171,7 +161,7 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
 
     const TTreeNode* node = FocusedNode();
     TModelObject* object = GetFocusedObject();
-    auto onStateChanged = [this](TChildFrame*) { Guard([this] { TreeModel->RepaintAll(); }); };
+    auto onStateChanged = [this](TChildFrame*) { Guarded([this] { TreeModel->RepaintAll(); }); };
     if (TVRNKItemBase* item = GetFocusedItem()) {
         TBaseEditFrame* frame = NewEditFrame(item->GetKind());
         EditFrame = frame;
@@ -215,7 +205,7 @@ void RAzedezoDivoViriDoviZE::RefreshEditFrame(TModelObject* object)
     if (!EditFrame)
         return;
     THourGlass hourGlass;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     EditFrame->LoadData(object);
     UpdateMenus();
 }
@@ -233,10 +223,10 @@ TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(TChildFrame*& frame, QWidget* pa
         page->layout()->addWidget(made);
         made->SetContainer(m_container.get());
         made->SetDictionary(m_dictionary.get());
-        made->OnModified = [this](TChildFrame*) { Guard([this] { FrameModified(); }); };
+        made->OnModified = [this](TChildFrame*) { Guarded([this] { FrameModified(); }); };
         if constexpr (std::is_same_v<TFrame, TGridToolFrame>)
             made->OnCheckedChanged = [this](TChildFrame*) {
-                Guard([this] {
+                Guarded([this] {
                     SyncTreeChecks();
                     UpdateCaption();
                 });
@@ -255,7 +245,7 @@ void RAzedezoDivoViriDoviZE::RefreshGridToolTab()
     TGridToolFrame* frame = ComparisonFrame<TGridToolFrame>(GridToolFrame, tabGridTool);
     if (!PostAllFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }
 
@@ -266,7 +256,7 @@ void RAzedezoDivoViriDoviZE::RefreshWeaponArmorTab()
     TWeaponArmorFrame* frame = ComparisonFrame<TWeaponArmorFrame>(WeaponArmorFrame, tabWeaponArmor);
     if (!PostAllFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }
 
@@ -277,7 +267,7 @@ void RAzedezoDivoViriDoviZE::RefreshWeaponMonsterTab()
     TWeaponMonsterFrame* frame = ComparisonFrame<TWeaponMonsterFrame>(WeaponMonsterFrame, tabWeaponMonster);
     if (!PostAllFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }
 
@@ -308,7 +298,7 @@ bool RAzedezoDivoViriDoviZE::FrameOpenLink(QObject*, const QString& value)
     // Focusing the node frees the asking frame: that waits until its handler is done.
     const QPersistentModelIndex index(TreeModel->IndexOf(node));
     QMetaObject::invokeMethod(
-        this, [this, index] { Guard([&] { WMFocusNode(false, index); }); }, Qt::QueuedConnection);
+        this, [this, index] { Guarded([&] { WMFocusNode(false, index); }); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -335,7 +325,7 @@ void RAzedezoDivoViriDoviZE::SetIconFrameEvents()
             return false;
         const QPersistentModelIndex index(TreeModel->IndexOf(node));
         QMetaObject::invokeMethod(
-            this, [this, index] { Guard([&] { WMFocusNode(true, index); }); }, Qt::QueuedConnection);
+            this, [this, index] { Guarded([&] { WMFocusNode(true, index); }); }, Qt::QueuedConnection);
         return true;
     };
     IconFrame->OnIconAssigned = [this](TVRNKItemBase* item) {

@@ -168,16 +168,6 @@ TIconEditorFrame::TIconEditorFrame(QWidget* parent) : TChildFrame(parent)
 
 TIconEditorFrame::~TIconEditorFrame() = default;
 
-template <class F>
-void TIconEditorFrame::Guarded(F&& command)
-{
-    try {
-        command();
-    } catch (...) {
-        ShowApplicationException(std::current_exception());
-    }
-}
-
 void TIconEditorFrame::SetContainer(TVrnkContainer* Container)
 {
     m_container = Container;

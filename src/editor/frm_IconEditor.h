@@ -143,9 +143,6 @@ private:
     void DrawOnSheet(const TBitmap& picture, QPoint topLeft);
     void SheetChanged();
     void NotifyModified();
-    // Runs a command; an error is shown as the error box and goes no further.
-    template <class F>
-    void Guarded(F&& command);
 
     TVrnkContainer* m_container = nullptr;
     std::unique_ptr<TDIBV5Bitmap> m_alphaPicture;

@@ -3,6 +3,8 @@
 #include "editor/editorText.h"
 
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/sectionText.h"
+#include "editor/sortText.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
@@ -12,6 +14,7 @@
 #include "platform/numText.h"
 #include "support/Cursrmn.h"
 #include "support/DataSetCursorGuard.h"
+#include "support/ui/bandedRows.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/bkdbGridConfig.h"
 #include "support/ui/dlg_message.h"
@@ -28,23 +31,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-// Set while the table is being filled, whatever way the filling ends.
-class FillingScope {
-public:
-    explicit FillingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FillingScope() { m_flag = false; }
-    FillingScope(const FillingScope&) = delete;
-    FillingScope& operator=(const FillingScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 std::string Trim(std::string_view s)
 {
@@ -86,23 +78,6 @@ TVRNKItemBase* RefOf(const TField& field)
 qint64 RefValue(const TVRNKItemBase* section)
 {
     return static_cast<qint64>(reinterpret_cast<quintptr>(section));
-}
-
-// The non-empty pieces of "ammo_class", trimmed.
-std::vector<std::string> AmmoNames(std::string_view value)
-{
-    std::vector<std::string> names;
-    size_t from = 0;
-    while (from <= value.size()) {
-        size_t comma = value.find(',', from);
-        if (comma == std::string_view::npos)
-            comma = value.size();
-        std::string piece = Trim(value.substr(from, comma - from));
-        if (!piece.empty())
-            names.push_back(std::move(piece));
-        from = comma + 1;
-    }
-    return names;
 }
 
 // The names a target column never takes, so that a section of such a name
@@ -480,14 +455,10 @@ QString TWeaponTableBase::FieldNameToSection(const QString& FieldName) const
 
 QString TWeaponTableBase::GetItemTitle(const TVRNKItemBase* Section, bool WithId) const
 {
-    const QString name = Text(Section->Name);
-    const std::string id = Section->GetValue("inv_name");
-    if (id.empty() || !m_dictionary)
-        return name;
-    const QString title = Text(m_dictionary->GetText(id));
-    if (title.isEmpty() || title == name)
-        return name;
-    return WithId ? QStringLiteral("%1 (%2)").arg(title, name) : title;
+    if (WithId)
+        return Text(SectionCaption(*Section, m_dictionary));
+    const std::string title = SectionTitle(*Section, m_dictionary);
+    return Text(title.empty() ? Section->Name : title);
 }
 
 void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second)
@@ -501,7 +472,7 @@ void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second
 void TWeaponTableBase::FillRows()
 {
     {
-        FillingScope filling(Filling);
+        const QScopedValueRollback filling(Filling, true);
         TField* kAp = cdsData.FindField(QStringLiteral("k_ap"));
         for (int i = 0; i < m_container->ItemCount(); ++i) {
             TVRNKItemBase* section = m_container->GetItem(i);
@@ -513,7 +484,7 @@ void TWeaponTableBase::FillRows()
                 AddGrenadeRow(section, "frag_hit", 2);
                 AddGrenadeRow(section, "k_hit", 3);
             } else if (kind == kindWeapon) {
-                for (const std::string& piece : AmmoNames(section->GetValue("ammo_class"))) {
+                for (const std::string& piece : ListNames(section->GetValue("ammo_class"))) {
                     auto* ammo = dynamic_cast<TVRNKItemAmmo*>(m_container->FindItem(piece));
                     if (!ammo || !ammo->Checked)
                         continue;
@@ -606,7 +577,7 @@ void TWeaponTableBase::RecalcAllRows()
 {
     const int column = gridData->FocusedColumn();
     {
-        FillingScope filling(Filling);
+        const QScopedValueRollback filling(Filling, true);
         auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
         cdsData.First();
         while (!cdsData.Eof()) {
@@ -629,7 +600,7 @@ void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
         PlacePanel(cell.Rect);
     if (cell.Selected || cell.Row < 0)
         return;
-    cell.Color = palette().color(cell.DisplayRow % 2 == 0 ? QPalette::Base : QPalette::Button);
+    BandRow(cell, palette());
     const TField* field = gridData->ColumnField(cell.Column);
     if (!field || field->Tag != tagTarget)
         return;
@@ -663,19 +634,7 @@ int TWeaponTableBase::gridDataCompare(int row1, int row2) const
     QString t2 = gridData->DisplayText(row2, column);
     if (gridData->ColumnSort(column) != TColumnSort::csUp)
         std::swap(t1, t2);
-    auto number = [](const QString& t) -> std::optional<double> {
-        try {
-            return ValueToFloat(Bytes(StripPercent(t)), 0);
-        } catch (const EConvertError&) {
-            return std::nullopt;
-        }
-    };
-    const auto n1 = number(t1);
-    const auto n2 = number(t2);
-    if (n1 && n2)
-        return *n1 < *n2 ? -1 : (*n1 > *n2 ? 1 : 0);
-    const int c = t1.compare(t2, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return CompareNumberOrText(t1, t2, &StripPercent);
 }
 
 // ---------------------------------------------------------------- editing
@@ -855,7 +814,7 @@ void TWeaponTableBase::AfterPost()
     const QString p = apField ? apField->AsString() : QString();
     const int column = gridData->FocusedColumn();
     {
-        FillingScope filling(Filling);
+        const QScopedValueRollback filling(Filling, true);
         auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
         cdsData.First();
         while (!cdsData.Eof()) {

@@ -1,5 +1,6 @@
 #include "editor/typ_ObjectTreeModel.h"
 
+#include "editor/sectionText.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
@@ -7,7 +8,6 @@
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
-#include "support/Suport.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -19,24 +19,12 @@
 
 namespace {
 
-std::string Trimmed(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
 // The sections a comma list names, in the order of the list (unknown names skipped).
 std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, const std::string& value)
 {
     std::vector<TVRNKItemBase*> found;
-    if (value.empty())
-        return found;
-    for (const std::string& piece : SplitLine(value, true, true))
-        if (TVRNKItemBase* s = container.FindItem(Trimmed(piece)))
+    for (const std::string& name : ListNames(value))
+        if (TVRNKItemBase* s = container.FindItem(name))
             found.push_back(s);
     return found;
 }
@@ -684,18 +672,9 @@ void TObjectTreeModel::ForEachNode(const std::function<bool(TTreeNode*)>& fn) co
 
 std::string TObjectTreeModel::GetItemCaption(const TVRNKItemBase* item) const
 {
-    if (item->GetKind() == kindTrade) {
-        std::string name(NameOfPath(item->FileName));
-        const size_t dot = name.rfind('.');
-        return dot == std::string::npos ? name : name.substr(0, dot);
-    }
-    const std::string invName = item->GetValue("inv_name");
-    if (!invName.empty() && m_dictionary) {
-        const std::string text = m_dictionary->GetText(invName);
-        if (!text.empty() && text != item->Name)
-            return text + " (" + item->Name + ")";
-    }
-    return item->Name;
+    if (item->GetKind() == kindTrade)
+        return UnicodeToCp1251Lossy(FileTitle(item->FileName));
+    return SectionCaption(*item, m_dictionary);
 }
 
 std::string TObjectTreeModel::NodeCaption(const TTreeNode* node) const
