@@ -49,27 +49,6 @@ std::string Trim(std::string_view s)
     return std::string(s.substr(a, b - a));
 }
 
-bool MaskFrom(std::string_view key, size_t k, std::string_view mask, size_t m)
-{
-    while (m < mask.size()) {
-        if (mask[m] == '*') {
-            while (m < mask.size() && mask[m] == '*')
-                ++m;
-            if (m == mask.size())
-                return true;
-            for (size_t from = k; from <= key.size(); ++from)
-                if (MaskFrom(key, from, mask, m))
-                    return true;
-            return false;
-        }
-        if (k >= key.size() || Cp1251Lower(key[k]) != Cp1251Lower(mask[m]))
-            return false;
-        ++k;
-        ++m;
-    }
-    return k == key.size();
-}
-
 TVRNKItemBase* RefOf(const TField& field)
 {
     return reinterpret_cast<TVRNKItemBase*>(static_cast<quintptr>(field.AsInteger()));
@@ -89,9 +68,25 @@ const char* const FixedFieldNames[] = {"PKEY",    "ItemName", "fld_wpitem", "fld
 
 // ---------------------------------------------------------------- helpers
 
+QRegularExpression TWeaponTableBase::MaskPattern(std::string_view mask)
+{
+    // Not QRegularExpression::wildcardToRegularExpression: that reads a mask as
+    // a file path, where "*" stops at "/" and "?" and "[" are wildcards too.
+    QStringList parts = Text(std::string(mask)).split(QLatin1Char('*'));
+    for (QString& part : parts)
+        part = QRegularExpression::escape(part);
+    return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool TWeaponTableBase::MatchesMask(std::string_view key, const QRegularExpression& pattern)
+{
+    return pattern.match(Text(std::string(key))).hasMatch();
+}
+
 bool TWeaponTableBase::MatchesMask(std::string_view key, std::string_view mask)
 {
-    return MaskFrom(key, 0, mask, 0);
+    return MatchesMask(key, MaskPattern(mask));
 }
 
 QString TWeaponTableBase::StripPercent(const QString& text)
@@ -149,8 +144,9 @@ std::string TWeaponTableBase::FirstMatchingKey(const TVRNKItemBase& section, std
 {
     std::vector<std::string> keys;
     section.GetAllValueNames(keys);
+    const QRegularExpression pattern = MaskPattern(mask);
     for (const std::string& key : keys)
-        if (MatchesMask(key, mask))
+        if (MatchesMask(key, pattern))
             return key;
     return std::string();
 }
@@ -184,8 +180,9 @@ bool TWeaponTableBase::WriteDamageScale(TVRNKItemBase* damage, std::string_view 
     std::vector<std::string> keys;
     damage->GetAllValueNames(keys);
     std::vector<std::string> written;
+    const QRegularExpression pattern = MaskPattern(mask);
     for (const std::string& key : keys)
-        if (MatchesMask(key, mask) && std::find(written.begin(), written.end(), key) == written.end()) {
+        if (MatchesMask(key, pattern) && std::find(written.begin(), written.end(), key) == written.end()) {
             write(key);
             written.push_back(key);
         }

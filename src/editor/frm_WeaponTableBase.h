@@ -8,6 +8,7 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -108,6 +109,10 @@ public:
     virtual QWidget* EditPanel() const = 0;
 
     // --- helpers shared with the tests ---
+    // A body part mask ("bip01*hand") as a pattern: "*" stands for any run of
+    // characters, every other character for itself, letter case aside.
+    static QRegularExpression MaskPattern(std::string_view mask);
+    static bool MatchesMask(std::string_view key, const QRegularExpression& pattern);
     static bool MatchesMask(std::string_view key, std::string_view mask);
     static QString StripPercent(const QString& text);
     // "25.0% / 4": the share of health one hit takes and the hits that kill.

@@ -288,6 +288,12 @@ TEST(WeaponTableMask, Matching)
         {"bip01_hand_x", "bip01*hand", false},  {"bip01_spine1", "bip01_spine", false},
         {"bip01_spine", "bip01_spine", true},   {"eye_left", "eye_*", true},
         {"eyelid_1", "eye_*", false},           {"bip01_ponytail", "bip01_ponytail*", true},
+        // "*" spans any characters, "/" too; nothing else is a wildcard.
+        {"bip01/l/hand", "bip01*hand", true},   {"jaw[1]?", "jaw*", true},
+        {"bip01.neck", "bip01_neck", false},    {"bip01_neckX", "bip01_neck", false},
+        {"bip01_l_hand", "*hand", true},        {"hand", "**hand*", true},
+        // Cyrillic letters match in either case.
+        {"\xC3\xCE\xCB\xCE\xC2\xC0", "\xE3\xEE\xEB*", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TWeaponTableBase::MatchesMask(c.key, c.mask), c.match) << c.key << " " << c.mask;
