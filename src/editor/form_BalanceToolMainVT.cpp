@@ -17,7 +17,6 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/ColoredProgressBar.h"
 #include "support/ui/FormStorage.h"
-#include "support/ui/dlgBrowseFolder.h"
 #include "support/ui/dlg_message.h"
 
 #include <QApplication>
@@ -77,17 +76,6 @@ RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* p
     : QMainWindow(parent), m_arguments(std::move(arguments))
 {
     setObjectName(QStringLiteral("RAzedezoDivoViriDoviZE"));
-    BrowseForFolder = [this](const QString& start, QString& chosen) {
-        TBrowseForFolderDialog dialog;
-        dialog.Caption = QStringLiteral("Выберите папку с распакованными файлами игры");
-        dialog.StartFolder = start;
-        dialog.CenterDialog = true;
-        dialog.CenterPref = TBrowseForFolderDialog::bfCenterScreen;
-        if (!dialog.Execute())
-            return false;
-        chosen = dialog.FolderPath();
-        return true;
-    };
     Clock = [] {
         static QElapsedTimer timer = [] {
             QElapsedTimer t;

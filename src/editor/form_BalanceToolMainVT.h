@@ -117,9 +117,6 @@ public:
         *mnuIconDelete;
     std::unique_ptr<TFormStorage> FormStorage;
 
-    // Chooses a folder for "Открыть" (the folder browser unless replaced);
-    // false when the user cancelled.
-    std::function<bool(const QString& startFolder, QString& chosen)> BrowseForFolder;
     // Milliseconds of a monotonic clock, for the progress bar's pace.
     std::function<std::int64_t()> Clock;
     // --- window (caption, menus, level) ---

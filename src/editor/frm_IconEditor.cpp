@@ -1,5 +1,6 @@
 #include "editor/frm_IconEditor.h"
 
+#include "editor/frm_GridToolFileDialog.h"
 #include "model/proc_openIL.h"
 #include "model/typ_DIBV5Bitmap.h"
 #include "model/typ_vrnkContainer.h"
@@ -12,7 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDrag>
-#include <QFileDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -36,6 +37,16 @@ const char* const IconCellsMimeType = "application/x-varnock-icon-cells";
 namespace {
 
 constexpr int DragThreshold = 5;
+
+// The dialog that picks a picture file to import or to save the cells in.
+TFileDialogOptions PictureDialog(bool save)
+{
+    TFileDialogOptions options;
+    options.Save = save;
+    options.Filters = {QStringLiteral("Bitmaps (*.bmp)")};
+    options.DefaultSuffix = QStringLiteral("bmp");
+    return options;
+}
 
 // A picture drawn as the screen shows a bitmap: colour channels only.
 QImage OpaqueImage(const TBitmap& bitmap)
@@ -141,27 +152,6 @@ TIconEditorFrame::TIconEditorFrame(QWidget* parent) : TChildFrame(parent)
     popIcon->addSeparator();
     mnuIconDelete = item("mnuIconDelete", "Очистить", &TIconEditorFrame::mnuIconDeleteClick);
     connect(popIcon, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
-
-    const QString filter = QStringLiteral("Bitmaps (*.bmp)");
-    ChooseOpenPicture = [this, filter](QString& fileName) {
-        QFileDialog dialog(this, QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix("bmp");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        fileName = dialog.selectedFiles().first();
-        return true;
-    };
-    ChooseSavePicture = [this, filter](QString& fileName) {
-        QFileDialog dialog(this, QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix("bmp");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        fileName = dialog.selectedFiles().first();
-        return true;
-    };
 
     ClearIconSelection();
 }
@@ -644,12 +634,12 @@ void TIconEditorFrame::mnuIconImportClick()
 {
     if (!HasIconSelection())
         return;
-    QString fileName;
-    if (!ChooseOpenPicture || !ChooseOpenPicture(fileName))
+    const std::optional<QString> fileName = FileDialogChooser().Execute(this, PictureDialog(false));
+    if (!fileName)
         return;
     auto bitmap = std::make_unique<TBitmap>();
     std::string error;
-    if (!LoadBmpFile(fileName.toStdString(), *bitmap, error))
+    if (!LoadBmpFile(QFile::encodeName(*fileName).toStdString(), *bitmap, error))
         throw std::runtime_error(error);
     PasteIconBitmap(bitmap);
 }
@@ -684,14 +674,14 @@ void TIconEditorFrame::mnuIconSaveClick()
 {
     if (!HasIconSelection())
         return;
-    QString fileName;
-    if (!ChooseSavePicture || !ChooseSavePicture(fileName))
+    const std::optional<QString> fileName = FileDialogChooser().Execute(this, PictureDialog(true));
+    if (!fileName)
         return;
     const std::optional<QRect> block = SelectionBlock();
     if (!block)
         return;
     std::string error;
-    if (!SaveBmpFile(fileName.toStdString(), *CopySelectionBlock(*block), error))
+    if (!SaveBmpFile(QFile::encodeName(*fileName).toStdString(), *CopySelectionBlock(*block), error))
         throw std::runtime_error(error);
 }
 

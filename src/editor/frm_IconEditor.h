@@ -56,10 +56,6 @@ public:
     // The model changed (an assignment, a drawing on the sheet): the window
     // updates its caption.
     std::function<void()> OnModified;
-    // Chooses the ".bmp" file to read or to write; false when cancelled. The
-    // file dialogs unless replaced.
-    std::function<bool(QString& fileName)> ChooseOpenPicture;
-    std::function<bool(QString& fileName)> ChooseSavePicture;
 
     // --- the selection (sheet pixels; (-1, -1) = unset) ---
     QPoint IconSelStart{-1, -1};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/frm_testGameFolder.h"
 #include "model/typ_DIBV5Bitmap.h"
@@ -472,12 +473,15 @@ TEST_F(IconEditorTest, ImportOfA24BitPictureKeysItsBottomLeftColourAndScalesIt)
     const std::string file = game.dir.WriteBytes("red_white.bmp", Bmp24(10, 10, [](int, int y) {
         return y < 5 ? Pixel{0, 0, 255, 0} : Pixel{255, 255, 255, 0};
     }));
-    frame->ChooseOpenPicture = [&](QString& name) {
-        name = QString::fromStdString(file);
-        return true;
-    };
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers.push_back({QString::fromStdString(file)});
     SelectCells({10, 10}, {60, 60});
     Command({20, 20}, frame->mnuIconImport);
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    EXPECT_FALSE(chooser.Requests[0].Save);
+    EXPECT_EQ(chooser.Requests[0].Filters, QStringList{QStringLiteral("Bitmaps (*.bmp)")});
+    EXPECT_EQ(chooser.Requests[0].DefaultSuffix, QStringLiteral("bmp"));
     for (int y = 0; y < 100; y += 3)
         for (int x = 0; x < 100; x += 3) {
             if (y < 40) {
@@ -496,14 +500,15 @@ TEST_F(IconEditorTest, ExportedBmpKeepsAlphaAndImportsBack)
     for (int y = 0; y < 50; ++y)
         std::memcpy(Sheet().ScanLine(400 + y) + 200 * 4, pattern.ScanLine(y), 50 * 4);
     const std::string file = game.dir.Path() + "cell.bmp";
-    frame->ChooseSavePicture = [&](QString& name) {
-        name = QString::fromStdString(file);
-        return true;
-    };
-    frame->ChooseOpenPicture = frame->ChooseSavePicture;
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers = {{QString::fromStdString(file)}, {QString::fromStdString(file)}};
 
     SelectCells({210, 410}, {210, 410});
     Command({220, 420}, frame->mnuIconSave);
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    EXPECT_TRUE(chooser.Requests[0].Save);
+    EXPECT_EQ(chooser.Requests[0].Filters, QStringList{QStringLiteral("Bitmaps (*.bmp)")});
     TBitmap saved;
     std::string error;
     ASSERT_TRUE(LoadBmpFile(file, saved, error)) << error;
