@@ -161,7 +161,8 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
 
     const TTreeNode* node = FocusedNode();
     TModelObject* object = GetFocusedObject();
-    auto onStateChanged = [this](TChildFrame*) { Guarded([this] { TreeModel->RepaintAll(); }); };
+    // Every caption and image of the tree may have changed (dialog availability).
+    auto onStateChanged = [this](TChildFrame*) { ObjectTree->viewport()->update(); };
     if (TVRNKItemBase* item = GetFocusedItem()) {
         TBaseEditFrame* frame = NewEditFrame(item->GetKind());
         EditFrame = frame;

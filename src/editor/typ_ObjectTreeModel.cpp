@@ -757,18 +757,6 @@ void TObjectTreeModel::SectionCheckChanged(const TVRNKItemBase* section)
     }
 }
 
-void TObjectTreeModel::RepaintAll()
-{
-    if (m_root->Children.empty())
-        return;
-    emit dataChanged(IndexOf(m_root->Children.front().get()), IndexOf(m_root->Children.back().get()));
-    ForEachNode([this](TTreeNode* n) {
-        if (!n->Children.empty())
-            emit dataChanged(IndexOf(n->Children.front().get()), IndexOf(n->Children.back().get()));
-        return true;
-    });
-}
-
 int TObjectTreeModel::CompareNodes(const TTreeNode* node1, const TTreeNode* node2, int column) const
 {
     int result = 0;
