@@ -162,13 +162,13 @@ void TIconEditorFrame::SetContainer(TVrnkContainer* Container)
 {
     m_container = Container;
     m_statusPoint.reset();
-    FreeAlphaPicture();
     ClearIconSelection();
     SizeToSheet();
 }
 
 void TIconEditorFrame::SizeToSheet()
 {
+    FreeAlphaPicture();
     if (m_container && m_container->IconSheet)
         pnlIcons->resize(m_container->IconSheet->Width(), m_container->IconSheet->Height());
     else
@@ -275,13 +275,16 @@ void TIconEditorFrame::pbIconsPaint()
     painter.fillRect(pbIcons->rect(), pbIcons->palette().window());
     const TDIBV5Bitmap* sheet = m_container ? m_container->IconSheet.get() : nullptr;
     if (sheet) {
-        if (cbxShowAlpha->isChecked()) {
+        const bool alpha = cbxShowAlpha->isChecked();
+        if (alpha)
             BuildAlphaPicture();
-            if (m_alphaPicture)
-                painter.drawImage(0, 0, OpaqueImage(*m_alphaPicture));
-        } else {
-            painter.drawImage(0, 0, OpaqueImage(*sheet));
+        const TBitmap* shown = alpha ? m_alphaPicture.get() : sheet;
+        if (shown && (m_shownImage.isNull() || m_shownAlpha != alpha)) {
+            m_shownImage = OpaqueImage(*shown);
+            m_shownAlpha = alpha;
         }
+        if (shown)
+            painter.drawImage(0, 0, m_shownImage);
         painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         for (int x = 0; x <= sheet->Width(); x += IconCellSize)
             painter.drawLine(x, 0, x, sheet->Height());
@@ -325,6 +328,7 @@ void TIconEditorFrame::BuildAlphaPicture()
 void TIconEditorFrame::FreeAlphaPicture()
 {
     m_alphaPicture.reset();
+    m_shownImage = QImage();
 }
 
 // --- the mouse ----------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -551,6 +552,43 @@ TEST_F(IconEditorTest, ClearMakesTheCellsTransparentBlackAndTheAlphaViewShowsIt)
     frame->mnuIconReloadClick();
     EXPECT_EQ(PixelAt(Sheet(), opaque->x(), opaque->y())[3], 255);
     EXPECT_FALSE(Sheet().Modified());
+}
+
+// The page keeps the sheet it drew until the sheet changes: every change shows.
+TEST_F(IconEditorTest, EveryChangeOfTheSheetShows)
+{
+    const QPoint at(210, 410);  // inside the cell at (200, 400), off the grid lines
+    const QRgb fromFile = Screen().pixel(at);
+    auto filled = [](int size, Pixel pixel) {
+        auto picture = std::make_unique<TDIBV5Bitmap>();
+        picture->SetSize(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                SetPixel(*picture, x, y, pixel);
+        return picture;
+    };
+
+    filled(48, {0, 255, 0, 255})->SaveToClipboard();
+    Command(at, frame->mnuIconPaste);
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 255, 0));
+
+    frame->cbxShowAlpha->click();
+    EXPECT_EQ(Screen().pixel(at), qRgb(255, 255, 255));
+    frame->cbxShowAlpha->click();
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 255, 0));
+
+    SelectCells(at, at);
+    Command(at, frame->mnuIconDelete);
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 0, 0));
+
+    frame->mnuIconReloadClick();
+    EXPECT_EQ(Screen().pixel(at), fromFile);
+
+    // A folder loaded again brings a sheet of its own.
+    const int size = std::max(Sheet().Width(), Sheet().Height());
+    game.container.IconSheet = filled(size, {255, 0, 0, 255});
+    frame->SizeToSheet();
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 0, 255));
 }
 
 TEST_F(IconEditorTest, SavedSheetHoldsThePastedCellsAfterReloading)
