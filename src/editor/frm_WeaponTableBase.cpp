@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -317,6 +318,18 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     gridData->OnChangeNode = [this] { UpdateMenu(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
     gridData->OnDblClick = [this] { ShowCellEditor(); };
+    auto follow = [this] { FollowFocusedCell(); };
+    connect(gridData->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::layoutChanged, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::modelReset, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::rowsInserted, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(gridData->horizontalHeader(), &QHeaderView::sectionResized, this, follow);
+    connect(gridData->horizontalHeader(), &QHeaderView::sectionMoved, this, follow);
+    connect(gridData->verticalHeader(), &QHeaderView::sectionResized, this, follow);
+    connect(gridData->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(gridData->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    gridData->viewport()->installEventFilter(this);
 
     connect(cbxShowTitle, &QCheckBox::clicked, this, [this] { Reload(); });
     connect(cbxBodyPart, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
@@ -329,6 +342,7 @@ TWeaponTableBase::~TWeaponTableBase()
     // A focused coefficient box would report its edit finished while the frame goes.
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
+    gridData->viewport()->removeEventFilter(this);
     // The grid goes before the table it shows.
     gridData->SetDataSet(nullptr);
 }
@@ -593,8 +607,6 @@ void TWeaponTableBase::RecalcAllRows()
 
 void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
 {
-    if (cell.Focused)
-        PlacePanel(cell.Rect);
     if (cell.Selected || cell.Row < 0)
         return;
     BandRow(cell, palette());
@@ -607,6 +619,13 @@ void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
     const auto n = TextToFloat(Bytes(StripPercent(text)));
     if (n && *n >= 100)
         cell.FontColor = Qt::red;
+}
+
+void TWeaponTableBase::FollowFocusedCell()
+{
+    const QRect cell = gridData->visualRect(gridData->currentIndex());
+    if (cell.isValid() && cell.intersects(gridData->viewport()->rect()))
+        PlacePanel(cell);
 }
 
 void TWeaponTableBase::PlacePanel(const QRect& cellRect)
@@ -701,6 +720,8 @@ void TWeaponTableBase::WatchPanelEdit(QLineEdit* edit)
 
 bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == gridData->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        FollowFocusedCell();
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && std::find(m_panelEdits.begin(), m_panelEdits.end(), edit) != m_panelEdits.end()) {
         if (event->type() == QEvent::KeyPress) {

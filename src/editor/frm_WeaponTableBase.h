@@ -169,9 +169,14 @@ protected:
     static bool CheckTypedValue(const QString& key, const QString& text, std::string& bytes);
     // Puts the editor panel next to a cell given in the grid viewport's coordinates.
     void PlacePanel(const QRect& cellRect);
+    // The panel goes with the focused cell wherever the cell moves: another cell
+    // focused, a column or row resized, the table scrolled, sorted or resized.
+    // While the cell is out of sight the panel stays where it was.
+    void FollowFocusedCell();
     // Leaving the panel: hidden when none of its edits keeps the focus.
     void PanelFocusLeft();
-    // Enter applies, Escape closes; for the panel's edits.
+    // Enter applies, Escape closes; for the panel's edits. The grid's viewport
+    // resized or moved: the panel follows the focused cell.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void WatchPanelEdit(QLineEdit* edit);
 
