@@ -615,19 +615,19 @@ TEST_F(ArmorEdit, PanelShowsAndWritesOnlyChangedFields)
 }
 
 // The panel opens beside the cell double-clicked and stays beside it while the
-// columns are resized and the table scrolls.
+// table scrolls, the frame is resized and the columns are resized.
 TEST_F(ArmorEdit, PanelFollowsTheFocusedCell)
 {
     QWidget* panel = f.frame.pntOutfitEdit;
     TBK_dxDBGrid& grid = f.grid();
     // Just below the focused cell, 8 pixels in from its left edge, within the frame.
     auto expectBesideTheCell = [&](const char* step) {
+        QApplication::processEvents();
         const QRect cell = grid.visualRect(grid.currentIndex());
         ASSERT_TRUE(cell.intersects(grid.viewport()->rect())) << step;
         const QPoint at = grid.viewport()->mapTo(&f.frame, cell.topLeft());
         EXPECT_EQ(panel->y(), at.y() + grid.verticalHeader()->defaultSectionSize() + 2) << step;
         EXPECT_EQ(panel->x(), std::max(0, std::min(at.x() + 8, f.frame.width() - panel->width()))) << step;
-        EXPECT_TRUE(panel->isVisible()) << step;
     };
     // A short frame: the table scrolls.
     f.frame.resize(1000, 220);
@@ -638,11 +638,25 @@ TEST_F(ArmorEdit, PanelFollowsTheFocusedCell)
     const QPoint center = grid.visualRect(index).center();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, center);
-    QApplication::processEvents();
     ASSERT_EQ(grid.currentIndex(), index);
     expectBesideTheCell("double click");
+    EXPECT_TRUE(panel->isVisible());
 
-    // The border of the column left of it dragged 40 pixels to the right.
+    // The wheel scrolls the table a row down.
+    QWheelEvent wheel(QPointF(10, 10), grid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -40),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+    ASSERT_EQ(grid.verticalScrollBar()->value(), 1);
+    expectBesideTheCell("scrolled");
+    EXPECT_TRUE(panel->isVisible());
+
+    // A narrower frame: the panel keeps within it.
+    f.frame.resize(700, 220);
+    expectBesideTheCell("frame resized");
+    EXPECT_TRUE(panel->isVisible());
+
+    // The border of the column left of it dragged 40 pixels to the right. The
+    // press gives the grid the focus, which closes the panel; its place follows.
     QHeaderView* header = grid.horizontalHeader();
     const int column = grid.ColumnIndex("hit_power");
     const int width = header->sectionSize(column);
@@ -652,13 +666,6 @@ TEST_F(ArmorEdit, PanelFollowsTheFocusedCell)
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
     ASSERT_EQ(header->sectionSize(column), width + 40);
     expectBesideTheCell("column resized");
-
-    // The wheel scrolls the table a row down.
-    QWheelEvent wheel(QPointF(10, 10), grid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -40),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(grid.viewport(), &wheel);
-    ASSERT_EQ(grid.verticalScrollBar()->value(), 1);
-    expectBesideTheCell("scrolled");
 }
 
 TEST_F(ArmorEdit, PanelArmourWritesEveryMatchingKeyOwnOrOfADirectParent)
