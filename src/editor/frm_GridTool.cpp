@@ -52,6 +52,19 @@ constexpr int fItemName = 1;
 constexpr int TagParam = 1;
 constexpr int TagDerived = 2;
 
+// The ".csv" file the comparison table is exported to or imported from;
+// nullopt when the user cancelled.
+std::optional<QString> ChooseCsvFile(QWidget* parent, bool save, const QString& title, const QString& startFolder)
+{
+    TFileDialogOptions options;
+    options.Save = save;
+    options.Title = title;
+    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
+    options.DefaultSuffix = QStringLiteral("csv");
+    options.StartFolder = startFolder;
+    return FileDialogChooser().Execute(parent, options);
+}
+
 // The list separator that goes with the user's decimal separator.
 char UserListSeparator()
 {
@@ -653,13 +666,7 @@ QString TGridToolFrame::DialogFolder() const
 
 void TGridToolFrame::btnExportClick()
 {
-    TFileDialogOptions options;
-    options.Save = true;
-    options.Title = U("Экспортировать из таблицы сравнения");
-    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
-    options.DefaultSuffix = QStringLiteral("csv");
-    options.StartFolder = DialogFolder();
-    const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
+    const std::optional<QString> chosen = ChooseCsvFile(this, true, U("Экспортировать из таблицы сравнения"), DialogFolder());
     if (!chosen || chosen->isEmpty())
         return;
     m_dialogFolder = QFileInfo(*chosen).absolutePath();
@@ -704,13 +711,7 @@ bool TGridToolFrame::ExportTo(const std::string& fileName)
 
 void TGridToolFrame::btnImportClick()
 {
-    TFileDialogOptions options;
-    options.Save = false;
-    options.Title = U("Импортировать в таблицу сравнения");
-    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
-    options.DefaultSuffix = QStringLiteral("csv");
-    options.StartFolder = DialogFolder();
-    const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
+    const std::optional<QString> chosen = ChooseCsvFile(this, false, U("Импортировать в таблицу сравнения"), DialogFolder());
     if (!chosen || chosen->isEmpty())
         return;
     m_dialogFolder = QFileInfo(*chosen).absolutePath();
