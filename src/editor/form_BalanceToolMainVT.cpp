@@ -17,7 +17,6 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/ColoredProgressBar.h"
 #include "support/ui/FormStorage.h"
-#include "support/ui/dlgBrowseFolder.h"
 #include "support/ui/dlg_message.h"
 
 #include <QApplication>
@@ -77,17 +76,6 @@ RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* p
     : QMainWindow(parent), m_arguments(std::move(arguments))
 {
     setObjectName(QStringLiteral("RAzedezoDivoViriDoviZE"));
-    BrowseForFolder = [this](const QString& start, QString& chosen) {
-        TBrowseForFolderDialog dialog;
-        dialog.Caption = QStringLiteral("Выберите папку с распакованными файлами игры");
-        dialog.StartFolder = start;
-        dialog.CenterDialog = true;
-        dialog.CenterPref = TBrowseForFolderDialog::bfCenterScreen;
-        if (!dialog.Execute())
-            return false;
-        chosen = dialog.FolderPath();
-        return true;
-    };
     Clock = [] {
         static QElapsedTimer timer = [] {
             QElapsedTimer t;
@@ -246,10 +234,10 @@ void RAzedezoDivoViriDoviZE::CreateComponents()
     tmTreeChange = new QTimer(this);
     tmTreeChange->setSingleShot(true);
     tmTreeChange->setInterval(50);
-    connect(tmTreeChange, &QTimer::timeout, this, [this] { Guard([this] { ShowSelectedObject(); }); });
+    connect(tmTreeChange, &QTimer::timeout, this, [this] { Guarded([this] { ShowSelectedObject(); }); });
 
     // The tree: check boxes, focus, selection, context menu.
-    TreeModel->OnChecked = [this](TVRNKItemBase* section) { Guard([&] { ObjectTreeChecked(section); }); };
+    TreeModel->OnChecked = [this](TVRNKItemBase* section) { Guarded([&] { ObjectTreeChecked(section); }); };
     ObjectTree->FocusModel()->OnFocusChanging = [this](const QModelIndex&, const QModelIndex&) {
         return ObjectTreeFocusChanging();
     };
@@ -257,30 +245,31 @@ void RAzedezoDivoViriDoviZE::CreateComponents()
             [this] { tmTreeChange->start(); });
     connect(ObjectTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         tmTreeChange->start();
-        Guard([this] { UpdateMenus(); });
+        Guarded([this] { UpdateMenus(); });
     });
     ObjectTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ObjectTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        Guard([&] {
+        Guarded([&] {
             popTreePopup();
             UpdateMenus();
             popTree->popup(ObjectTree->viewport()->mapToGlobal(pos));
         });
     });
-    connect(rbList, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
-    connect(rbTree, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
-    connect(cbxAllSection, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
-    connect(btnRefresh, &QAbstractButton::clicked, this, [this] { Guard([this] { btnRefreshClick(); }); });
-    connect(cbxSelected, &QAbstractButton::clicked, this, [this] { Guard([this] { rbListClick(); }); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { Guard([this] { PageControlChange(); }); });
+    connect(rbList, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnRefreshClick(); }); });
+    connect(rbTree, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnRefreshClick(); }); });
+    connect(cbxAllSection, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnRefreshClick(); }); });
+    connect(btnRefresh, &QAbstractButton::clicked, this, [this] { Guarded([this] { btnRefreshClick(); }); });
+    connect(cbxSelected, &QAbstractButton::clicked, this, [this] { Guarded([this] { rbListClick(); }); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { Guarded([this] { PageControlChange(); }); });
+}
+
+void RAzedezoDivoViriDoviZE::ConnectCommand(QAction* action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { Guarded(handler); });
 }
 
 void RAzedezoDivoViriDoviZE::CreateMenus()
 {
-    auto guarded = [this](QAction* a, auto handler) {
-        connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
-    };
-
     mnuFile = menuBar()->addMenu(QStringLiteral("Файл"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuOpen = MenuItem(mnuFile, "mnuOpen", QStringLiteral("Открыть"), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -297,11 +286,11 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuClose = MenuItem(mnuFile, "mnuClose", QStringLiteral("Закрыть"));
     Separator(mnuFile, "N1");
     mnuExit = MenuItem(mnuFile, "mnuExit", QStringLiteral("Выход"));
-    guarded(mnuOpen, [this] { mnuOpenClick(); });
-    guarded(mnuSave, [this] { mnuSaveClick(); });
-    guarded(mnuReload, [this] { mnuReloadClick(); });
-    guarded(mnuClose, [this] { mnuCloseClick(); });
-    guarded(mnuExit, [this] { mnuExitClick(); });
+    ConnectCommand(mnuOpen, [this] { mnuOpenClick(); });
+    ConnectCommand(mnuSave, [this] { mnuSaveClick(); });
+    ConnectCommand(mnuReload, [this] { mnuReloadClick(); });
+    ConnectCommand(mnuClose, [this] { mnuCloseClick(); });
+    ConnectCommand(mnuExit, [this] { mnuExitClick(); });
 
     mnuLevel = menuBar()->addMenu(QStringLiteral("Уровень"));
     mnuLevel->setObjectName(QStringLiteral("mnuLevel"));
@@ -311,7 +300,7 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuNovice = MenuItem(mnuLevel, "mnuNovice", QStringLiteral("Новичок"));
     for (QAction* a : {mnuMaster, mnuVeteran, mnuVarnock, mnuNovice}) {
         a->setCheckable(true);
-        guarded(a, [this, a] { mnuLevelSet(a); });
+        ConnectCommand(a, [this, a] { mnuLevelSet(a); });
     }
     mnuMaster->setChecked(true);
 
@@ -335,14 +324,14 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuSortMenu = new QMenu(this);
     mnuSortMenu->setObjectName(QStringLiteral("mnuSortMenu"));
     // Without entries "Сортировать" itself sorts by caption.
-    guarded(mnuSort, [this] {
+    ConnectCommand(mnuSort, [this] {
         if (!mnuSort->menu())
             mnuSortCustomClick(mnuSort->data().isValid() ? mnuSort->data().toInt() : SortByCaption);
     });
-    guarded(mnuCheck, [this] { mnuUncheckClick(mnuCheck); });
-    guarded(mnuUncheck, [this] { mnuUncheckClick(mnuUncheck); });
-    guarded(mnuUnselectAll, [this] { mnuUnselectAllClick(); });
-    guarded(mnuCopyTree, [this] { mnuCopyTreeClick(); });
+    ConnectCommand(mnuCheck, [this] { mnuUncheckClick(mnuCheck); });
+    ConnectCommand(mnuUncheck, [this] { mnuUncheckClick(mnuUncheck); });
+    ConnectCommand(mnuUnselectAll, [this] { mnuUnselectAllClick(); });
+    ConnectCommand(mnuCopyTree, [this] { mnuCopyTreeClick(); });
     ConnectCommands();
 
     popIcon = IconFrame->popIcon;
@@ -354,7 +343,7 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     mnuIconSave = IconFrame->mnuIconSave;
     mnuIconImport = IconFrame->mnuIconImport;
     mnuIconDelete = IconFrame->mnuIconDelete;
-    guarded(mnuIconReload, [this] { IconFrame->mnuIconReloadClick(); });
+    ConnectCommand(mnuIconReload, [this] { IconFrame->mnuIconReloadClick(); });
     // Icon cells dragged from the icon page onto a section's node are assigned to it.
     ObjectTree->CanDropOn = [this](const QMimeData* data, const QModelIndex& index) {
         const TVRNKItemBase* s = TObjectTreeModel::NodeSection(TreeModel->NodeOf(index));
@@ -366,7 +355,7 @@ void RAzedezoDivoViriDoviZE::CreateMenus()
     };
     // Without an icon sheet the page is hidden: nothing to show then, as for
     // a double click on the frame's icon.
-    guarded(mnuShowIcon, [this] {
+    ConnectCommand(mnuShowIcon, [this] {
         if (!PageControl->isTabVisible(PageControl->indexOf(tabIcons)))
             return;
         IconFrame->mnuShowIconClick();
@@ -402,11 +391,6 @@ void RAzedezoDivoViriDoviZE::ClearIconSelection()
     IconFrame->ClearIconSelection();
 }
 
-void RAzedezoDivoViriDoviZE::ShowException(std::exception_ptr error)
-{
-    ShowApplicationException(error);
-}
-
 // --- start and end -----------------------------------------------------------
 
 void RAzedezoDivoViriDoviZE::setVisible(bool visible)
@@ -436,7 +420,7 @@ void RAzedezoDivoViriDoviZE::showEvent(QShowEvent* event)
 void RAzedezoDivoViriDoviZE::closeEvent(QCloseEvent* event)
 {
     bool allowed = false;
-    Guard([&] {
+    Guarded([&] {
         if (!PostAllFrames() || CancelForUnsaved())
             return;
         FormStorage->SaveFormPlacement();
@@ -455,7 +439,7 @@ void RAzedezoDivoViriDoviZE::mnuExitClick()
 
 void RAzedezoDivoViriDoviZE::WMOpenLastFolder()
 {
-    Guard([this] {
+    Guarded([this] {
         QString folder;
         const QString unfinished = UnfinishedLoadFolder();
         if (!unfinished.isEmpty()) {

@@ -124,9 +124,6 @@ public:
         *mnuIconDelete;
     std::unique_ptr<TFormStorage> FormStorage;
 
-    // Chooses a folder for "Открыть" (the folder browser unless replaced);
-    // false when the user cancelled.
-    std::function<bool(const QString& startFolder, QString& chosen)> BrowseForFolder;
     // Milliseconds of a monotonic clock, for the progress bar's pace.
     std::function<std::int64_t()> Clock;
     // --- window (caption, menus, level) ---
@@ -214,16 +211,8 @@ public:
     // The focused item's cells on the icon page.
     void ShowItemIcon();
 
-    // Runs a handler; an unexpected error is shown in a message box and goes no further.
-    template <class F>
-    void Guard(F&& handler)
-    {
-        try {
-            handler();
-        } catch (...) {
-            ShowException(std::current_exception());
-        }
-    }
+    // Runs the handler, behind the error guard, whenever the action is triggered.
+    void ConnectCommand(QAction* action, std::function<void()> handler);
 
 public slots:
     void WMOpenLastFolder();
@@ -256,7 +245,6 @@ private:
     void FrameModified();
     void ClearIconSelection();
     void ConnectCommands();
-    void ShowException(std::exception_ptr error);
     bool FolderHasObjects() const;
 
     QStringList m_arguments;

@@ -43,19 +43,16 @@ bool FileExists(const std::string& fileName)
 
 void RAzedezoDivoViriDoviZE::ConnectCommands()
 {
-    auto guarded = [this](QAction* a, auto handler) {
-        connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
-    };
-    guarded(mnuSearch, [this] { mnuSearchClick(); });
-    guarded(mnuFindNext, [this] { mnuFindNextClick(); });
-    guarded(mnuParamSet, [this] { mnuParamSetClick(); });
-    guarded(mnuAddFile, [this] { mnuAddFileClick(); });
-    guarded(mnuOpenFile, [this] { mnuOpenFileClick(); });
-    guarded(mnuReloadItem, [this] { mnuReloadItemClick(); });
-    guarded(mnuInherit, [this] { mnuCloneClick(mnuInherit); });
-    guarded(mnuClone, [this] { mnuCloneClick(mnuClone); });
-    guarded(mnuDeleteItem, [this] { mnuDeleteItemClick(); });
-    guarded(mnuAddTrade, [this] { mnuAddTradeClick(); });
+    ConnectCommand(mnuSearch, [this] { mnuSearchClick(); });
+    ConnectCommand(mnuFindNext, [this] { mnuFindNextClick(); });
+    ConnectCommand(mnuParamSet, [this] { mnuParamSetClick(); });
+    ConnectCommand(mnuAddFile, [this] { mnuAddFileClick(); });
+    ConnectCommand(mnuOpenFile, [this] { mnuOpenFileClick(); });
+    ConnectCommand(mnuReloadItem, [this] { mnuReloadItemClick(); });
+    ConnectCommand(mnuInherit, [this] { mnuCloneClick(mnuInherit); });
+    ConnectCommand(mnuClone, [this] { mnuCloneClick(mnuClone); });
+    ConnectCommand(mnuDeleteItem, [this] { mnuDeleteItemClick(); });
+    ConnectCommand(mnuAddTrade, [this] { mnuAddTradeClick(); });
 }
 
 // --- search --------------------------------------------------------------------

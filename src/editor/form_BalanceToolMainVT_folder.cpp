@@ -2,6 +2,7 @@
 // the question before changes are lost, and the progress display of a load.
 #include "editor/form_BalanceToolMainVT.h"
 
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "model/class_dialogs.h"
@@ -235,8 +236,12 @@ void RAzedezoDivoViriDoviZE::mnuOpenClick()
 {
     if (CancelForUnsaved())
         return;
-    QString chosen;
-    if (!BrowseForFolder(m_gameFolder, chosen) || chosen.isEmpty())
+    TFileDialogOptions options;
+    options.Folder = true;
+    options.Title = QStringLiteral("Выберите папку с распакованными файлами игры");
+    options.StartFolder = m_gameFolder;
+    QString chosen = FileDialogChooser().Execute(this, options).value_or(QString());
+    if (chosen.isEmpty())
         return;
     if (!chosen.endsWith('/'))
         chosen += '/';

@@ -25,6 +25,8 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/UpdateLock.h"
+#include "support/ui/dlg_message.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -33,18 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The whole window paints nothing while its frames are replaced.
-class TPaintLock {
-public:
-    explicit TPaintLock(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
-    ~TPaintLock() { m_w->setUpdatesEnabled(true); }
-    TPaintLock(const TPaintLock&) = delete;
-    TPaintLock& operator=(const TPaintLock&) = delete;
-
-private:
-    QWidget* m_w;
-};
 
 TBaseEditFrame* NewEditFrame(std::uint8_t kind)
 {
@@ -141,10 +131,10 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
 
 void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
 {
-    connect(frame, &TBaseEditFrame::OnModified, this, [this] { Guard([this] { FrameModified(); }); });
-    connect(frame, &TBaseEditFrame::OnImageClick, this, [this] { Guard([this] { ShowItemIcon(); }); });
+    connect(frame, &TBaseEditFrame::OnModified, this, [this] { Guarded([this] { FrameModified(); }); });
+    connect(frame, &TBaseEditFrame::OnImageClick, this, [this] { Guarded([this] { ShowItemIcon(); }); });
     connect(frame, &TBaseEditFrame::OnImageDblClick, this, [this] {
-        Guard([this] {
+        Guarded([this] {
             if (PageControl->isTabVisible(PageControl->indexOf(tabIcons)))
                 PageControl->setCurrentWidget(tabIcons);
         });
@@ -160,7 +150,7 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
     // one keeps the frame, which has shown its message.
     if (!PostObjectFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     QString activeParam;
     if (EditFrame) {
         activeParam = EditFrame->GetActiveParamName();
@@ -172,7 +162,8 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
 
     const TTreeNode* node = FocusedNode();
     TModelObject* object = GetFocusedObject();
-    auto onStateChanged = [this] { Guard([this] { TreeModel->RepaintAll(); }); };
+    // Every caption and image of the tree may have changed (dialog availability).
+    auto onStateChanged = [this] { ObjectTree->viewport()->update(); };
     if (TVRNKItemBase* item = GetFocusedItem()) {
         TBaseEditFrame* frame = NewEditFrame(item->GetKind());
         EditFrame = frame;
@@ -216,7 +207,7 @@ void RAzedezoDivoViriDoviZE::RefreshEditFrame(TModelObject* object)
     if (!EditFrame)
         return;
     THourGlass hourGlass;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     EditFrame->LoadData(object);
     UpdateMenus();
 }
@@ -234,10 +225,10 @@ TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(QPointer<TFrame>& frame, QWidget
         page->layout()->addWidget(made);
         made->SetContainer(m_container.get());
         made->SetDictionary(m_dictionary.get());
-        connect(made, &TFrame::OnModified, this, [this] { Guard([this] { FrameModified(); }); });
+        connect(made, &TFrame::OnModified, this, [this] { Guarded([this] { FrameModified(); }); });
         if constexpr (std::is_same_v<TFrame, TGridToolFrame>)
             connect(made, &TGridToolFrame::OnCheckedChanged, this, [this] {
-                Guard([this] {
+                Guarded([this] {
                     SyncTreeChecks();
                     UpdateCaption();
                 });
@@ -256,7 +247,7 @@ void RAzedezoDivoViriDoviZE::RefreshGridToolTab()
     TGridToolFrame* frame = ComparisonFrame<TGridToolFrame>(GridToolFrame, tabGridTool);
     if (!PostAllFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }
 
@@ -267,7 +258,7 @@ void RAzedezoDivoViriDoviZE::RefreshWeaponArmorTab()
     TWeaponArmorFrame* frame = ComparisonFrame<TWeaponArmorFrame>(WeaponArmorFrame, tabWeaponArmor);
     if (!PostAllFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }
 
@@ -278,7 +269,7 @@ void RAzedezoDivoViriDoviZE::RefreshWeaponMonsterTab()
     TWeaponMonsterFrame* frame = ComparisonFrame<TWeaponMonsterFrame>(WeaponMonsterFrame, tabWeaponMonster);
     if (!PostAllFrames())
         return;
-    TPaintLock lock(this);
+    TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }
 
@@ -309,7 +300,7 @@ bool RAzedezoDivoViriDoviZE::FrameOpenLink(QObject*, const QString& value)
     // Focusing the node frees the asking frame: that waits until its handler is done.
     const QPersistentModelIndex index(TreeModel->IndexOf(node));
     QMetaObject::invokeMethod(
-        this, [this, index] { Guard([&] { WMFocusNode(false, index); }); }, Qt::QueuedConnection);
+        this, [this, index] { Guarded([&] { WMFocusNode(false, index); }); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -336,7 +327,7 @@ void RAzedezoDivoViriDoviZE::SetIconFrameEvents()
             return false;
         const QPersistentModelIndex index(TreeModel->IndexOf(node));
         QMetaObject::invokeMethod(
-            this, [this, index] { Guard([&] { WMFocusNode(true, index); }); }, Qt::QueuedConnection);
+            this, [this, index] { Guarded([&] { WMFocusNode(true, index); }); }, Qt::QueuedConnection);
         return true;
     };
     connect(IconFrame, &TIconEditorFrame::OnIconAssigned, this, [this](TVRNKItemBase* item) {

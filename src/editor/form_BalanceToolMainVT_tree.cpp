@@ -13,6 +13,8 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/UpdateLock.h"
+#include "support/ui/dlg_message.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,18 +25,6 @@
 #include <QTabWidget>
 
 namespace {
-
-// The tree shows nothing while it is rebuilt.
-class TUpdateLock {
-public:
-    explicit TUpdateLock(QWidget* w) : m_w(w) { m_w->setUpdatesEnabled(false); }
-    ~TUpdateLock() { m_w->setUpdatesEnabled(true); }
-    TUpdateLock(const TUpdateLock&) = delete;
-    TUpdateLock& operator=(const TUpdateLock&) = delete;
-
-private:
-    QWidget* m_w;
-};
 
 // The nearest node at or above `node` that stands for no object: its group.
 const TTreeNode* KindGroupOf(const TTreeNode* node)
@@ -241,7 +231,7 @@ void RAzedezoDivoViriDoviZE::popTreePopup()
                 caption.erase(0, 1);
             QAction* entry = mnuSortMenu->addAction(Cp1251ToUnicode(caption));
             entry->setData(i);
-            connect(entry, &QAction::triggered, this, [this, i] { Guard([&] { mnuSortCustomClick(i); }); });
+            connect(entry, &QAction::triggered, this, [this, i] { Guarded([&] { mnuSortCustomClick(i); }); });
         }
     if (!mnuSortMenu->actions().isEmpty()) {
         QAction* top = mnuSortMenu->actions().front();
@@ -249,7 +239,7 @@ void RAzedezoDivoViriDoviZE::popTreePopup()
             mnuSortMenu->insertSeparator(top);
         QAction* byName = new QAction(QStringLiteral("Название"), mnuSortMenu);
         byName->setData(SortByCaption);
-        connect(byName, &QAction::triggered, this, [this] { Guard([&] { mnuSortCustomClick(SortByCaption); }); });
+        connect(byName, &QAction::triggered, this, [this] { Guarded([&] { mnuSortCustomClick(SortByCaption); }); });
         mnuSortMenu->insertAction(mnuSortMenu->actions().front(), byName);
         mnuSort->setMenu(mnuSortMenu);
     } else {

@@ -3,6 +3,7 @@
 #include "editor/editorText.h"
 
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/sectionText.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_UIImageProvider.h"
 #include "model/typ_vrnkContainer.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,12 +31,6 @@
 #include <filesystem>
 
 namespace {
-
-// The file name without folder and extension.
-QString FileTitle(const std::string& fileName)
-{
-    return QFileInfo(Text(fileName)).completeBaseName();
-}
 
 // String tables keep CR LF; the widgets keep "\n".
 QString FromTableText(const std::string& bytes)
@@ -505,14 +499,8 @@ QString TBaseEditFrame::GetItemTabCaption(const TVRNKItemBase* Section) const
 {
     if (Section->GetKind() == kindTrade)
         return FileTitle(Section->FileName);
-    const QString name = Text(Section->Name);
-    const std::string id = Section->GetValue("inv_name");
-    if (!id.empty()) {
-        const QString text = DictText(id);
-        if (!text.isEmpty() && text != name)
-            return QStringLiteral("%1 [%2]").arg(text, name);
-    }
-    return name;
+    const std::string title = SectionTitle(*Section, m_dictionary);
+    return title.empty() ? Text(Section->Name) : QStringLiteral("%1 [%2]").arg(Text(title), Text(Section->Name));
 }
 
 QString TBaseEditFrame::MakeTabKey(const std::string& SectionName)

@@ -6,6 +6,7 @@
 #include "model/typ_vrnkItemBase.h"
 #include "platform/cp1251.h"
 #include "support/DataSetCursorGuard.h"
+#include "support/ui/bandedRows.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/bkdbGridConfig.h"
 #include "support/ui/dlg_message.h"
@@ -172,8 +173,7 @@ TBaseGridFrame::TBaseGridFrame(QWidget* parent) : TChildFrame(parent), FormStora
             mnuUndoClick();
     };
     gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) {
-        if (!cell.Selected)
-            cell.Color = palette().color(cell.DisplayRow % 2 == 0 ? QPalette::Base : QPalette::Button);
+        BandRow(cell, palette());
         if ((cell.Column == fParamName || cell.Column == fParamFullName) && cell.Row >= 0) {
             cell.Font.setBold(AsFlag(cdsData.RowValue(cell.Row, fModified)));
             cell.Font.setUnderline(AsFlag(cdsData.RowValue(cell.Row, fParented)));

@@ -3,6 +3,8 @@
 #include "editor/editorText.h"
 
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/sectionText.h"
+#include "editor/sortText.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
@@ -19,6 +21,7 @@
 #include "support/Suport.h"
 #include "support/dbsupport.h"
 #include "support/typ_AttribStorage.h"
+#include "support/ui/bandedRows.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/bkdbGridConfig.h"
 #include "support/ui/dlg_message.h"
@@ -33,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +52,19 @@ constexpr int fPKey = 0;
 constexpr int fItemName = 1;
 constexpr int TagParam = 1;
 constexpr int TagDerived = 2;
+
+// The ".csv" file the comparison table is exported to or imported from;
+// nullopt when the user cancelled.
+std::optional<QString> ChooseCsvFile(QWidget* parent, bool save, const QString& title, const QString& startFolder)
+{
+    TFileDialogOptions options;
+    options.Save = save;
+    options.Title = title;
+    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
+    options.DefaultSuffix = QStringLiteral("csv");
+    options.StartFolder = startFolder;
+    return FileDialogChooser().Execute(parent, options);
+}
 
 // The list separator that goes with the user's decimal separator.
 char UserListSeparator()
@@ -201,23 +218,17 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
         PopupMenu->popup(gridData->viewport()->mapToGlobal(at));
     });
 
-    // Every command runs behind one guard: an unexpected error is shown, never passed on.
-    auto guarded = [this](void (TGridToolFrame::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (...) {
-                ShowApplicationException(std::current_exception());
-            }
-        };
+    // Every command runs behind the error guard: an unexpected error is shown, never passed on.
+    auto command = [this](void (TGridToolFrame::*handler)()) {
+        return [this, handler] { Guarded([&] { (this->*handler)(); }); };
     };
-    connect(mnuAddFormula, &QAction::triggered, this, guarded(&TGridToolFrame::mnuAddFormulaClick));
-    connect(mnuDeleteParam, &QAction::triggered, this, guarded(&TGridToolFrame::mnuDeleteParamClick));
-    connect(mnuDeleteParams, &QAction::triggered, this, guarded(&TGridToolFrame::mnuDeleteParamsClick));
-    connect(btnRefresh, &QToolButton::clicked, this, guarded(&TGridToolFrame::Recalculate));
-    connect(btnExport, &QToolButton::clicked, this, guarded(&TGridToolFrame::btnExportClick));
-    connect(btnImport, &QToolButton::clicked, this, guarded(&TGridToolFrame::btnImportClick));
-    connect(edtFormula, &QComboBox::activated, this, guarded(&TGridToolFrame::Recalculate));
+    connect(mnuAddFormula, &QAction::triggered, this, command(&TGridToolFrame::mnuAddFormulaClick));
+    connect(mnuDeleteParam, &QAction::triggered, this, command(&TGridToolFrame::mnuDeleteParamClick));
+    connect(mnuDeleteParams, &QAction::triggered, this, command(&TGridToolFrame::mnuDeleteParamsClick));
+    connect(btnRefresh, &QToolButton::clicked, this, command(&TGridToolFrame::Recalculate));
+    connect(btnExport, &QToolButton::clicked, this, command(&TGridToolFrame::btnExportClick));
+    connect(btnImport, &QToolButton::clicked, this, command(&TGridToolFrame::btnImportClick));
+    connect(edtFormula, &QComboBox::activated, this, command(&TGridToolFrame::Recalculate));
 
     auto provider = std::make_unique<TEquationProvider>();
     Provider = provider.get();
@@ -243,8 +254,7 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
     };
     gridData->OnCompare = [this](int a, int b) { return Compare(a, b); };
     gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) {
-        if (!cell.Selected)
-            cell.Color = palette().color(cell.DisplayRow % 2 == 0 ? QPalette::Base : QPalette::Button);
+        BandRow(cell, palette());
     };
     UpdatePopupMenu();
 }
@@ -262,11 +272,7 @@ bool TGridToolFrame::eventFilter(QObject* watched, QEvent* event)
     if ((watched == edtFormula || watched == edtFormula->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            try {
-                Recalculate();
-            } catch (...) {
-                ShowApplicationException(std::current_exception());
-            }
+            Guarded([this] { Recalculate(); });
             return true;
         }
     }
@@ -360,11 +366,7 @@ void TGridToolFrame::ApplyColumnEditors()
 
 void TGridToolFrame::AddItemRow(TVRNKItemBase* Item)
 {
-    struct Filling {
-        bool& flag;
-        explicit Filling(bool& f) : flag(f) { flag = true; }
-        ~Filling() { flag = false; }
-    } filling(m_filling);
+    const QScopedValueRollback filling(m_filling, true);
     if (!cdsData.Append())
         return;
     m_rowItems.push_back(Item);
@@ -385,14 +387,8 @@ void TGridToolFrame::AddItemRow(TVRNKItemBase* Item)
 QString TGridToolFrame::RowCaption(TVRNKItemBase* Item) const
 {
     if (Item->GetKind() == kindTrade)
-        return QFileInfo(QFile::decodeName(QByteArray::fromStdString(Item->FileName))).completeBaseName();
-    const std::string invName = Item->GetValue("inv_name");
-    if (!invName.empty() && m_dictionary) {
-        const std::string t = m_dictionary->GetText(invName);
-        if (!t.empty() && t != Item->Name)
-            return QStringLiteral("%1 (%2)").arg(Text(t), Text(Item->Name));
-    }
-    return Text(Item->Name);
+        return FileTitle(Item->FileName);
+    return Text(SectionCaption(*Item, m_dictionary));
 }
 
 QString TGridToolFrame::GetCellText(TVRNKItemBase* Item, const std::string& Name, bool& Derived) const
@@ -592,19 +588,7 @@ int TGridToolFrame::Compare(int row1, int row2) const
     QString s2 = cdsData.RowDisplayText(row2, column);
     if (gridData->ColumnSort(column) == TColumnSort::csDown)
         std::swap(s1, s2);
-    auto number = [](const QString& s) -> std::optional<double> {
-        try {
-            return ValueToFloat(Bytes(s), 0);
-        } catch (...) {
-            return std::nullopt;
-        }
-    };
-    const auto n1 = number(s1);
-    const auto n2 = number(s2);
-    if (n1 && n2)
-        return *n1 < *n2 ? -1 : (*n1 > *n2 ? 1 : 0);
-    const int c = s1.compare(s2, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return CompareNumberOrText(s1, s2);
 }
 
 // ---------------------------------------------------------------- menu
@@ -656,13 +640,7 @@ QString TGridToolFrame::DialogFolder() const
 
 void TGridToolFrame::btnExportClick()
 {
-    TFileDialogOptions options;
-    options.Save = true;
-    options.Title = U("Экспортировать из таблицы сравнения");
-    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
-    options.DefaultSuffix = QStringLiteral("csv");
-    options.StartFolder = DialogFolder();
-    const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
+    const std::optional<QString> chosen = ChooseCsvFile(this, true, U("Экспортировать из таблицы сравнения"), DialogFolder());
     if (!chosen || chosen->isEmpty())
         return;
     m_dialogFolder = QFileInfo(*chosen).absolutePath();
@@ -707,13 +685,7 @@ bool TGridToolFrame::ExportTo(const std::string& fileName)
 
 void TGridToolFrame::btnImportClick()
 {
-    TFileDialogOptions options;
-    options.Save = false;
-    options.Title = U("Импортировать в таблицу сравнения");
-    options.Filters = {QStringLiteral("CSV Files (*.csv)")};
-    options.DefaultSuffix = QStringLiteral("csv");
-    options.StartFolder = DialogFolder();
-    const std::optional<QString> chosen = FileDialogChooser().Execute(this, options);
+    const std::optional<QString> chosen = ChooseCsvFile(this, false, U("Импортировать в таблицу сравнения"), DialogFolder());
     if (!chosen || chosen->isEmpty())
         return;
     m_dialogFolder = QFileInfo(*chosen).absolutePath();

@@ -1,5 +1,7 @@
 #include "editor/frm_GridToolFileDialog.h"
 
+#include "support/ui/dlgBrowseFolder.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -8,6 +10,16 @@ class TDesktopFileChooser : public IFileDialogChooser {
 public:
     std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) override
     {
+        if (options.Folder) {
+            TBrowseForFolderDialog dialog;
+            dialog.Caption = options.Title;
+            dialog.StartFolder = options.StartFolder;
+            dialog.CenterDialog = true;
+            dialog.CenterPref = TBrowseForFolderDialog::bfCenterScreen;
+            if (!dialog.Execute())
+                return std::nullopt;
+            return QStringList{dialog.FolderPath()};
+        }
         QFileDialog dialog(parent, options.Title, options.StartFolder);
         dialog.setNameFilters(options.Filters);
         dialog.setDefaultSuffix(options.DefaultSuffix);

@@ -1,6 +1,7 @@
-// The editor's file dialogs ("Добавить Файл", the comparison table's export
-// and import), behind one replaceable chooser so that tests give paths
-// without a modal dialog and see what each dialog would have shown.
+// The editor's file and folder dialogs ("Открыть", "Добавить Файл", the
+// comparison table's export and import, the icon page's pictures), behind one
+// replaceable chooser so that tests give paths without a modal dialog and see
+// what each dialog would have shown.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,7 @@ class QWidget;
 struct TFileDialogOptions {
     bool Save = false;       // a save dialog (asks before overwriting), else an open dialog (files must exist)
     bool Multiple = false;   // an open dialog that takes several files at once
+    bool Folder = false;     // the folder browser, centred on the screen: the chosen folder
     QString Title;
     QStringList Filters;     // {"CSV Files (*.csv)"}; the first is chosen
     QString DefaultSuffix;   // "csv"

@@ -1,5 +1,6 @@
 #include "editor/frm_IconEditor.h"
 
+#include "editor/frm_GridToolFileDialog.h"
 #include "model/proc_openIL.h"
 #include "model/typ_DIBV5Bitmap.h"
 #include "model/typ_vrnkContainer.h"
@@ -12,7 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDrag>
-#include <QFileDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -36,6 +37,16 @@ const char* const IconCellsMimeType = "application/x-varnock-icon-cells";
 namespace {
 
 constexpr int DragThreshold = 5;
+
+// The dialog that picks a picture file to import or to save the cells in.
+TFileDialogOptions PictureDialog(bool save)
+{
+    TFileDialogOptions options;
+    options.Save = save;
+    options.Filters = {QStringLiteral("Bitmaps (*.bmp)")};
+    options.DefaultSuffix = QStringLiteral("bmp");
+    return options;
+}
 
 // A picture drawn as the screen shows a bitmap: colour channels only.
 QImage OpaqueImage(const TBitmap& bitmap)
@@ -142,27 +153,6 @@ TIconEditorFrame::TIconEditorFrame(QWidget* parent) : TChildFrame(parent)
     mnuIconDelete = item("mnuIconDelete", "Очистить", &TIconEditorFrame::mnuIconDeleteClick);
     connect(popIcon, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
 
-    const QString filter = QStringLiteral("Bitmaps (*.bmp)");
-    ChooseOpenPicture = [this, filter](QString& fileName) {
-        QFileDialog dialog(this, QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix("bmp");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        fileName = dialog.selectedFiles().first();
-        return true;
-    };
-    ChooseSavePicture = [this, filter](QString& fileName) {
-        QFileDialog dialog(this, QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix("bmp");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        fileName = dialog.selectedFiles().first();
-        return true;
-    };
-
     ClearIconSelection();
 }
 
@@ -171,27 +161,17 @@ TIconEditorFrame::~TIconEditorFrame()
     BeginDestroy();
 }
 
-template <class F>
-void TIconEditorFrame::Guarded(F&& command)
-{
-    try {
-        command();
-    } catch (...) {
-        ShowApplicationException(std::current_exception());
-    }
-}
-
 void TIconEditorFrame::SetContainer(TVrnkContainer* Container)
 {
     m_container = Container;
     m_statusPoint.reset();
-    FreeAlphaPicture();
     ClearIconSelection();
     SizeToSheet();
 }
 
 void TIconEditorFrame::SizeToSheet()
 {
+    FreeAlphaPicture();
     if (m_container && m_container->IconSheet)
         pnlIcons->resize(m_container->IconSheet->Width(), m_container->IconSheet->Height());
     else
@@ -298,13 +278,16 @@ void TIconEditorFrame::pbIconsPaint()
     painter.fillRect(pbIcons->rect(), pbIcons->palette().window());
     const TDIBV5Bitmap* sheet = m_container ? m_container->IconSheet.get() : nullptr;
     if (sheet) {
-        if (cbxShowAlpha->isChecked()) {
+        const bool alpha = cbxShowAlpha->isChecked();
+        if (alpha)
             BuildAlphaPicture();
-            if (m_alphaPicture)
-                painter.drawImage(0, 0, OpaqueImage(*m_alphaPicture));
-        } else {
-            painter.drawImage(0, 0, OpaqueImage(*sheet));
+        const TBitmap* shown = alpha ? m_alphaPicture.get() : sheet;
+        if (shown && (m_shownImage.isNull() || m_shownAlpha != alpha)) {
+            m_shownImage = OpaqueImage(*shown);
+            m_shownAlpha = alpha;
         }
+        if (shown)
+            painter.drawImage(0, 0, m_shownImage);
         painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         for (int x = 0; x <= sheet->Width(); x += IconCellSize)
             painter.drawLine(x, 0, x, sheet->Height());
@@ -348,6 +331,7 @@ void TIconEditorFrame::BuildAlphaPicture()
 void TIconEditorFrame::FreeAlphaPicture()
 {
     m_alphaPicture.reset();
+    m_shownImage = QImage();
 }
 
 // --- the mouse ----------------------------------------------------------------
@@ -656,12 +640,12 @@ void TIconEditorFrame::mnuIconImportClick()
 {
     if (!HasIconSelection())
         return;
-    QString fileName;
-    if (!ChooseOpenPicture || !ChooseOpenPicture(fileName))
+    const std::optional<QString> fileName = FileDialogChooser().Execute(this, PictureDialog(false));
+    if (!fileName)
         return;
     auto bitmap = std::make_unique<TBitmap>();
     std::string error;
-    if (!LoadBmpFile(fileName.toStdString(), *bitmap, error))
+    if (!LoadBmpFile(QFile::encodeName(*fileName).toStdString(), *bitmap, error))
         throw std::runtime_error(error);
     PasteIconBitmap(bitmap);
 }
@@ -696,14 +680,14 @@ void TIconEditorFrame::mnuIconSaveClick()
 {
     if (!HasIconSelection())
         return;
-    QString fileName;
-    if (!ChooseSavePicture || !ChooseSavePicture(fileName))
+    const std::optional<QString> fileName = FileDialogChooser().Execute(this, PictureDialog(true));
+    if (!fileName)
         return;
     const std::optional<QRect> block = SelectionBlock();
     if (!block)
         return;
     std::string error;
-    if (!SaveBmpFile(fileName.toStdString(), *CopySelectionBlock(*block), error))
+    if (!SaveBmpFile(QFile::encodeName(*fileName).toStdString(), *CopySelectionBlock(*block), error))
         throw std::runtime_error(error);
 }
 

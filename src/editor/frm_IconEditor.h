@@ -4,6 +4,7 @@
 
 #include "support/ui/ChldFrame.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -41,7 +42,8 @@ public:
     // cleared and the page takes the size of its sheet.
     void SetContainer(TVrnkContainer* Container);
     TVrnkContainer* Container() const { return m_container; }
-    // `pnlIcons` takes the sheet's size (after a folder load).
+    // `pnlIcons` takes the sheet's size (after a folder load). The sheet may be
+    // a new one: the pictures made from the old one go.
     void SizeToSheet();
 
     // --- what the window provides ---
@@ -50,10 +52,6 @@ public:
     // "Найти объект" found `item`: the window focuses its node and shows its
     // properties; false when the tree has no node for it.
     std::function<bool(TVRNKItemBase* item)> OnFocusObject;
-    // Chooses the ".bmp" file to read or to write; false when cancelled. The
-    // file dialogs unless replaced.
-    std::function<bool(QString& fileName)> ChooseOpenPicture;
-    std::function<bool(QString& fileName)> ChooseSavePicture;
 
     // --- the selection (sheet pixels; (-1, -1) = unset) ---
     QPoint IconSelStart{-1, -1};
@@ -73,6 +71,7 @@ public:
     // Selects and scrolls to the focused item's cells.
     void ShowItemIcon();
     void BuildAlphaPicture();
+    // The alpha picture and the screen image of the sheet go: the sheet changed.
     void FreeAlphaPicture();
     const TDIBV5Bitmap* AlphaPicture() const { return m_alphaPicture.get(); }
     // Draws a picture into the sheet (into the selection, scaled, or unscaled
@@ -145,12 +144,13 @@ private:
     void DrawOnSheet(const TBitmap& picture, QPoint topLeft);
     void SheetChanged();
     void NotifyModified();
-    // Runs a command; an error is shown as the error box and goes no further.
-    template <class F>
-    void Guarded(F&& command);
 
     TVrnkContainer* m_container = nullptr;
     std::unique_ptr<TDIBV5Bitmap> m_alphaPicture;
+    // The picture shown (the sheet, or its alpha picture when m_shownAlpha),
+    // made for the screen once and kept until the sheet changes.
+    QImage m_shownImage;
+    bool m_shownAlpha = false;
     QPoint m_pressPos;            // where a pending drag was pressed
     bool m_dragRunning = false;   // the drag left its threshold and runs
     std::optional<QPoint> m_statusPoint;  // the mouse's last point over the sheet

@@ -347,7 +347,7 @@ bool TWeaponArmorFrame::SetBoneArmor(TVRNKItemBase* Profile, const std::string& 
         const size_t comma = v.find(',');
         section->SetValue(key, comma == std::string::npos ? Text : v.substr(0, comma + 1) + " " + Text);
     };
-    const std::string mask = BodyPartMask();
+    const QRegularExpression mask = MaskPattern(BodyPartMask());
     std::vector<std::string> keys;
     Profile->GetAllValueNames(keys);
     std::vector<std::string> done;

@@ -3,6 +3,8 @@
 #include "editor/editorText.h"
 
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/sectionText.h"
+#include "editor/sortText.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
@@ -13,6 +15,7 @@
 #include "platform/numText.h"
 #include "support/Cursrmn.h"
 #include "support/DataSetCursorGuard.h"
+#include "support/ui/bandedRows.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/bkdbGridConfig.h"
 #include "support/ui/dlg_message.h"
@@ -29,44 +32,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-// Set while the table is being filled, whatever way the filling ends.
-class FillingScope {
-public:
-    explicit FillingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FillingScope() { m_flag = false; }
-    FillingScope(const FillingScope&) = delete;
-    FillingScope& operator=(const FillingScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-bool MaskFrom(std::string_view key, size_t k, std::string_view mask, size_t m)
-{
-    while (m < mask.size()) {
-        if (mask[m] == '*') {
-            while (m < mask.size() && mask[m] == '*')
-                ++m;
-            if (m == mask.size())
-                return true;
-            for (size_t from = k; from <= key.size(); ++from)
-                if (MaskFrom(key, from, mask, m))
-                    return true;
-            return false;
-        }
-        if (k >= key.size() || Cp1251Lower(key[k]) != Cp1251Lower(mask[m]))
-            return false;
-        ++k;
-        ++m;
-    }
-    return k == key.size();
-}
 
 TVRNKItemBase* RefOf(const TField& field)
 {
@@ -78,23 +50,6 @@ qint64 RefValue(const TVRNKItemBase* section)
     return static_cast<qint64>(reinterpret_cast<quintptr>(section));
 }
 
-// The non-empty pieces of "ammo_class", trimmed.
-std::vector<std::string> AmmoNames(std::string_view value)
-{
-    std::vector<std::string> names;
-    size_t from = 0;
-    while (from <= value.size()) {
-        size_t comma = value.find(',', from);
-        if (comma == std::string_view::npos)
-            comma = value.size();
-        std::string piece = Trim(value.substr(from, comma - from));
-        if (!piece.empty())
-            names.push_back(std::move(piece));
-        from = comma + 1;
-    }
-    return names;
-}
-
 // The names a target column never takes, so that a section of such a name
 // cannot stand in for a fixed field.
 const char* const FixedFieldNames[] = {"PKEY",    "ItemName", "fld_wpitem", "fld_ammoitem",
@@ -104,9 +59,25 @@ const char* const FixedFieldNames[] = {"PKEY",    "ItemName", "fld_wpitem", "fld
 
 // ---------------------------------------------------------------- helpers
 
+QRegularExpression TWeaponTableBase::MaskPattern(std::string_view mask)
+{
+    // Not QRegularExpression::wildcardToRegularExpression: that reads a mask as
+    // a file path, where "*" stops at "/" and "?" and "[" are wildcards too.
+    QStringList parts = Text(std::string(mask)).split(QLatin1Char('*'));
+    for (QString& part : parts)
+        part = QRegularExpression::escape(part);
+    return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool TWeaponTableBase::MatchesMask(std::string_view key, const QRegularExpression& pattern)
+{
+    return pattern.match(Text(std::string(key))).hasMatch();
+}
+
 bool TWeaponTableBase::MatchesMask(std::string_view key, std::string_view mask)
 {
-    return MaskFrom(key, 0, mask, 0);
+    return MatchesMask(key, MaskPattern(mask));
 }
 
 QString TWeaponTableBase::StripPercent(const QString& text)
@@ -164,8 +135,9 @@ std::string TWeaponTableBase::FirstMatchingKey(const TVRNKItemBase& section, std
 {
     std::vector<std::string> keys;
     section.GetAllValueNames(keys);
+    const QRegularExpression pattern = MaskPattern(mask);
     for (const std::string& key : keys)
-        if (MatchesMask(key, mask))
+        if (MatchesMask(key, pattern))
             return key;
     return std::string();
 }
@@ -199,8 +171,9 @@ bool TWeaponTableBase::WriteDamageScale(TVRNKItemBase* damage, std::string_view 
     std::vector<std::string> keys;
     damage->GetAllValueNames(keys);
     std::vector<std::string> written;
+    const QRegularExpression pattern = MaskPattern(mask);
     for (const std::string& key : keys)
-        if (MatchesMask(key, mask) && std::find(written.begin(), written.end(), key) == written.end()) {
+        if (MatchesMask(key, pattern) && std::find(written.begin(), written.end(), key) == written.end()) {
             write(key);
             written.push_back(key);
         }
@@ -335,6 +308,18 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     gridData->OnChangeNode = [this] { UpdateMenu(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
     gridData->OnDblClick = [this] { ShowCellEditor(); };
+    auto follow = [this] { FollowFocusedCell(); };
+    connect(gridData->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::layoutChanged, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::modelReset, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::rowsInserted, this, follow);
+    connect(gridData->model(), &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(gridData->horizontalHeader(), &QHeaderView::sectionResized, this, follow);
+    connect(gridData->horizontalHeader(), &QHeaderView::sectionMoved, this, follow);
+    connect(gridData->verticalHeader(), &QHeaderView::sectionResized, this, follow);
+    connect(gridData->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(gridData->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    gridData->viewport()->installEventFilter(this);
 
     connect(cbxShowTitle, &QCheckBox::clicked, this, [this] { Reload(); });
     connect(cbxBodyPart, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
@@ -469,14 +454,10 @@ QString TWeaponTableBase::FieldNameToSection(const QString& FieldName) const
 
 QString TWeaponTableBase::GetItemTitle(const TVRNKItemBase* Section, bool WithId) const
 {
-    const QString name = Text(Section->Name);
-    const std::string id = Section->GetValue("inv_name");
-    if (id.empty() || !m_dictionary)
-        return name;
-    const QString title = Text(m_dictionary->GetText(id));
-    if (title.isEmpty() || title == name)
-        return name;
-    return WithId ? QStringLiteral("%1 (%2)").arg(title, name) : title;
+    if (WithId)
+        return Text(SectionCaption(*Section, m_dictionary));
+    const std::string title = SectionTitle(*Section, m_dictionary);
+    return Text(title.empty() ? Section->Name : title);
 }
 
 void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second)
@@ -490,7 +471,7 @@ void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second
 void TWeaponTableBase::FillRows()
 {
     {
-        FillingScope filling(Filling);
+        const QScopedValueRollback filling(Filling, true);
         TField* kAp = cdsData.FindField(QStringLiteral("k_ap"));
         for (int i = 0; i < m_container->ItemCount(); ++i) {
             TVRNKItemBase* section = m_container->GetItem(i);
@@ -502,7 +483,7 @@ void TWeaponTableBase::FillRows()
                 AddGrenadeRow(section, "frag_hit", 2);
                 AddGrenadeRow(section, "k_hit", 3);
             } else if (kind == kindWeapon) {
-                for (const std::string& piece : AmmoNames(section->GetValue("ammo_class"))) {
+                for (const std::string& piece : ListNames(section->GetValue("ammo_class"))) {
                     auto* ammo = dynamic_cast<TVRNKItemAmmo*>(m_container->FindItem(piece));
                     if (!ammo || !ammo->Checked)
                         continue;
@@ -595,7 +576,7 @@ void TWeaponTableBase::RecalcAllRows()
 {
     const int column = gridData->FocusedColumn();
     {
-        FillingScope filling(Filling);
+        const QScopedValueRollback filling(Filling, true);
         auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
         cdsData.First();
         while (!cdsData.Eof()) {
@@ -614,11 +595,9 @@ void TWeaponTableBase::RecalcAllRows()
 
 void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
 {
-    if (cell.Focused)
-        PlacePanel(cell.Rect);
     if (cell.Selected || cell.Row < 0)
         return;
-    cell.Color = palette().color(cell.DisplayRow % 2 == 0 ? QPalette::Base : QPalette::Button);
+    BandRow(cell, palette());
     const TField* field = gridData->ColumnField(cell.Column);
     if (!field || field->Tag != tagTarget)
         return;
@@ -628,6 +607,13 @@ void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
     const auto n = TextToFloat(Bytes(StripPercent(text)));
     if (n && *n >= 100)
         cell.FontColor = Qt::red;
+}
+
+void TWeaponTableBase::FollowFocusedCell()
+{
+    const QRect cell = gridData->visualRect(gridData->currentIndex());
+    if (cell.isValid() && cell.intersects(gridData->viewport()->rect()))
+        PlacePanel(cell);
 }
 
 void TWeaponTableBase::PlacePanel(const QRect& cellRect)
@@ -652,19 +638,7 @@ int TWeaponTableBase::gridDataCompare(int row1, int row2) const
     QString t2 = gridData->DisplayText(row2, column);
     if (gridData->ColumnSort(column) != TColumnSort::csUp)
         std::swap(t1, t2);
-    auto number = [](const QString& t) -> std::optional<double> {
-        try {
-            return ValueToFloat(Bytes(StripPercent(t)), 0);
-        } catch (const EConvertError&) {
-            return std::nullopt;
-        }
-    };
-    const auto n1 = number(t1);
-    const auto n2 = number(t2);
-    if (n1 && n2)
-        return *n1 < *n2 ? -1 : (*n1 > *n2 ? 1 : 0);
-    const int c = t1.compare(t2, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return CompareNumberOrText(t1, t2, &StripPercent);
 }
 
 // ---------------------------------------------------------------- editing
@@ -734,6 +708,8 @@ void TWeaponTableBase::WatchPanelEdit(QLineEdit* edit)
 
 bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == gridData->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        FollowFocusedCell();
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && std::find(m_panelEdits.begin(), m_panelEdits.end(), edit) != m_panelEdits.end()) {
         if (event->type() == QEvent::KeyPress) {
@@ -844,7 +820,7 @@ void TWeaponTableBase::AfterPost()
     const QString p = apField ? apField->AsString() : QString();
     const int column = gridData->FocusedColumn();
     {
-        FillingScope filling(Filling);
+        const QScopedValueRollback filling(Filling, true);
         auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
         cdsData.First();
         while (!cdsData.Eof()) {

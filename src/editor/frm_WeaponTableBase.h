@@ -8,6 +8,7 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -106,6 +107,10 @@ public:
     virtual QWidget* EditPanel() const = 0;
 
     // --- helpers shared with the tests ---
+    // A body part mask ("bip01*hand") as a pattern: "*" stands for any run of
+    // characters, every other character for itself, letter case aside.
+    static QRegularExpression MaskPattern(std::string_view mask);
+    static bool MatchesMask(std::string_view key, const QRegularExpression& pattern);
     static bool MatchesMask(std::string_view key, std::string_view mask);
     static QString StripPercent(const QString& text);
     // "25.0% / 4": the share of health one hit takes and the hits that kill.
@@ -166,9 +171,14 @@ protected:
     static bool CheckTypedValue(const QString& key, const QString& text, std::string& bytes);
     // Puts the editor panel next to a cell given in the grid viewport's coordinates.
     void PlacePanel(const QRect& cellRect);
+    // The panel goes with the focused cell wherever the cell moves: another cell
+    // focused, a column or row resized, the table scrolled, sorted or resized.
+    // While the cell is out of sight the panel stays where it was.
+    void FollowFocusedCell();
     // Leaving the panel: hidden when none of its edits keeps the focus.
     void PanelFocusLeft();
-    // Enter applies, Escape closes; for the panel's edits.
+    // Enter applies, Escape closes; for the panel's edits. The grid's viewport
+    // resized or moved: the panel follows the focused cell.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void WatchPanelEdit(QLineEdit* edit);
 

@@ -1,6 +1,7 @@
 #include "editor/frm_vrnkWeapon.h"
 
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/sectionText.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
@@ -20,8 +21,8 @@ void TVRNKWeaponFrame::BuildSubTabs()
     if (!ok)
         magazine = -1;
     if (magazine > 0)
-        for (const QString& entry : Cp1251ToUnicode(m_item->GetValue("ammo_class")).split(QLatin1Char(','))) {
-            TVRNKItemBase* ammo = m_container->FindItem(UnicodeToCp1251Lossy(TrimBlanks(entry)));
+        for (const std::string& name : ListNames(m_item->GetValue("ammo_class"))) {
+            TVRNKItemBase* ammo = m_container->FindItem(name);
             if (dynamic_cast<TVRNKItemAmmo*>(ammo))
                 OpenItemTab(ammo, false);
         }

@@ -1,5 +1,6 @@
 #include "editor/typ_ObjectTreeModel.h"
 
+#include "editor/sectionText.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
@@ -8,7 +9,6 @@
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
-#include "support/Suport.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -24,10 +24,8 @@ namespace {
 std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, const std::string& value)
 {
     std::vector<TVRNKItemBase*> found;
-    if (value.empty())
-        return found;
-    for (const std::string& piece : SplitLine(value, true, true))
-        if (TVRNKItemBase* s = container.FindItem(Trim(piece)))
+    for (const std::string& name : ListNames(value))
+        if (TVRNKItemBase* s = container.FindItem(name))
             found.push_back(s);
     return found;
 }
@@ -675,18 +673,9 @@ void TObjectTreeModel::ForEachNode(const std::function<bool(TTreeNode*)>& fn) co
 
 std::string TObjectTreeModel::GetItemCaption(const TVRNKItemBase* item) const
 {
-    if (item->GetKind() == kindTrade) {
-        std::string name(NameOfPath(item->FileName));
-        const size_t dot = name.rfind('.');
-        return dot == std::string::npos ? name : name.substr(0, dot);
-    }
-    const std::string invName = item->GetValue("inv_name");
-    if (!invName.empty() && m_dictionary) {
-        const std::string text = m_dictionary->GetText(invName);
-        if (!text.empty() && text != item->Name)
-            return text + " (" + item->Name + ")";
-    }
-    return item->Name;
+    if (item->GetKind() == kindTrade)
+        return UnicodeToCp1251Lossy(FileTitle(item->FileName));
+    return SectionCaption(*item, m_dictionary);
 }
 
 std::string TObjectTreeModel::NodeCaption(const TTreeNode* node) const
@@ -767,18 +756,6 @@ void TObjectTreeModel::SectionCheckChanged(const TVRNKItemBase* section)
         const QModelIndex i = IndexOf(n);
         emit dataChanged(i, i, {Qt::CheckStateRole});
     }
-}
-
-void TObjectTreeModel::RepaintAll()
-{
-    if (m_root->Children.empty())
-        return;
-    emit dataChanged(IndexOf(m_root->Children.front().get()), IndexOf(m_root->Children.back().get()));
-    ForEachNode([this](TTreeNode* n) {
-        if (!n->Children.empty())
-            emit dataChanged(IndexOf(n->Children.front().get()), IndexOf(n->Children.back().get()));
-        return true;
-    });
 }
 
 int TObjectTreeModel::CompareNodes(const TTreeNode* node1, const TTreeNode* node2, int column) const

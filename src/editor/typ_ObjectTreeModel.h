@@ -112,8 +112,6 @@ public:
     // Negative when node 1 goes first.
     int CompareNodes(const TTreeNode* node1, const TTreeNode* node2, int column) const;
     void SortChildren(TTreeNode* node, int column);
-    // Every caption and image may have changed (dialog availability).
-    void RepaintAll();
 
     // --- QAbstractItemModel ---
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

@@ -533,3 +533,25 @@ TEST_F(MainWindowCommands, AddedFilesAreReadAsTraderOrConfigurationFilesByName)
 }
 
 }  // namespace
+
+TEST_F(MainWindowCommands, OpenAsksForTheFolderFromTheCurrentOneAndLoadsTheChosenOne)
+{
+    std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "other",
+                          std::filesystem::copy_options::recursive);
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+
+    // Cancelled: the folder stays.
+    w->mnuOpen->trigger();
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    EXPECT_TRUE(chooser.Requests[0].Folder);
+    EXPECT_EQ(chooser.Requests[0].StartFolder, game);
+    EXPECT_EQ(chooser.Requests[0].Title, QStringLiteral("Выберите папку с распакованными файлами игры"));
+    EXPECT_EQ(w->GameFolder(), game);
+
+    const QString other = QString::fromStdString(folder.Path() + "other");
+    chooser.Answers.push_back({other});
+    w->mnuOpen->trigger();
+    EXPECT_EQ(w->GameFolder(), other + '/');
+    EXPECT_NE(Item("wpn_pm"), nullptr);
+}

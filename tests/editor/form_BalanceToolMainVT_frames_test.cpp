@@ -36,9 +36,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +48,23 @@
 #include <typeinfo>
 
 namespace {
+
+// Counts the paintings of a whole widget, from now on.
+class WholePaints : public QObject {
+public:
+    explicit WholePaints(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint &&
+            static_cast<QPaintEvent*>(event)->region().contains(m_widget->rect()))
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+
+private:
+    QWidget* m_widget;
+};
 
 class MainWindowFrames : public ::testing::Test {
 protected:
@@ -227,11 +244,13 @@ TEST_F(MainWindowFrames, DialogAndCharacterNodesGetTheirTesters)
 
     // An info set in the tester: the tree's dialog images are drawn again.
     ASSERT_GT(tester->lbxInfoPortions->count(), 0);
-    QSignalSpy repaints(w->TreeModel, &QAbstractItemModel::dataChanged);
+    QCoreApplication::processEvents();
+    WholePaints repaints(w->ObjectTree->viewport());
     QListWidgetItem* info = tester->lbxInfoPortions->item(0);
     info->setCheckState(info->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     tester->lbxInfoPortionsClickCheck(info);
-    EXPECT_GT(repaints.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_GT(repaints.Count, 0);
 
     // The character above it: the whole conversation.
     Click(start->Parent);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/frm_testGameFolder.h"
 #include "model/typ_DIBV5Bitmap.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -472,12 +474,15 @@ TEST_F(IconEditorTest, ImportOfA24BitPictureKeysItsBottomLeftColourAndScalesIt)
     const std::string file = game.dir.WriteBytes("red_white.bmp", Bmp24(10, 10, [](int, int y) {
         return y < 5 ? Pixel{0, 0, 255, 0} : Pixel{255, 255, 255, 0};
     }));
-    frame->ChooseOpenPicture = [&](QString& name) {
-        name = QString::fromStdString(file);
-        return true;
-    };
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers.push_back({QString::fromStdString(file)});
     SelectCells({10, 10}, {60, 60});
     Command({20, 20}, frame->mnuIconImport);
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    EXPECT_FALSE(chooser.Requests[0].Save);
+    EXPECT_EQ(chooser.Requests[0].Filters, QStringList{QStringLiteral("Bitmaps (*.bmp)")});
+    EXPECT_EQ(chooser.Requests[0].DefaultSuffix, QStringLiteral("bmp"));
     for (int y = 0; y < 100; y += 3)
         for (int x = 0; x < 100; x += 3) {
             if (y < 40) {
@@ -496,14 +501,15 @@ TEST_F(IconEditorTest, ExportedBmpKeepsAlphaAndImportsBack)
     for (int y = 0; y < 50; ++y)
         std::memcpy(Sheet().ScanLine(400 + y) + 200 * 4, pattern.ScanLine(y), 50 * 4);
     const std::string file = game.dir.Path() + "cell.bmp";
-    frame->ChooseSavePicture = [&](QString& name) {
-        name = QString::fromStdString(file);
-        return true;
-    };
-    frame->ChooseOpenPicture = frame->ChooseSavePicture;
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers = {{QString::fromStdString(file)}, {QString::fromStdString(file)}};
 
     SelectCells({210, 410}, {210, 410});
     Command({220, 420}, frame->mnuIconSave);
+    ASSERT_EQ(chooser.Requests.size(), 1u);
+    EXPECT_TRUE(chooser.Requests[0].Save);
+    EXPECT_EQ(chooser.Requests[0].Filters, QStringList{QStringLiteral("Bitmaps (*.bmp)")});
     TBitmap saved;
     std::string error;
     ASSERT_TRUE(LoadBmpFile(file, saved, error)) << error;
@@ -546,6 +552,43 @@ TEST_F(IconEditorTest, ClearMakesTheCellsTransparentBlackAndTheAlphaViewShowsIt)
     frame->mnuIconReloadClick();
     EXPECT_EQ(PixelAt(Sheet(), opaque->x(), opaque->y())[3], 255);
     EXPECT_FALSE(Sheet().Modified());
+}
+
+// The page keeps the sheet it drew until the sheet changes: every change shows.
+TEST_F(IconEditorTest, EveryChangeOfTheSheetShows)
+{
+    const QPoint at(210, 410);  // inside the cell at (200, 400), off the grid lines
+    const QRgb fromFile = Screen().pixel(at);
+    auto filled = [](int size, Pixel pixel) {
+        auto picture = std::make_unique<TDIBV5Bitmap>();
+        picture->SetSize(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                SetPixel(*picture, x, y, pixel);
+        return picture;
+    };
+
+    filled(48, {0, 255, 0, 255})->SaveToClipboard();
+    Command(at, frame->mnuIconPaste);
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 255, 0));
+
+    frame->cbxShowAlpha->click();
+    EXPECT_EQ(Screen().pixel(at), qRgb(255, 255, 255));
+    frame->cbxShowAlpha->click();
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 255, 0));
+
+    SelectCells(at, at);
+    Command(at, frame->mnuIconDelete);
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 0, 0));
+
+    frame->mnuIconReloadClick();
+    EXPECT_EQ(Screen().pixel(at), fromFile);
+
+    // A folder loaded again brings a sheet of its own.
+    const int size = std::max(Sheet().Width(), Sheet().Height());
+    game.container.IconSheet = filled(size, {255, 0, 0, 255});
+    frame->SizeToSheet();
+    EXPECT_EQ(Screen().pixel(at), qRgb(0, 0, 255));
 }
 
 TEST_F(IconEditorTest, SavedSheetHoldsThePastedCellsAfterReloading)

@@ -19,7 +19,9 @@
 #include <QStyle>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -288,6 +290,12 @@ TEST(WeaponTableMask, Matching)
         {"bip01_hand_x", "bip01*hand", false},  {"bip01_spine1", "bip01_spine", false},
         {"bip01_spine", "bip01_spine", true},   {"eye_left", "eye_*", true},
         {"eyelid_1", "eye_*", false},           {"bip01_ponytail", "bip01_ponytail*", true},
+        // "*" spans any characters, "/" too; nothing else is a wildcard.
+        {"bip01/l/hand", "bip01*hand", true},   {"jaw[1]?", "jaw*", true},
+        {"bip01.neck", "bip01_neck", false},    {"bip01_neckX", "bip01_neck", false},
+        {"bip01_l_hand", "*hand", true},        {"hand", "**hand*", true},
+        // Cyrillic letters match in either case.
+        {"\xC3\xCE\xCB\xCE\xC2\xC0", "\xE3\xEE\xEB*", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TWeaponTableBase::MatchesMask(c.key, c.mask), c.match) << c.key << " " << c.mask;
@@ -604,6 +612,60 @@ TEST_F(ArmorEdit, PanelShowsAndWritesOnlyChangedFields)
     EXPECT_TRUE(f.frame.pntOutfitEdit->isVisible());
     QTest::keyClick(f.frame.edtHF, Qt::Key_Escape);
     EXPECT_FALSE(f.frame.pntOutfitEdit->isVisible());
+}
+
+// The panel opens beside the cell double-clicked and stays beside it while the
+// table scrolls, the frame is resized and the columns are resized.
+TEST_F(ArmorEdit, PanelFollowsTheFocusedCell)
+{
+    QWidget* panel = f.frame.pntOutfitEdit;
+    TBK_dxDBGrid& grid = f.grid();
+    // Just below the focused cell, 8 pixels in from its left edge, within the frame.
+    auto expectBesideTheCell = [&](const char* step) {
+        QApplication::processEvents();
+        const QRect cell = grid.visualRect(grid.currentIndex());
+        ASSERT_TRUE(cell.intersects(grid.viewport()->rect())) << step;
+        const QPoint at = grid.viewport()->mapTo(&f.frame, cell.topLeft());
+        EXPECT_EQ(panel->y(), at.y() + grid.verticalHeader()->defaultSectionSize() + 2) << step;
+        EXPECT_EQ(panel->x(), std::max(0, std::min(at.x() + 8, f.frame.width() - panel->width()))) << step;
+    };
+    // A short frame: the table scrolls.
+    f.frame.resize(1000, 220);
+    QApplication::processEvents();
+    ASSERT_GT(grid.verticalScrollBar()->maximum(), 0);
+
+    const QModelIndex index = grid.model()->index(2, grid.ColumnIndex("prof_a"));
+    const QPoint center = grid.visualRect(index).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, center);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, center);
+    ASSERT_EQ(grid.currentIndex(), index);
+    expectBesideTheCell("double click");
+    EXPECT_TRUE(panel->isVisible());
+
+    // The wheel scrolls the table a row down.
+    QWheelEvent wheel(QPointF(10, 10), grid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -40),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
+    ASSERT_EQ(grid.verticalScrollBar()->value(), 1);
+    expectBesideTheCell("scrolled");
+    EXPECT_TRUE(panel->isVisible());
+
+    // A narrower frame: the panel keeps within it.
+    f.frame.resize(700, 220);
+    expectBesideTheCell("frame resized");
+    EXPECT_TRUE(panel->isVisible());
+
+    // The border of the column left of it dragged 40 pixels to the right. The
+    // press gives the grid the focus, which closes the panel; its place follows.
+    QHeaderView* header = grid.horizontalHeader();
+    const int column = grid.ColumnIndex("hit_power");
+    const int width = header->sectionSize(column);
+    const QPoint border(header->sectionViewportPosition(column) + width - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(header->viewport(), border + QPoint(40, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
+    ASSERT_EQ(header->sectionSize(column), width + 40);
+    expectBesideTheCell("column resized");
 }
 
 TEST_F(ArmorEdit, PanelArmourWritesEveryMatchingKeyOwnOrOfADirectParent)

@@ -177,3 +177,15 @@ void ShowApplicationError(const QString& Msg);
 // The same for an error that ended a handler: its message (UTF-8, else
 // Windows-1251); an EAbort ends the handler without a word.
 void ShowApplicationException(std::exception_ptr error);
+
+// Runs a handler of the user's command; an error that ends it is shown in the
+// application's error box (ShowApplicationException) and goes no further.
+template <class F>
+void Guarded(F&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ShowApplicationException(std::current_exception());
+    }
+}
