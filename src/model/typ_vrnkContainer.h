@@ -59,7 +59,13 @@ public:
     // "creatures\m_bandit.ltx" and the trader files of "misc", from the
     // configuration root (a folder path).
     void LoadConfigFolder(const std::string& configRoot);
-    bool LoadGameFolder(const std::string& gamePath);  // root "config" (else "configs"), icon sheet, then LoadConfigFolder; false without system.ltx
+    // The configuration root of a game folder, with a trailing "/": its
+    // "config" folder (any letter case), else its "configs" folder, which
+    // also sets ConfigsLayout.
+    static std::string ConfigRoot(const std::string& gamePath);
+    // The configuration root, the icon sheet, then LoadConfigFolder; false
+    // (nothing loaded) when the root has no "system.ltx".
+    bool LoadGameFolder(const std::string& gamePath);
     // Re-reads the file of one section and merges only into it.
     void ReloadItem(TVRNKItemBase* item);
     TVRNKItemBase* ReloadTarget() const { return m_reloadTarget; }

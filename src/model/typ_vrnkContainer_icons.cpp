@@ -224,7 +224,7 @@ void TVrnkContainer::SaveIconSheet()
     IconSheet->SetModified(false);
 }
 
-bool TVrnkContainer::LoadGameFolder(const std::string& gamePath)
+std::string TVrnkContainer::ConfigRoot(const std::string& gamePath)
 {
     const std::string folder = WithSlash(gamePath);
     TWinPathResolver resolver;
@@ -232,9 +232,15 @@ bool TVrnkContainer::LoadGameFolder(const std::string& gamePath)
     ConfigsLayout = !IsFolder(root);
     if (ConfigsLayout)
         root = resolver.Resolve(folder + "configs");
-    if (!IsRegularFile(resolver.Resolve(root + "/system.ltx")))
+    return root + '/';
+}
+
+bool TVrnkContainer::LoadGameFolder(const std::string& gamePath)
+{
+    const std::string root = ConfigRoot(gamePath);
+    if (!IsRegularFile(TWinPathResolver().Resolve(root + "system.ltx")))
         return false;
-    SetGamePath(folder);
+    SetGamePath(gamePath);
     LoadConfigFolder(root);
     return true;
 }
