@@ -141,7 +141,9 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
         m_imageProvider->LoadFromConfig(systemLtx);
         m_dictionary->OnLoadFile = [this](TVRNKDictionary*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
         m_dictionary->LoadStringTables(root + "localization.ltx");
-        m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
+        m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& text, TVrnkContainer::TLoadStep step) {
+            LoadProgressMessage(step == TVrnkContainer::TLoadStep::Linking ? Cp1251ToUnicode(text) : LoadText(text));
+        };
         m_container->LoadGameFolder(game);
         m_dialogs->OnLoadFile = [this](TDialogContainer*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
         m_dialogs->SetBasePath(root);

@@ -94,7 +94,7 @@ std::string LastILError()
 
 void TVrnkContainer::SetGamePath(const std::string& path)
 {
-    GamePath = WithSlash(path);
+    GamePath = WithSlash(AbsolutePath(path));
     LoadIconSheet();
 }
 
@@ -226,7 +226,7 @@ void TVrnkContainer::SaveIconSheet()
 
 std::string TVrnkContainer::ConfigRoot(const std::string& gamePath)
 {
-    const std::string folder = WithSlash(gamePath);
+    const std::string folder = WithSlash(AbsolutePath(gamePath));
     TWinPathResolver resolver;
     std::string root = resolver.Resolve(folder + "config");
     ConfigsLayout = !IsFolder(root);
