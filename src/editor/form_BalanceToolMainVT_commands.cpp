@@ -109,16 +109,8 @@ void RAzedezoDivoViriDoviZE::mnuCloneClick(QAction* sender)
         MessageDlg(QStringLiteral("Объект \"%1\" уже существует.").arg(name), mtWarning, mbOKOnly);
         return;
     }
-    std::unique_ptr<TVRNKItemBase> made = source->Clone();
-    made->Name = bytes;
-    if (derive) {
-        made->ClearValues();
-        made->ClearParents();
-        made->AddParent(source);
-        made->ParentsText = source->Name;
-    }
-    made->HasHeirs = false;
-    TVRNKItemBase* item = m_container->AddItem(std::move(made));
+    TVRNKItemBase* item =
+        m_container->AddNewSection(*source, bytes, derive ? source->Name : source->ParentsText, !derive);
     // Nothing is pending: the new section goes under its parents' first nodes.
     TObjectTreeModel::TPending pending(*m_container);
     for (int i = 0; i < m_container->ItemCount(); ++i)

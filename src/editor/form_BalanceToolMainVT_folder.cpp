@@ -112,13 +112,8 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
     pnlGamedata->clear();
     m_gameFolder = folder;
     const std::string game = LocalPath(folder);
-    TWinPathResolver resolver;
-    std::string root = resolver.Resolve(game + "config");
-    ConfigsLayout = !IsFolder(root);
-    if (ConfigsLayout)
-        root = resolver.Resolve(game + "configs");
-    root += '/';
-    const std::string systemLtx = resolver.Resolve(root + "system.ltx");
+    const std::string root = TVrnkContainer::ConfigRoot(game);
+    const std::string systemLtx = TWinPathResolver().Resolve(root + "system.ltx");
     if (!IsRegularFile(systemLtx)) {
         MessageDlg(QStringLiteral("Файл %1 не найден.").arg(DisplayPath(root + "system.ltx")), mtError, mbOKOnly);
         UpdateCaption();
@@ -147,9 +142,10 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
         m_imageProvider->LoadFromConfig(systemLtx);
         m_dictionary->OnLoadFile = [this](TVRNKDictionary*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
         m_dictionary->LoadStringTables(root + "localization.ltx");
-        m_container->SetGamePath(game);
-        m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
-        m_container->LoadConfigFolder(root);
+        m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& text, TVrnkContainer::TLoadStep step) {
+            LoadProgressMessage(step == TVrnkContainer::TLoadStep::Linking ? Cp1251ToUnicode(text) : LoadText(text));
+        };
+        m_container->LoadGameFolder(game);
         m_dialogs->OnLoadFile = [this](TDialogContainer*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
         m_dialogs->SetBasePath(root);
         m_dialogs->LoadFromConfig(systemLtx);

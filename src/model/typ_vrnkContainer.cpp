@@ -7,6 +7,7 @@
 #include "support/tokenizer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -29,6 +30,20 @@ void TVrnkContainer::Retire(TVRNKItemBase* item)
 {
     m_changed.erase(item);
     item->m_inContainer = false;
+}
+
+TVrnkContainer::TChainEntry::TChainEntry(std::vector<std::string>& chain, const std::string& path)
+{
+    if (std::find(chain.begin(), chain.end(), path) != chain.end())
+        return;
+    chain.push_back(path);
+    m_chain = &chain;
+}
+
+TVrnkContainer::TChainEntry::~TChainEntry()
+{
+    if (m_chain)
+        m_chain->pop_back();
 }
 
 void TVrnkContainer::IndexByFile(TVRNKItemBase* item)
@@ -62,6 +77,15 @@ const std::vector<TVRNKItemBase*>& TVrnkContainer::SectionsOfFile(const std::str
     static const std::vector<TVRNKItemBase*> none;
     auto it = m_byFile.find(fileName);
     return it == m_byFile.end() ? none : it->second;
+}
+
+std::string TVrnkContainer::AbsolutePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.string();
 }
 
 std::string TVrnkContainer::NameKey(std::string_view name)
@@ -152,7 +176,7 @@ void TVrnkContainer::LoadFile(const std::string& fileName)
 
 void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
 {
-    std::string root = configRoot;
+    std::string root = AbsolutePath(configRoot);
     if (!root.empty() && root.back() != '/' && root.back() != '\\')
         root += '/';
     // Linked and specialised after each of the three files: a section keeps the
@@ -284,7 +308,8 @@ void TVrnkContainer::UnlinkAll()
 void TVrnkContainer::LinkParents()
 {
     if (OnLoadFile)
-        OnLoadFile(this, "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2");  // Связывание объектов
+        OnLoadFile(this, "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2",  // Связывание объектов
+                   TLoadStep::Linking);
     // The order of linking does not matter: each section's parents follow its own list.
     std::vector<std::string> names;
     for (auto& e : m_items) {
@@ -320,6 +345,28 @@ TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
 {
     NameSlot& slot = FindOrAddName(item->Name);
     return AddToName(slot, std::move(item));
+}
+
+TVRNKItemBase* TVrnkContainer::AddNewSection(const TVRNKItemBase& like, const std::string& name,
+                                             const std::string& parentsText, bool ownValues)
+{
+    if (name.empty() || FindItem(name))
+        return nullptr;
+    // A clone is marked new: no lines yet, every own value to be written.
+    std::unique_ptr<TVRNKItemBase> made = like.Clone();
+    made->Name = name;
+    if (!ownValues)
+        made->ClearValues();
+    made->HasHeirs = false;
+    made->ParentsText = parentsText;
+    made->ClearParents();
+    std::vector<std::string> names;
+    DelimitedTextStrict(names, parentsText, ',');
+    for (const auto& parentName : names)
+        made->AddParent(FindItem(parentName));
+    TVRNKItemBase* item = AddItem(std::move(made));
+    NoteChanged(item);
+    return item;
 }
 
 TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item)

@@ -22,8 +22,16 @@ class TStringFile;
 
 class TVrnkContainer {
 public:
-    // Fired before each file is read, and with "Связывание объектов" when linking starts.
-    using TLoadFileEvent = std::function<void(TVrnkContainer* sender, const std::string& fileName)>;
+    // What a load reports it is doing.
+    enum class TLoadStep {
+        ReadFile,     // reading a ".ltx" file: the text is its path
+        TraderEntry,  // looking at an entry of a trader folder (a file, read only when it is
+                      // a trader file, or a folder): the text is its path
+        Linking,      // linking the sections: the text is "Связывание объектов" in Windows-1251
+    };
+    // Fired before each file is read, before each entry of a trader folder is
+    // looked at, and when linking starts.
+    using TLoadFileEvent = std::function<void(TVrnkContainer* sender, const std::string& text, TLoadStep step)>;
 
     // Creates the parameter-set store and loads it from its file.
     TVrnkContainer();
@@ -59,17 +67,35 @@ public:
     // "creatures\m_bandit.ltx" and the trader files of "misc", from the
     // configuration root (a folder path).
     void LoadConfigFolder(const std::string& configRoot);
-    bool LoadGameFolder(const std::string& gamePath);  // root "config" (else "configs"), icon sheet, then LoadConfigFolder; false without system.ltx
+    // The configuration root of a game folder, with a trailing "/": its
+    // "config" folder (any letter case), else its "configs" folder, which
+    // also sets ConfigsLayout.
+    static std::string ConfigRoot(const std::string& gamePath);
+    // The configuration root, the icon sheet, then LoadConfigFolder; false
+    // (nothing loaded) when the root has no "system.ltx".
+    bool LoadGameFolder(const std::string& gamePath);
     // Re-reads the file of one section and merges only into it.
     void ReloadItem(TVRNKItemBase* item);
     TVRNKItemBase* ReloadTarget() const { return m_reloadTarget; }
 
     // --- sections ---
     TVRNKItemBase* AddItem(std::unique_ptr<TVRNKItemBase> item);
+    // Adds a section that no file holds yet, to be appended to `like`'s file
+    // at the next save: in `like`'s item class with its own kind and class,
+    // named `name`, its parents the sections `parentsText` lists (linked at
+    // once) and, with `ownValues`, copies of `like`'s own values and comments.
+    // Every own value is written at the next save, even one equal to an
+    // inherited value. Null, and nothing added, when the name is empty or taken.
+    TVRNKItemBase* AddNewSection(const TVRNKItemBase& like, const std::string& name, const std::string& parentsText,
+                                 bool ownValues);
     // The section of that name (ignoring case), the one added last; nullptr when none.
     TVRNKItemBase* FindItem(std::string_view name) const;
     int ItemCount() const { return static_cast<int>(m_items.size()); }
     // In name order; of several with one name, the one added last first.
+    // The order is brought up to date by the first GetItem after sections
+    // were added, so an index taken before an AddItem (or AddNewSection)
+    // names another section after it: a loop over the indexes adds nothing,
+    // or collects what it adds and adds it after the loop.
     TVRNKItemBase* GetItem(int index) const;
     // Removes and frees a section (nothing for one that is not in the container).
     void RemoveItem(TVRNKItemBase* item);
@@ -144,6 +170,10 @@ private:
     static std::unique_ptr<TVRNKItemBase> InOwnItemClass(std::unique_ptr<TVRNKItemBase> section);
     void SortIfNeeded() const;
     static std::string NameKey(std::string_view name);
+    // A path taken from a caller, made absolute against the current folder,
+    // so that every section's file stays the same file whatever folder is
+    // current later.
+    static std::string AbsolutePath(const std::string& path);
 
     mutable std::vector<Entry> m_items;
     mutable bool m_sorted = true;
@@ -178,6 +208,20 @@ private:
     const std::vector<TVRNKItemBase*>& SectionsOfFile(const std::string& fileName);
     void Retire(TVRNKItemBase* item);
     std::vector<std::string> m_openFiles;  // the chain of files being read, for include cycles
+    // A file on the chain of files being read, for as long as it is read. A
+    // file already on the chain (one that includes itself, directly or further
+    // down) is not entered: it is read once per chain.
+    class TChainEntry {
+    public:
+        TChainEntry(std::vector<std::string>& chain, const std::string& path);
+        ~TChainEntry();
+        TChainEntry(const TChainEntry&) = delete;
+        TChainEntry& operator=(const TChainEntry&) = delete;
+        bool Entered() const { return m_chain != nullptr; }
+
+    private:
+        std::vector<std::string>* m_chain = nullptr;  // null when not entered
+    };
     TReadBudget m_readBudget;              // bounds one load's reading by its distinct bytes
     TWinPathResolver m_resolver;
 };

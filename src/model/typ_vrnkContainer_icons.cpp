@@ -34,7 +34,7 @@ std::string WithSlash(std::string path)
 
 void TVrnkContainer::SetGamePath(const std::string& path)
 {
-    GamePath = WithSlash(path);
+    GamePath = WithSlash(AbsolutePath(path));
     LoadIconSheet();
 }
 
@@ -127,17 +127,23 @@ void TVrnkContainer::SaveIconSheet()
     IconSheet->SetModified(false);
 }
 
-bool TVrnkContainer::LoadGameFolder(const std::string& gamePath)
+std::string TVrnkContainer::ConfigRoot(const std::string& gamePath)
 {
-    const std::string folder = WithSlash(gamePath);
+    const std::string folder = WithSlash(AbsolutePath(gamePath));
     TWinPathResolver resolver;
     std::string root = resolver.Resolve(folder + "config");
     ConfigsLayout = !IsFolder(root);
     if (ConfigsLayout)
         root = resolver.Resolve(folder + "configs");
-    if (!IsRegularFile(resolver.Resolve(root + "/system.ltx")))
+    return root + '/';
+}
+
+bool TVrnkContainer::LoadGameFolder(const std::string& gamePath)
+{
+    const std::string root = ConfigRoot(gamePath);
+    if (!IsRegularFile(TWinPathResolver().Resolve(root + "system.ltx")))
         return false;
-    SetGamePath(folder);
+    SetGamePath(gamePath);
     LoadConfigFolder(root);
     return true;
 }

@@ -220,9 +220,9 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
     if (ahead)
         m_ahead = ahead.get();
 
-    std::string path = m_resolver.Resolve(fileName);
-    // A file that includes itself, directly or further down, is read once per chain.
-    if (std::find(m_openFiles.begin(), m_openFiles.end(), path) != m_openFiles.end())
+    std::string path = m_resolver.Resolve(AbsolutePath(fileName));
+    const TChainEntry chain(m_openFiles, path);
+    if (!chain.Entered())
         return;
     // Includes that fan out would read the same files over and over. A
     // folder, device or pipe named by an include is skipped like a missing file.
@@ -230,12 +230,7 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
     if (!m_readBudget.ChargeRegularFile(path))
         return;
     if (OnLoadFile)
-        OnLoadFile(this, path);
-    m_openFiles.push_back(path);
-    struct PopChain {
-        std::vector<std::string>& chain;
-        ~PopChain() { chain.pop_back(); }
-    } pop{m_openFiles};
+        OnLoadFile(this, path, TLoadStep::ReadFile);
 
     TReadFile read;
     if (m_ahead) {

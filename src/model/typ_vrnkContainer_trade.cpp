@@ -28,7 +28,7 @@ bool IsTradeFileName(const std::string& name)
 void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 {
     TReadBudget::TScope load(m_readBudget);
-    std::string dir = m_resolver.Resolve(folder);
+    std::string dir = m_resolver.Resolve(AbsolutePath(folder));
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     std::vector<std::string> names;
@@ -46,7 +46,7 @@ void TVrnkContainer::LoadTradeFolder(const std::string& folder)
     for (const auto& name : names) {
         std::string full = dir + name;
         if (OnLoadFile)
-            OnLoadFile(this, full);
+            OnLoadFile(this, full, TLoadStep::TraderEntry);
         struct stat st{};
         if (::lstat(full.c_str(), &st) != 0)
             continue;
@@ -61,7 +61,7 @@ void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 void TVrnkContainer::LoadTradeFile(const std::string& fileName)
 {
     TReadBudget::TScope load(m_readBudget);
-    std::string path = m_resolver.Resolve(fileName);
+    std::string path = m_resolver.Resolve(AbsolutePath(fileName));
     if (!IsRegularFile(path))
         return;
     std::unique_ptr<TVRNKItemBase> open;
@@ -72,16 +72,12 @@ void TVrnkContainer::LoadTradeFile(const std::string& fileName)
 void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
                                     std::unique_ptr<TVRNKItemBase>& open)
 {
-    if (std::find(m_openFiles.begin(), m_openFiles.end(), fileName) != m_openFiles.end())
+    const TChainEntry chain(m_openFiles, fileName);
+    if (!chain.Entered())
         return;
     m_readBudget.Charge(fileName);
     auto filePtr = std::make_unique<TStringFile>(fileName, TStringFile::fmOpenRead);  // its buffer off the stack
     TStringFile& file = *filePtr;
-    m_openFiles.push_back(fileName);
-    struct PopChain {
-        std::vector<std::string>& chain;
-        ~PopChain() { chain.pop_back(); }
-    } pop{m_openFiles};
 
     std::string line, key, comment, value, code;
     while (!file.Eof()) {

@@ -63,8 +63,8 @@ TEST_F(HostileLtx, IncludeCyclesAreCutWhereTheyWouldRepeat)
         SCOPED_TRACE(k.file);
         TVrnkContainer fresh;
         std::vector<std::string> read;
-        fresh.OnLoadFile = [&](TVrnkContainer*, const std::string& f) {
-            if (fs::exists(f))  // not the linking step's caption
+        fresh.OnLoadFile = [&](TVrnkContainer*, const std::string& f, TVrnkContainer::TLoadStep step) {
+            if (step == TVrnkContainer::TLoadStep::ReadFile)
                 read.push_back(fs::path(f).filename());
         };
         fresh.LoadFile(dir.Path() + k.file);
@@ -74,6 +74,25 @@ TEST_F(HostileLtx, IncludeCyclesAreCutWhereTheyWouldRepeat)
         EXPECT_EQ(names, k.sections);
         EXPECT_EQ(read, k.read);
     }
+}
+
+// The trader files' own include walk cuts its cycles the same way.
+TEST_F(HostileLtx, TraderIncludeCyclesAreCutWhereTheyWouldRepeat)
+{
+    dir.WriteLines("misc/trade_a.ltx", "[a_list]\nx = 1\n#include \"lists_b.ltx\"\n");
+    dir.WriteLines("misc/lists_b.ltx", "[b_list]\ny = 2\n#include \"trade_a.ltx\"\n#include \"lists_b.ltx\"\n");
+    dir.WriteLines("misc/trade_self.ltx", "[self_list]\nz = 1\n#include \"trade_self.ltx\"\n");
+    std::vector<std::string> entries;
+    c.OnLoadFile = [&](TVrnkContainer*, const std::string& f, TVrnkContainer::TLoadStep step) {
+        EXPECT_EQ(step, TVrnkContainer::TLoadStep::TraderEntry) << f;
+        entries.push_back(fs::path(f).filename());
+    };
+    c.LoadTradeFolder(dir.Path() + "misc");
+    EXPECT_EQ(entries, (std::vector<std::string>{"lists_b.ltx", "trade_a.ltx", "trade_self.ltx"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a_list", "b_list", "self_list"}));
+    EXPECT_EQ(c.FindItem("a_list")->GetValue("x"), "1");
+    EXPECT_EQ(c.FindItem("b_list")->GetValue("y"), "2");
+    EXPECT_EQ(c.FindItem("self_list")->GetValue("z"), "1");
 }
 
 TEST_F(HostileLtx, ParentCyclesEndEveryWalkThroughParents)

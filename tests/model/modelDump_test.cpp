@@ -56,7 +56,9 @@ struct ReadAhead : ::testing::Test {
         TVrnkContainer c;
         c.LoadThreads = threads;
         if (reported)
-            c.OnLoadFile = [reported](TVrnkContainer*, const std::string& name) { reported->push_back(name); };
+            c.OnLoadFile = [reported](TVrnkContainer*, const std::string& name, TVrnkContainer::TLoadStep) {
+                reported->push_back(name);
+            };
         c.LoadConfigFolder(config);
         std::ostringstream dump;
         vrnk_test::DumpContainer(c, config, dump);

@@ -404,7 +404,7 @@ TEST_F(GameFolder, SampleFolderLoadsTheSheetAndEverySection)
     const std::string sample = std::string(VRNK_SOURCE_DIR) + "/samples/gamedata";
     TVrnkContainer c;
     std::vector<std::string> order;
-    c.OnLoadFile = [&](TVrnkContainer* sender, const std::string& file) {
+    c.OnLoadFile = [&](TVrnkContainer* sender, const std::string&, TVrnkContainer::TLoadStep) {
         if (order.empty())
             order.push_back(sender->IconSheet ? "sheet first" : "config first");
     };

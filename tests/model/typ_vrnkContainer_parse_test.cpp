@@ -13,12 +13,14 @@ struct Reader : ::testing::Test {
     TempFolder dir;
     TVrnkContainer c;
     std::vector<std::string> loaded;
+    std::vector<TVrnkContainer::TLoadStep> steps;
 
     void SetUp() override
     {
-        c.OnLoadFile = [this](TVrnkContainer* sender, const std::string& name) {
+        c.OnLoadFile = [this](TVrnkContainer* sender, const std::string& name, TVrnkContainer::TLoadStep step) {
             EXPECT_EQ(sender, &c);
             loaded.push_back(name);
+            steps.push_back(step);
         };
     }
     TVRNKItemBase& Section(const char* name)
@@ -140,6 +142,9 @@ TEST_F(Reader, IncludesResolveBackslashesAndLetterCase)
     EXPECT_EQ(c.FindItem("top")->GetValueLine("after"), 4);
     ASSERT_EQ(loaded.size(), 4u);  // three files and the linking step
     EXPECT_EQ(loaded[1], ak);
+    using Step = TVrnkContainer::TLoadStep;
+    EXPECT_EQ(steps, (std::vector<Step>{Step::ReadFile, Step::ReadFile, Step::ReadFile, Step::Linking}));
+    EXPECT_EQ(loaded[3], "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2");
 }
 
 TEST_F(Reader, IncludeCycleIsCut)

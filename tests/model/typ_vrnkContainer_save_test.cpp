@@ -115,20 +115,12 @@ TEST_F(Saving, NewSectionsAreAppendedWithTheirClassWhenNeeded)
         {"wpn_base", "wpn_y", "wpn_base", "WP_OTHER", "\n[wpn_y]:wpn_base\nclass = WP_OTHER\ncost = 5\n"},
     };
     for (const auto& k : cases) {
-        TVRNKItemBase& source = S(k.source);
-        auto clone = source.Clone();
-        clone->Name = k.name;
-        clone->ParentsText = k.parentsText;
-        if (*k.parentsText) {
-            clone->ClearValues();
-            clone->SectionClass = k.ownClass ? k.ownClass : "";
-            clone->ClearParents();
-            clone->AddParent(&source);
-            clone->SetValue("cost", "5");
-        } else {
-            clone->SetValue("x", "5");
-        }
-        c.AddItem(std::move(clone));
+        const bool derived = *k.parentsText;
+        TVRNKItemBase* made = c.AddNewSection(S(k.source), k.name, k.parentsText, !derived);
+        ASSERT_NE(made, nullptr);
+        if (k.ownClass)
+            made->SectionClass = k.ownClass;
+        made->SetValue(derived ? "cost" : "x", "5");
     }
     c.Save();
     // Appended in the container's (name) order.
@@ -143,6 +135,52 @@ TEST_F(Saving, NewSectionsAreAppendedWithTheirClassWhenNeeded)
     EXPECT_EQ(again.FindItem("wpn_x")->GetSectionClass(), "WP_BASE");
     EXPECT_EQ(again.FindItem("wpn_y")->GetSectionClass(), "WP_OTHER");
     EXPECT_EQ(again.FindItem("plain_copy")->GetValue("x"), "5");
+}
+
+// A clone's own values are written even where they equal what its parents
+// give, each once; a derived section is written with its header alone.
+TEST_F(Saving, ClonedAndDerivedSectionsAreWrittenWithTheirOwnValuesOnce)
+{
+    Load("[wpn_base]\nclass = WP_BASE\ncost = 1\nhit = 2\n"
+         "[wpn_a]:wpn_base\ncost = 1 ; as the base\nhit = 3\n");
+    TVRNKItemBase& a = S("wpn_a");
+    EXPECT_EQ(c.AddNewSection(a, "WPN_A", a.ParentsText, true), nullptr);  // the name is taken
+    EXPECT_EQ(c.AddNewSection(a, "", a.ParentsText, true), nullptr);
+    EXPECT_FALSE(c.IsModified());
+
+    TVRNKItemBase* clone = c.AddNewSection(a, "wpn_b", a.ParentsText, true);
+    TVRNKItemBase* derived = c.AddNewSection(a, "wpn_c", a.Name, false);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(derived, nullptr);
+    ASSERT_EQ(clone->ParentCount(), 1);
+    EXPECT_EQ(clone->GetParent(0), &S("wpn_base"));
+    ASSERT_EQ(derived->ParentCount(), 1);
+    EXPECT_EQ(derived->GetParent(0), &a);
+    EXPECT_TRUE(a.HasHeirs);
+    EXPECT_FALSE(clone->HasHeirs);
+    EXPECT_EQ(derived->ValueCount(), 0);
+    EXPECT_EQ(derived->GetValue("hit"), "3");
+    EXPECT_EQ(clone->FileName, a.FileName);
+    EXPECT_EQ(dynamic_cast<TVRNKItemWeapon*>(clone) != nullptr, dynamic_cast<TVRNKItemWeapon*>(&a) != nullptr);
+    EXPECT_TRUE(c.IsModified());
+    EXPECT_EQ(c.FindItem("wpn_b"), clone);
+
+    c.Save();
+    const std::string saved = Bytes();
+    EXPECT_EQ(saved, Crlf("[wpn_base]\nclass = WP_BASE\ncost = 1\nhit = 2\n"
+                          "[wpn_a]:wpn_base\ncost = 1 ; as the base\nhit = 3\n"
+                          "\n[wpn_b]:wpn_base\ncost = 1  ; as the base\nhit = 3\n"
+                          "\n[wpn_c]:wpn_a\n"));
+    EXPECT_FALSE(c.IsModified());
+    c.Save();  // nothing is written twice
+    EXPECT_EQ(Bytes(), saved);
+
+    TVrnkContainer again;
+    again.LoadFile(file);
+    EXPECT_EQ(again.FindItem("wpn_b")->GetValue("cost"), "1");
+    EXPECT_EQ(again.FindItem("wpn_b")->GetOriginalValue("hit"), "3");
+    EXPECT_EQ(again.FindItem("wpn_c")->GetValue("hit"), "3");
+    EXPECT_EQ(again.FindItem("wpn_c")->GetSectionClass(), "WP_BASE");
 }
 
 TEST_F(Saving, OneWritePerFileAndTheBackupHoldsTheFileBeforeTheSave)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -239,6 +240,66 @@ TEST_F(Traders, AddAndRemoveItems)
     // Deleting an item takes it off the lists too.
     c.DeleteItem(c.FindItem("ammo_9x18"));
     EXPECT_FALSE(buy->HasOwnValue("ammo_9x18"));
+}
+
+// A game folder named relative to the current folder: every section keeps
+// its file's full path, so a save after the current folder changed still
+// writes the files it read.
+TEST(Container, ARelativeGamePathIsMadeAbsolute)
+{
+    TempFolder dir;
+    dir.WriteLines("game/config/system.ltx", "[base]\nv = 1\n#include \"items\\guns.ltx\"\n");
+    dir.WriteLines("game/config/items/guns.ltx", "[gun]:base\nw = 2\n");
+    dir.WriteLines("game/config/misc/trade_x.ltx", "[trader]\nbuy_condition = x_buy\n[x_buy]\ngun = 1, 1\n");
+    TempFolder elsewhere;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    struct Restore {
+        std::filesystem::path folder;
+        ~Restore() { std::filesystem::current_path(folder); }
+    } restore{saved};
+
+    struct Door {
+        const char* name;
+        std::function<void(TVrnkContainer&)> load;
+    } doors[] = {
+        {"LoadGameFolder", [](TVrnkContainer& c) { ASSERT_TRUE(c.LoadGameFolder("game")); }},
+        {"LoadConfigFolder", [](TVrnkContainer& c) { c.LoadConfigFolder("game/config"); }},
+        {"LoadFile and LoadTradeFolder",
+         [](TVrnkContainer& c) {
+             c.LoadFile("game/config/system.ltx");
+             c.LoadTradeFolder("game\\config\\misc");
+         }},
+    };
+    int round = 0;
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        std::filesystem::current_path(dir.Path());
+        TVrnkContainer c;
+        c.LoadThreads = 1;
+        door.load(c);
+        ASSERT_NE(c.FindItem("gun"), nullptr);
+        ASSERT_NE(c.FindItem("x_buy"), nullptr);
+        std::filesystem::current_path(elsewhere.Path());
+        for (int i = 0; i < c.ItemCount(); ++i) {
+            const std::string& file = c.GetItem(i)->FileName;
+            EXPECT_TRUE(!file.empty() && file.front() == '/' && std::filesystem::is_regular_file(file))
+                << c.GetItem(i)->Name << ": " << file;
+        }
+        if (!c.GamePath.empty()) {
+            EXPECT_TRUE(std::filesystem::equivalent(c.GamePath, dir.Path() + "game")) << c.GamePath;
+        }
+
+        const std::string w = std::to_string(20 + round++);
+        c.FindItem("gun")->SetValue("w", w);
+        c.FindItem("x_buy")->SetValue("gun", "3, 3");
+        c.Save();
+        EXPECT_EQ(TempFolder::ReadBytes(dir.Path() + "game/config/items/guns.ltx"),
+                  "[gun]:base\r\nw = " + w + "\r\n");
+        EXPECT_EQ(TempFolder::ReadBytes(dir.Path() + "game/config/misc/trade_x.ltx"),
+                  "[trader]\r\nbuy_condition = x_buy\r\n[x_buy]\r\ngun = 3, 3\r\n");
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() + "game"));
+        dir.WriteLines("game/config/misc/trade_x.ltx", "[trader]\nbuy_condition = x_buy\n[x_buy]\ngun = 1, 1\n");
+    }
 }
 
 // The bundled sample folder, loaded as the program loads a game folder.
