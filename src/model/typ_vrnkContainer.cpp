@@ -176,9 +176,7 @@ void TVrnkContainer::LoadFile(const std::string& fileName)
 
 void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
 {
-    std::string root = AbsolutePath(configRoot);
-    if (!root.empty() && root.back() != '/' && root.back() != '\\')
-        root += '/';
+    const std::string root = WithSlash(AbsolutePath(configRoot));
     // Linked and specialised after each of the three files: a section keeps the
     // item class it got while a parent of its name was the one found, even when
     // a later file defines that name again without a class.

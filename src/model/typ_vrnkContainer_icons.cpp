@@ -23,13 +23,6 @@ constexpr int CellSize = 50;
 constexpr const char* SheetName = "ui_icon_equipment.dds";
 constexpr const char* SheetInGame = "textures\\ui\\ui_icon_equipment.dds";
 
-std::string WithSlash(std::string path)
-{
-    if (!path.empty() && path.back() != '/' && path.back() != '\\')
-        path += '/';
-    return path;
-}
-
 }  // namespace
 
 void TVrnkContainer::SetGamePath(const std::string& path)

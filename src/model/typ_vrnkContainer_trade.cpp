@@ -28,9 +28,7 @@ bool IsTradeFileName(const std::string& name)
 void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 {
     TReadBudget::TScope load(m_readBudget);
-    std::string dir = m_resolver.Resolve(AbsolutePath(folder));
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
+    const std::string dir = WithSlash(m_resolver.Resolve(AbsolutePath(folder)));
     std::vector<std::string> names;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d))

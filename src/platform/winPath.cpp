@@ -105,7 +105,7 @@ std::string SlashPath(std::string_view path)
 std::string WithSlash(std::string_view folder)
 {
     std::string s(folder);
-    if (!s.empty() && s.back() != '/')
+    if (!s.empty() && s.back() != '/' && s.back() != '\\')
         s += '/';
     return s;
 }

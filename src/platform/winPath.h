@@ -32,7 +32,7 @@ private:
 
 // "\" as "/".
 std::string SlashPath(std::string_view path);
-// A folder's path with a "/" at its end ("" stays "").
+// A folder's path with a "/" at its end, unless it ends in "/" or "\" already ("" stays "").
 std::string WithSlash(std::string_view folder);
 // A path's folder: up to and including its last "/", "\" or ":" ("" when none).
 std::string_view FolderOfPath(std::string_view path);

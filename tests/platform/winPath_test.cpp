@@ -48,6 +48,7 @@ TEST(WinPath, PathParts)
     EXPECT_EQ(NameOfPath("a/b\\c.ltx"), "c.ltx");
     EXPECT_EQ(WithSlash("/x/y"), "/x/y/");
     EXPECT_EQ(WithSlash("/x/y/"), "/x/y/");
+    EXPECT_EQ(WithSlash("x\\y\\"), "x\\y\\");  // a game path written with "\"
     EXPECT_EQ(WithSlash(""), "");
 }
 
