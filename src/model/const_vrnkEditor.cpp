@@ -44,6 +44,25 @@ void SplitComment(std::string_view line, std::string& comment, std::string& code
     code.assign(TrimBlanks(line.substr(0, marker)));
 }
 
+TLtxLine LtxLineKind(std::string_view trimmed)
+{
+    if (trimmed.empty() || trimmed[0] == '-' || trimmed[0] == ';')
+        return TLtxLine::Skipped;
+    if (trimmed.compare(0, 8, "#include") == 0)
+        return TLtxLine::Include;
+    return trimmed[0] == '[' ? TLtxLine::Header : TLtxLine::Key;
+}
+
+std::optional<TLtxHeader> LtxHeader(std::string_view trimmed)
+{
+    const size_t close = trimmed.find(']');
+    if (trimmed.empty() || trimmed[0] != '[' || close == std::string_view::npos)
+        return std::nullopt;
+    // The character right after "]" is a separator, whatever it is.
+    return TLtxHeader{TrimBlanks(trimmed.substr(1, close - 1)),
+                      close + 2 <= trimmed.size() ? trimmed.substr(close + 2) : std::string_view()};
+}
+
 bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value)
 {
     // One pass: the first "=" and the comment marker (the first ";", else the

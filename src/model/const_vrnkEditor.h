@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,20 @@ std::string TrimQuotes(std::string_view s);
 // the first "///". With a marker both parts come back trimmed; without one,
 // Comment is empty and Code is the line unchanged.
 void SplitComment(std::string_view line, std::string& comment, std::string& code);
+
+// What a reader makes of one line of an ".ltx" file, its blanks trimmed:
+// nothing (empty, or a comment beginning with "-" or ";"), an "#include", a
+// section header (beginning with "["), or a key line.
+enum class TLtxLine { Skipped, Include, Header, Key };
+TLtxLine LtxLineKind(std::string_view trimmed);
+// A header line cut at its first "]": the name inside, trimmed, and what
+// follows the character after "]" (the parent list and its comment); nullopt
+// for a line without "]", which opens no section.
+struct TLtxHeader {
+    std::string_view Name;
+    std::string_view Rest;
+};
+std::optional<TLtxHeader> LtxHeader(std::string_view trimmed);
 
 // "key = value ; comment". True when the code part holds "=".
 bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value);

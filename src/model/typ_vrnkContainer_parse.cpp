@@ -61,27 +61,26 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
     std::string comment, code;
     while (!file.Eof()) {
         const std::string_view line = file.ReadTrimmedLineView();
-        if (line.empty() || line[0] == '-' || line[0] == ';')
+        const TLtxLine kind = LtxLineKind(line);
+        if (kind == TLtxLine::Skipped)
             continue;
 
-        if (line.compare(0, 8, "#include") == 0) {
+        if (kind == TLtxLine::Include) {
             // A comment after the name is not part of it.
-            SplitComment(std::string_view(line).substr(8), comment, code);
+            SplitComment(line.substr(8), comment, code);
             onInclude(std::string(FolderOfPath(file.FileName())) + TrimQuotes(code));
             continue;
         }
 
-        if (line[0] == '[') {
+        if (kind == TLtxLine::Header) {
             finishSection();
-            size_t close = line.find(']');
-            if (close == std::string::npos)
+            const std::optional<TLtxHeader> header = LtxHeader(line);
+            if (!header)
                 continue;
             open = std::make_unique<TVRNKItemBase>(owner);
             open->HeaderLine = file.LineNo();
-            open->Name = Trim(std::string_view(line).substr(1, close - 1));
-            // The character right after "]" is a separator, whatever it is.
-            std::string_view rest = close + 2 <= line.size() ? std::string_view(line).substr(close + 2) : "";
-            SplitComment(TrimBlanks(rest), comment, code);
+            open->Name = header->Name;
+            SplitComment(TrimBlanks(header->Rest), comment, code);
             open->ParentsText = Trim(code);
             continue;
         }

@@ -7,6 +7,7 @@
 
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkItemSpecial.h"
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "support/FileNames.h"
 #include "support/LineEnds.h"
@@ -35,38 +36,28 @@ struct SectionPlan {
     std::vector<int> deletedLines;
 };
 
+// Lines are told apart exactly as the reader tells them apart.
 bool IsHeaderLine(std::string_view raw)
 {
-    std::string_view t = TrimBlanks(raw);
-    return !t.empty() && t[0] == '[';
+    return LtxLineKind(TrimBlanks(raw)) == TLtxLine::Header;
 }
 
 // The section name of a header line, when the line is one.
 std::optional<std::string_view> HeaderName(std::string_view raw)
 {
-    std::string_view t = TrimBlanks(raw);
-    if (t.empty() || t[0] != '[')
-        return std::nullopt;
-    size_t close = t.find(']');
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    return TrimBlanks(t.substr(1, close - 1));
+    std::optional<TLtxHeader> header = LtxHeader(TrimBlanks(raw));
+    return header ? std::optional<std::string_view>(header->Name) : std::nullopt;
 }
 
 // The key the reader takes from a line; empty for lines it does not read as keys.
 std::string LineKey(std::string_view raw)
 {
     std::string_view t = TrimBlanks(raw);
-    if (t.empty() || t[0] == '-' || t[0] == ';' || t[0] == '[' || t.substr(0, 8) == "#include")
+    if (LtxLineKind(t) != TLtxLine::Key)
         return std::string();
     std::string key, comment, value;
     ParseKeyValue(t, key, comment, value);
     return key;
-}
-
-bool IsBlankByte(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
 }
 
 // A key line cut into its parts, so that a rewrite can keep every byte it does
@@ -80,7 +71,7 @@ struct TKeyLine {
     explicit TKeyLine(std::string_view raw)
     {
         size_t start = 0;
-        while (start < raw.size() && IsBlankByte(raw[start]))
+        while (start < raw.size() && IsBlank(raw[start]))
             ++start;
         Lead = raw.substr(0, start);
         std::string_view body = raw.substr(start);
@@ -91,7 +82,7 @@ struct TKeyLine {
         if (marker != std::string_view::npos)
             Comment = body.substr(marker);
         size_t codeEnd = code.size();
-        while (codeEnd > 0 && IsBlankByte(code[codeEnd - 1]))
+        while (codeEnd > 0 && IsBlank(code[codeEnd - 1]))
             --codeEnd;
         const size_t eq = code.find('=');
         HasEquals = eq != std::string_view::npos;
@@ -101,12 +92,12 @@ struct TKeyLine {
             return;
         }
         size_t keyEnd = eq;
-        while (keyEnd > 0 && IsBlankByte(code[keyEnd - 1]))
+        while (keyEnd > 0 && IsBlank(code[keyEnd - 1]))
             --keyEnd;
         Key = code.substr(0, keyEnd);
         Before = code.substr(keyEnd, eq - keyEnd);
         size_t valueStart = eq + 1;
-        while (valueStart < code.size() && IsBlankByte(code[valueStart]))
+        while (valueStart < code.size() && IsBlank(code[valueStart]))
             ++valueStart;
         if (valueStart >= codeEnd) {
             // An empty value: every blank after "=" is spacing after it.
