@@ -20,7 +20,6 @@
 #include <QRadioButton>
 
 #include <cmath>
-#include <limits>
 
 const TBodyPartMask BodyPartMasks[BodyPartCount] = {
     {"Таз (bip01_pelvis)", "bip01_pelvis"},
@@ -47,12 +46,6 @@ const char* const ActorImmunitySections[4] = {"actor_immunities_gd_master", "act
 namespace {
 
 const QString NoOutfitField = QStringLiteral("fld_NoOutfit");
-
-float NumberOrNaN(const std::string& text)
-{
-    const auto n = TWeaponTableBase::ExactNumber(text);
-    return n ? static_cast<float>(*n) : std::numeric_limits<float>::quiet_NaN();
-}
 
 // B when B >= A, else A: a hit fraction that is no number stays no number.
 double Larger(double a, double b)

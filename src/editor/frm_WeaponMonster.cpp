@@ -39,16 +39,6 @@ const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount] = {
     {"Другое (default)", "default"},
 };
 
-namespace {
-
-float NumberOrNaN(const std::string& text)
-{
-    const auto n = TWeaponTableBase::ExactNumber(text);
-    return n ? static_cast<float>(*n) : std::numeric_limits<float>::quiet_NaN();
-}
-
-}  // namespace
-
 TWeaponMonsterFrame::TWeaponMonsterFrame(QWidget* parent)
     : TWeaponTableBase(parent, QStringLiteral("WeaponMonsterFrame"), MonsterBodyPartMasks, MonsterBodyPartCount)
 {

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -110,6 +111,12 @@ std::optional<double> TWeaponTableBase::ExactNumber(std::string_view text)
         static_cast<unsigned char>(text.back()) <= ' ')
         return std::nullopt;
     return TextToFloat(text, '.');
+}
+
+float TWeaponTableBase::NumberOrNaN(std::string_view text)
+{
+    const auto n = ExactNumber(text);
+    return n ? static_cast<float>(*n) : std::numeric_limits<float>::quiet_NaN();
 }
 
 double TWeaponTableBase::StrictNumber(std::string_view text)

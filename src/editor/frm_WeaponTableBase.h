@@ -117,6 +117,8 @@ public:
     static QString ShareText(double r);
     // The number of a text with "." and nothing else around it but leading blanks.
     static std::optional<double> ExactNumber(std::string_view text);
+    // ExactNumber as a cached cell value: no number is NaN.
+    static float NumberOrNaN(std::string_view text);
     // The process's own reading; raises EConvertError when it is no number.
     static double StrictNumber(std::string_view text);
     // Part after the first ",", trimmed; the whole text without a comma.
