@@ -144,7 +144,7 @@ size_t ReadAllLines(const std::vector<std::string>& files)
     return lines;
 }
 
-// A container is made before the clock starts (it reads its parameter sets)
+// A container is made before the clock starts (with its parameter-set store)
 // and freed after it stops: neither is part of loading a folder.
 Times TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep)
 {

@@ -10,6 +10,7 @@
 #include "model/typ_UIImageProvider.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
+#include "platform/besideProgram.h"
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/Errlog.h"
@@ -367,6 +368,8 @@ void RAzedezoDivoViriDoviZE::CreateModels()
 {
     m_dictionary = std::make_unique<TVRNKDictionary>();
     m_container = std::make_unique<TVrnkContainer>();
+    m_container->ParamSets.Load();
+    m_container->IconSheetFallback = BesideProgramFile(TVrnkContainer::IconSheetName);
     m_dialogs = std::make_unique<TDialogContainer>();
     m_dialogs->SetDictionary(m_dictionary.get());
     if (!m_imageProvider)

@@ -11,10 +11,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
-TVrnkContainer::TVrnkContainer()
-{
-    ParamSets.Load();
-}
+TVrnkContainer::TVrnkContainer() = default;
 
 TVrnkContainer::~TVrnkContainer()
 {

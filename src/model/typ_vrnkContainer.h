@@ -33,7 +33,8 @@ public:
     // looked at, and when linking starts.
     using TLoadFileEvent = std::function<void(TVrnkContainer* sender, const std::string& text, TLoadStep step)>;
 
-    // Creates the parameter-set store and loads it from its file.
+    // Reads nothing: its owner loads the parameter sets (ParamSets.Load()) and
+    // says where a spare icon sheet lies (IconSheetFallback).
     TVrnkContainer();
     ~TVrnkContainer();
     TVrnkContainer(const TVrnkContainer&) = delete;
@@ -111,9 +112,13 @@ public:
     // --- the inventory icon sheet (50-pixel cells) ---
     // Sets the game folder and loads its icon sheet.
     void SetGamePath(const std::string& path);
-    // "textures\ui\ui_icon_equipment.dds" of the game folder, else the copy
-    // beside the program; no sheet when neither loads.
+    // "textures\ui\ui_icon_equipment.dds" of the game folder, else
+    // IconSheetFallback; no sheet when neither loads.
     void LoadIconSheet();
+    // The sheet used when the game folder has none (the program keeps a copy
+    // of that name beside itself); empty for none.
+    std::string IconSheetFallback;
+    static constexpr const char* IconSheetName = "ui_icon_equipment.dds";
     // A new 24-bit picture of the item's cells; null without a sheet or when
     // the item's grid values are not whole numbers inside the sheet.
     std::unique_ptr<TBitmap> GetItemIcon(const TVRNKItemBase* item) const;

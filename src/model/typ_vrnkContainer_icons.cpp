@@ -5,7 +5,6 @@
 #include "model/const_vrnkEditor.h"
 #include "model/proc_pictureFile.h"
 #include "model/typ_DIBV5Bitmap.h"
-#include "platform/besideProgram.h"
 #include "platform/numText.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr int CellSize = 50;
-constexpr const char* SheetName = "ui_icon_equipment.dds";
 constexpr const char* SheetInGame = "textures\\ui\\ui_icon_equipment.dds";
 
 }  // namespace
@@ -40,7 +38,7 @@ void TVrnkContainer::LoadIconSheet()
         TWinPathResolver resolver;
         std::string name = resolver.Resolve(GamePath + SheetInGame);
         if (!IsRegularFile(name))
-            name = BesideProgramFile(SheetName);
+            name = IconSheetFallback;
         if (!IsRegularFile(name))
             return;
         auto sheet = std::make_unique<TDIBV5Bitmap>();

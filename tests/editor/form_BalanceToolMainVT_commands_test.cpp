@@ -19,6 +19,7 @@
 #include "model/typ_ParamSetStorage.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
+#include "platform/besideProgram.h"
 #include "platform/iniFile.h"
 #include "platform/launcher.h"
 #include "support/AppPath.h"
@@ -151,6 +152,20 @@ protected:
     LauncherOverride useLauncher{launcher};
     std::unique_ptr<RAzedezoDivoViriDoviZE> w;
 };
+
+// The window says what its container reads beside the model: the stored
+// parameter sets and the spare icon sheet kept beside the program.
+TEST_F(MainWindowCommands, TheWindowLoadsTheStoredParameterSetsAndNamesTheSpareSheet)
+{
+    EXPECT_FALSE(w->Container()->ParamSets.IsSelected("my_key", 1));
+    TParamSetStorage stored;
+    stored.SetSelected("my_key", 1, true);
+    stored.Save();
+    RAzedezoDivoViriDoviZE second(QStringList{game});
+    EXPECT_TRUE(second.Container()->ParamSets.IsSelected("my_key", 1));
+    EXPECT_EQ(second.Container()->IconSheetFallback, BesideProgramFile(TVrnkContainer::IconSheetName));
+    EXPECT_FALSE(TVrnkContainer().ParamSets.IsSelected("my_key", 1)) << "a bare container reads nothing";
+}
 
 TEST_F(MainWindowCommands, SearchAndFindNextWalkTheMatchingNodesInTreeOrder)
 {

@@ -336,6 +336,9 @@ TEST(IconSheet, CopyBesideTheProgramIsReadAndTheSaveGoesIntoTheGameFolder)
             fs::create_directories(game.Path() + k.existingFolder);
         TVrnkContainer c;
         c.SetGamePath(game.Path());
+        EXPECT_EQ(c.IconSheet, nullptr) << "read a sheet nobody named";
+        c.IconSheetFallback = beside.path;
+        c.LoadIconSheet();
         ASSERT_NE(c.IconSheet, nullptr);
         ExpectBands(*c.IconSheet, 8);
         c.IconSheet->SetModified(true);
