@@ -350,7 +350,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
     for (TVRNKItemBase* s : inFile) {
         SectionPlan p{s, std::find(changed.begin(), changed.end(), s) != changed.end(), s->HeaderLine, {}, {}};
         for (int i = 0; i < s->ValueCount(); ++i) {
-            TValueData& d = s->ValueDataAt(i);
+            TValueData& d = s->MutableValueDataAt(i);
             p.values.push_back({&d, &s->GetValueName(i), d.LineNo, false, d.HasEquals});
         }
         for (int i = 0; i < s->DeletedCount(); ++i)

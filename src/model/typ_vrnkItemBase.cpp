@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -310,7 +311,12 @@ std::vector<TVRNKItemBase::ValueEntry>::const_iterator TVRNKItemBase::LowerBound
                             [](const ValueEntry& e, std::string_view k) { return *e.key < k; });
 }
 
-TValueData* TVRNKItemBase::FindOwnValueData(std::string_view key) const
+TValueData* TVRNKItemBase::OwnValueData(std::string_view key)
+{
+    return const_cast<TValueData*>(std::as_const(*this).FindOwnValueData(key));
+}
+
+const TValueData* TVRNKItemBase::FindOwnValueData(std::string_view key) const
 {
     auto it = LowerBound(key);
     return it != m_values.end() && *it->key == key ? &it->data : nullptr;
@@ -327,9 +333,9 @@ bool TVRNKItemBase::HasOwnValue(std::string_view key) const
     return FindOwnValueData(key) != nullptr;
 }
 
-TValueData* TVRNKItemBase::FindValueData(std::string_view key) const
+const TValueData* TVRNKItemBase::FindValueData(std::string_view key) const
 {
-    if (TValueData* own = FindOwnValueData(key))
+    if (const TValueData* own = FindOwnValueData(key))
         return own;
     const TVRNKItemBase* s =
         SearchParents([&](const TVRNKItemBase& p) { return p.FindOwnValueData(key) ? 1 : 0; });
@@ -381,7 +387,7 @@ std::string TVRNKItemBase::GetComment(std::string_view key) const
 
 TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
 {
-    if (TValueData* own = FindOwnValueData(key))
+    if (TValueData* own = OwnValueData(key))
         return own;
     TValueData data;
     for (const TVRNKItemBase* p : m_parents) {
@@ -510,7 +516,7 @@ void TVRNKItemBase::DeleteValue(std::string_view key)
 
 void TVRNKItemBase::SetValueLine(std::string_view key, int line)
 {
-    if (TValueData* d = FindOwnValueData(key))
+    if (TValueData* d = OwnValueData(key))
         d->LineNo = line;
 }
 
@@ -522,7 +528,7 @@ int TVRNKItemBase::GetValueLine(std::string_view key) const
 
 void TVRNKItemBase::SetValueModified(std::string_view key, bool flag)
 {
-    if (TValueData* d = FindOwnValueData(key)) {
+    if (TValueData* d = OwnValueData(key)) {
         d->Modified = flag;
         NoteChanged();
     }
@@ -536,7 +542,7 @@ bool TVRNKItemBase::IsValueModified(std::string_view key) const
 
 void TVRNKItemBase::SetHasEquals(std::string_view key, bool flag)
 {
-    if (TValueData* d = FindOwnValueData(key))
+    if (TValueData* d = OwnValueData(key))
         d->HasEquals = flag;
 }
 
@@ -551,7 +557,7 @@ const std::string& TVRNKItemBase::GetValueName(int index) const
     return *m_values.at(static_cast<size_t>(index)).key;
 }
 
-TValueData& TVRNKItemBase::ValueDataAt(int index) const
+const TValueData& TVRNKItemBase::ValueDataAt(int index) const
 {
     return m_values.at(static_cast<size_t>(index)).data;
 }
@@ -563,7 +569,7 @@ bool TVRNKItemBase::IsValueModifiedAt(int index) const
 
 void TVRNKItemBase::SetValueModifiedAt(int index, bool flag)
 {
-    ValueDataAt(index).Modified = flag;
+    MutableValueDataAt(index).Modified = flag;
     NoteChanged();
 }
 
@@ -574,7 +580,7 @@ int TVRNKItemBase::GetValueLineAt(int index) const
 
 void TVRNKItemBase::SetValueLineAt(int index, int line)
 {
-    ValueDataAt(index).LineNo = line;
+    MutableValueDataAt(index).LineNo = line;
 }
 
 bool TVRNKItemBase::IsUserValueAt(int index) const
@@ -584,7 +590,7 @@ bool TVRNKItemBase::IsUserValueAt(int index) const
 
 void TVRNKItemBase::SetUserValueAt(int index, bool flag)
 {
-    ValueDataAt(index).IsUser = flag;
+    MutableValueDataAt(index).IsUser = flag;
 }
 
 void TVRNKItemBase::GetAllValueNames(std::vector<std::string>& names) const

@@ -97,10 +97,11 @@ public:
     std::string GetInheritedValue(std::string_view key) const;
     bool HasOwnValue(std::string_view key) const;
     bool HasValue(std::string_view key) const;
-    // Pointers to value data hold until keys are added to or removed from the section.
-    TValueData* FindOwnValueData(std::string_view key) const;
-    TValueData* FindValueData(std::string_view key) const;
-    TValueData* GetOwnValueData(std::string_view key);
+    // Read-only: every change goes through the operations below, which tell
+    // the container. Pointers to value data hold until keys are added to or
+    // removed from the section.
+    const TValueData* FindOwnValueData(std::string_view key) const;
+    const TValueData* FindValueData(std::string_view key) const;
     void SetValue(std::string_view key, std::string_view value);
     void SetOriginalValue(std::string_view key, std::string_view value);
     // A key line as a reader finds it in a section being read (no parents and
@@ -121,7 +122,7 @@ public:
     bool HasEquals(std::string_view key) const;
     int ValueCount() const { return static_cast<int>(m_values.size()); }
     const std::string& GetValueName(int index) const;
-    TValueData& ValueDataAt(int index) const;
+    const TValueData& ValueDataAt(int index) const;
     bool IsValueModifiedAt(int index) const;
     void SetValueModifiedAt(int index, bool flag);
     int GetValueLineAt(int index) const;
@@ -182,9 +183,15 @@ private:
     // a pointer to it holds until the section's keys change.
     struct ValueEntry {
         const std::string* key;
-        mutable TValueData data;
+        TValueData data;
     };
     std::vector<ValueEntry>::const_iterator LowerBound(std::string_view key) const;
+    // The own value of that key to change, the container's saver included; null when none.
+    TValueData* OwnValueData(std::string_view key);
+    TValueData& MutableValueDataAt(int index) { return m_values.at(static_cast<size_t>(index)).data; }
+    // The own value of that key, made from the inherited one (or empty) when
+    // the section has none yet.
+    TValueData* GetOwnValueData(std::string_view key);
     TValueData* AddOwnValue(std::string_view key, TValueData data);
     int DeletedIndexOf(std::string_view key) const;
     // First ancestor (not this section) for which `step` answers 1; see the .cpp.

@@ -220,7 +220,7 @@ TEST(ItemBase, ParentCycleEndsEveryWalk)
     std::vector<std::string> names;
     a.GetAllValueNames(names);
     EXPECT_EQ(names, std::vector<std::string>{"x"});
-    EXPECT_EQ(a.GetOwnValueData("x")->Value(), "1");
+    EXPECT_EQ(a.FindValueData("x")->Value(), "1");
     EXPECT_FALSE(a.IsInventoryItem());
 }
 
