@@ -91,7 +91,6 @@ public:
     QCheckBox* cbxSelected;
     QCheckBox* cbxAllSection;
     QToolButton* btnRefresh;
-    TBKSplitter* BKSplitter1;
     QWidget* Panel2;
     QTabWidget* PageControl;
     QWidget* tabEdit;
@@ -100,13 +99,11 @@ public:
     QWidget* tabIcons;
     TIconEditorFrame* IconFrame;  // the icon page, with the folder from start to end
     QScrollArea* ScrollBox;       // these four are IconFrame's
-    QWidget* pnlIcons;
     QCheckBox* cbxShowAlpha;
     QWidget* tabGridTool;
     QWidget* tabWeaponArmor;
     QWidget* tabWeaponMonster;
     QFrame* pnlLoadProgress;
-    QLabel* lblLoadProgress;  // the panel's caption
     TColoredProgressBar* ProgressBar;
     QTimer* tmTreeChange;     // the tree's change event, 50 ms after the selection settles
 
@@ -115,22 +112,18 @@ public:
         *mnuClose, *mnuExit;
     QMenu* mnuLevel;
     QAction *mnuMaster, *mnuVeteran, *mnuVarnock, *mnuNovice;
-    QMenu* popTree;
     QAction *mnuOpenFile, *mnuShowIcon, *mnuReloadItem, *mnuInherit, *mnuCopyTree, *mnuClone, *mnuDeleteItem,
         *mnuAddTrade, *mnuSort, *mnuCheck, *mnuUncheck, *mnuUnselectAll;
     QMenu* mnuSortMenu;  // the entries of "Сортировать" when it has any
     QMenu* popIcon;  // IconFrame's, with its items
     QAction *mnuApply, *mnuClean, *mnuIconObj, *mnuIconCopy, *mnuIconPaste, *mnuIconSave, *mnuIconImport,
         *mnuIconDelete;
-    std::unique_ptr<TFormStorage> FormStorage;
 
     // Milliseconds of a monotonic clock, for the progress bar's pace.
     std::function<std::int64_t()> Clock;
     // --- window (caption, menus, level) ---
     void UpdateCaption();
     void UpdateMenus();
-    void mnuLevelSet(QAction* sender);
-    void mnuExitClick();
 
     // --- folder ---
     void LoadGameFolder(const QString& folder);
@@ -138,6 +131,47 @@ public:
     // ('' clears it); the folder of a load that never finished, found at start.
     void SetLoadingFolder(const QString& folder);
     QString UnfinishedLoadFolder() const;
+    void ProgressStart(int max);
+    void ProgressStep(int position);
+    void ProgressDone();
+
+    // --- tree ---
+    void BuildObjectTree();
+    void BuildObjectList();
+    TTreeNode* FocusedNode() const;
+    TVRNKItemBase* GetFocusedItem() const;
+    TTreeNode* FindObjectNode(const TModelObject* object) const;
+    void FocusNode(TTreeNode* node);
+    void SyncTreeChecks();
+    void popTreePopup();
+
+    // --- object commands ---
+    // The INI key naming the external text editor ("Открыть Файл"); without
+    // it the desktop's default program opens the file.
+    static constexpr const char* ExternalEditorSection = "ExternalEditor";
+    static constexpr const char* ExternalEditorKey = "Program";
+
+    // --- frames and pages ---
+    // The focused item's cells on the icon page.
+    void ShowItemIcon();
+
+public slots:
+    void WMOpenLastFolder();
+
+protected:
+    void setVisible(bool visible) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // --- the window's own components, handlers and steps ---
+    TBKSplitter* BKSplitter1;
+    QWidget* pnlIcons;
+    QLabel* lblLoadProgress;  // the panel's caption
+    QMenu* popTree;
+    std::unique_ptr<TFormStorage> FormStorage;
+    void mnuLevelSet(QAction* sender);
+    void mnuExitClick();
     void ReopenGameFolder(const QString& folder);
     void CloseGameFolder();
     // True when there are unsaved changes and the user did not agree to lose them.
@@ -146,35 +180,20 @@ public:
     // (it has shown its message).
     bool PostAllFrames();
     void LoadProgressMessage(const QString& fileName);
-    void ProgressStart(int max);
-    void ProgressStep(int position);
-    void ProgressDone();
     // Repaints what waits to be painted, and runs nothing else.
     void ProcessPaintMessages();
     void mnuOpenClick();
     void mnuReloadClick();
     void mnuCloseClick();
     void mnuSaveClick();
-
-    // --- tree ---
-    void BuildObjectTree();
-    void BuildObjectList();
     void rbListClick();
     void btnRefreshClick();
-    TTreeNode* FocusedNode() const;
     TModelObject* GetFocusedObject() const;
-    TVRNKItemBase* GetFocusedItem() const;
-    TTreeNode* FindObjectNode(const TModelObject* object) const;
-    void FocusNode(TTreeNode* node);
     void ObjectTreeChecked(TVRNKItemBase* section);
-    void SyncTreeChecks();
     void mnuUncheckClick(QAction* sender);
     void mnuUnselectAllClick();
-    void popTreePopup();
     void mnuSortCustomClick(int column);
     void mnuCopyTreeClick();
-
-    // --- search, parameter set, object commands ---
     void mnuSearchClick();
     void mnuFindNextClick();
     void mnuParamSetClick();
@@ -185,12 +204,6 @@ public:
     void mnuAddFileClick();
     void mnuReloadItemClick();
     void mnuOpenFileClick();
-    // The INI key naming the external text editor ("Открыть Файл"); without
-    // it the desktop's default program opens the file.
-    static constexpr const char* ExternalEditorSection = "ExternalEditor";
-    static constexpr const char* ExternalEditorKey = "Program";
-
-    // --- frames and pages ---
     // Before the focus leaves a node: false keeps the focus where it is.
     bool ObjectTreeFocusChanging();
     // Replaces the frame on "Свойства" by the focused node's.
@@ -208,21 +221,9 @@ public:
     bool FrameOpenLink(QObject* sender, const QString& value);
     // Focuses a node asked for by a frame; showProperties also brings up "Свойства".
     void WMFocusNode(bool showProperties, const QPersistentModelIndex& node);
-    // The focused item's cells on the icon page.
-    void ShowItemIcon();
-
     // Runs the handler, behind the error guard, whenever the action is triggered.
     void ConnectCommand(QAction* action, std::function<void()> handler);
 
-public slots:
-    void WMOpenLastFolder();
-
-protected:
-    void setVisible(bool visible) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void RebuildTree(bool listMode);
     void CreateComponents();
     void CreateMenus();
