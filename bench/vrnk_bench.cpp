@@ -28,6 +28,7 @@
 #include <ini.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,8 +147,18 @@ size_t ReadAllLines(const std::vector<std::string>& files)
 
 // A container is made before the clock starts (with its parameter-set store)
 // and freed after it stops: neither is part of loading a folder.
+// Frees a loaded container and hands the freed memory back to the system, so
+// that every load starts from a heap like a fresh program's, whichever load
+// ran before it (freeing a large folder would otherwise slow the next load).
+void Release(std::unique_ptr<TVrnkContainer>& keep)
+{
+    keep.reset();
+    ::malloc_trim(0);
+}
+
 Times TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep)
 {
+    Release(keep);
     keep = std::make_unique<TVrnkContainer>();
     Stopwatch watch;
     keep->LoadConfigFolder(f.Config());
@@ -366,12 +377,12 @@ int main(int argc, char** argv)
              // The first save after a load, then a save after it.
              put("save_first", TimeSave(*kept, ++saveValue % 2));
              put("save_again", TimeSave(*kept, ++saveValue % 2));
-             kept.reset();
+             Release(kept);
          }},
-        {"container_load_scale2", [&] { put("container_load_scale2", TimeLoad(scale2, kept)); kept.reset(); }},
-        {"container_load_scale4", [&] { put("container_load_scale4", TimeLoad(scale4, kept)); kept.reset(); }},
-        {"container_load_lf", [&] { put("container_load_lf", TimeLoad(allLf, kept)); kept.reset(); }},
-        {"container_load_crlf", [&] { put("container_load_crlf", TimeLoad(allCrLf, kept)); kept.reset(); }},
+        {"container_load_scale2", [&] { put("container_load_scale2", TimeLoad(scale2, kept)); Release(kept); }},
+        {"container_load_scale4", [&] { put("container_load_scale4", TimeLoad(scale4, kept)); Release(kept); }},
+        {"container_load_lf", [&] { put("container_load_lf", TimeLoad(allLf, kept)); Release(kept); }},
+        {"container_load_crlf", [&] { put("container_load_crlf", TimeLoad(allCrLf, kept)); Release(kept); }},
         {"line_reader_lf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allLf.files)); put("line_reader_lf", w.Stop()); }},
         {"line_reader_crlf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allCrLf.files)); put("line_reader_crlf", w.Stop()); }},
         {"small", [&] {
