@@ -159,6 +159,8 @@ private:
     };
     class TLoadAhead;
     TLoadAhead* m_ahead = nullptr;  // while a load reads ahead
+    // ParseFile's reading, the file's real path found.
+    void ReadFileAt(const std::string& path);
     void ParseLines(TStringFile& file);
     void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
                   const std::vector<TVRNKItemBase*>& inFile);

@@ -108,7 +108,7 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
 struct TReadFile {
     struct Step {
         std::unique_ptr<TVRNKItemBase> section;  // null for an include
-        std::string include;                     // as written, behind the file's folder
+        std::string include;                     // the real path the include names
     };
     std::vector<Step> steps;
     bool read = false;  // false: the loading thread reads the file itself
@@ -179,9 +179,10 @@ private:
                 [&](std::unique_ptr<TVRNKItemBase> section) {
                     out.steps.push_back({InOwnItemClass(std::move(section)), {}});
                 },
-                [&](std::string include) {
-                    Schedule(m_owner.m_resolver.Resolve(include));
-                    out.steps.push_back({nullptr, std::move(include)});
+                [&](const std::string& include) {
+                    std::string path = m_owner.m_resolver.Resolve(AbsolutePath(include));
+                    Schedule(path);
+                    out.steps.push_back({nullptr, std::move(path)});
                 });
             out.read = true;
         } catch (...) {
@@ -219,7 +220,11 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
     if (ahead)
         m_ahead = ahead.get();
 
-    std::string path = m_resolver.Resolve(AbsolutePath(fileName));
+    ReadFileAt(m_resolver.Resolve(AbsolutePath(fileName)));
+}
+
+void TVrnkContainer::ReadFileAt(const std::string& path)
+{
     const TChainEntry chain(m_openFiles, path);
     if (!chain.Entered())
         return;
@@ -239,7 +244,7 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
                 if (step.section)
                     AddReadSection(std::move(step.section));
                 else
-                    ParseFile(step.include);
+                    ReadFileAt(step.include);
             }
             return;
         }

@@ -11,11 +11,19 @@ void TReadBudget::Reset()
     m_charged = 0;
 }
 
+namespace {
+// A file's identity: its device and inode, so that one file reached by two names counts once.
+std::string Identity(const struct stat& st)
+{
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
+}
+}  // namespace
+
 void TReadBudget::Charge(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
-        Charge(path, std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino), static_cast<uint64_t>(st.st_size));
+        Charge(path, Identity(st), static_cast<uint64_t>(st.st_size));
     else
         Charge(path, path, 0);
 }
@@ -25,7 +33,7 @@ bool TReadBudget::ChargeRegularFile(const std::string& path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    Charge(path, std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino), static_cast<uint64_t>(st.st_size));
+    Charge(path, Identity(st), static_cast<uint64_t>(st.st_size));
     return true;
 }
 

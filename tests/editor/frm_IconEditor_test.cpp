@@ -3,6 +3,7 @@
 #include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/userInput.h"
 #include "model/typ_DIBV5Bitmap.h"
 #include "platform/bmpFile.h"
 #include "support/ui/dlg_message.h"
@@ -536,7 +537,7 @@ TEST_F(IconEditorTest, ClearMakesTheCellsTransparentBlackAndTheAlphaViewShowsIt)
     ASSERT_TRUE(opaque);
     const Pixel beside = PixelAt(Sheet(), 100, 0);
 
-    frame->cbxShowAlpha->click();
+    userInput::ClickButton(frame->cbxShowAlpha);
     EXPECT_EQ(Screen().pixel(opaque->x(), opaque->y()), qRgb(255, 255, 255));
 
     SelectCells({10, 10}, {60, 10});
@@ -572,9 +573,9 @@ TEST_F(IconEditorTest, EveryChangeOfTheSheetShows)
     Command(at, frame->mnuIconPaste);
     EXPECT_EQ(Screen().pixel(at), qRgb(0, 255, 0));
 
-    frame->cbxShowAlpha->click();
+    userInput::ClickButton(frame->cbxShowAlpha);
     EXPECT_EQ(Screen().pixel(at), qRgb(255, 255, 255));
-    frame->cbxShowAlpha->click();
+    userInput::ClickButton(frame->cbxShowAlpha);
     EXPECT_EQ(Screen().pixel(at), qRgb(0, 255, 0));
 
     SelectCells(at, at);
