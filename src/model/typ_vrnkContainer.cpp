@@ -6,8 +6,15 @@
 #include "platform/cp1251.h"
 #include "support/tokenizer.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <latch>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -115,7 +122,7 @@ TVrnkContainer::NameSlot* TVrnkContainer::FindName(std::string_view name) const
     }
 }
 
-TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name)
+TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name, uint64_t hash)
 {
     if (2 * (m_namesTaken + 1) > m_names.size()) {
         // More room; slots whose sections are all gone are left behind.
@@ -139,7 +146,6 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name)
             ++m_namesTaken;
         }
     }
-    const uint64_t hash = NameHash(name);
     const size_t mask = m_names.size() - 1;
     NameSlot* reuse = nullptr;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -159,6 +165,61 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name)
             return slot;
         }
     }
+}
+
+int TVrnkContainer::WorkerCount() const
+{
+    return LoadThreads > 0 ? LoadThreads : std::max(1, QThread::idealThreadCount());
+}
+
+QThreadPool& TVrnkContainer::Workers()
+{
+    if (!m_workers)
+        m_workers = std::make_unique<QThreadPool>();
+    m_workers->setMaxThreadCount(WorkerCount());
+    return *m_workers;
+}
+
+template <class Visit>
+void TVrnkContainer::ForEachItem(Visit&& visit)
+{
+    const size_t count = m_items.size();
+    const int threads = WorkerCount();
+    constexpr size_t chunk = 1024;
+    if (threads <= 1 || count <= chunk) {
+        for (size_t i = 0; i < count; ++i)
+            visit(i);
+        return;
+    }
+    // Chunks of sections go to whoever is free, this thread included; the
+    // first fault (out of memory) is raised here once every helper stopped.
+    std::atomic<size_t> next{0};
+    std::exception_ptr fault;
+    std::mutex faultMutex;
+    auto work = [&] {
+        try {
+            for (size_t from; (from = next.fetch_add(chunk)) < count;)
+                for (size_t i = from, end = std::min(count, from + chunk); i < end; ++i)
+                    visit(i);
+        } catch (...) {
+            next = count;
+            std::lock_guard lock(faultMutex);
+            if (!fault)
+                fault = std::current_exception();
+        }
+    };
+    const int helpers = static_cast<int>(std::min<size_t>(threads - 1, count / chunk));
+    std::latch done(helpers);
+    QThreadPool& pool = Workers();
+    for (int t = 0; t < helpers; ++t)
+        pool.start([&] {
+            work();
+            done.count_down();
+        });
+    work();
+    done.wait();
+    if (fault)
+        std::rethrow_exception(fault);
 }
 
 void TVrnkContainer::LoadFile(const std::string& fileName)
@@ -234,17 +295,21 @@ void TVrnkContainer::SpecializeItems()
     std::unordered_map<TVRNKItemBase*, TVRNKItemBase*> replaced;
     std::vector<std::unique_ptr<TVRNKItemBase>> retired;
     // Every kind is decided before any section hands its content over, since
-    // kinds come through parents that are replaced themselves.
-    std::vector<ItemClass> classes;
-    classes.reserve(m_items.size());
-    for (auto& e : m_items)
-        classes.push_back(ItemClassOfKind(e.item->GetKind()));
+    // kinds come through parents that are replaced themselves. Working out a
+    // kind only reads, so the sections are looked at side by side.
+    std::vector<ItemClass> classes(m_items.size(), ItemClass{nullptr, nullptr});
+    ForEachItem([&](size_t i) {
+        const TVRNKItemBase& item = *m_items[i].item;
+        const ItemClass cls = ItemClassOfKind(item.GetKind());
+        if (cls.type && *cls.type != typeid(item))
+            classes[i] = cls;
+    });
     for (size_t i = 0; i < m_items.size(); ++i) {
+        const ItemClass& cls = classes[i];
+        if (!cls.type)
+            continue;
         Entry& e = m_items[i];
         TVRNKItemBase* item = e.item.get();
-        const ItemClass& cls = classes[i];
-        if (!cls.type || *cls.type == typeid(*item))
-            continue;
         std::unique_ptr<TVRNKItemBase> fresh = cls.make(this);
         Retire(item);
         fresh->TakeOver(*item);
@@ -265,13 +330,10 @@ void TVrnkContainer::SpecializeItems()
         auto it = replaced.find(p);
         return it == replaced.end() ? p : it->second;
     };
-    for (auto& e : m_items)
-        for (int i = 0; i < e.item->ParentCount(); ++i) {
-            TVRNKItemBase* p = e.item->GetParent(i);
-            TVRNKItemBase* q = repoint(p);
-            if (q != p)
-                e.item->ReplaceParent(p, q);
-        }
+    ForEachItem([&](size_t i) {
+        for (TVRNKItemBase*& p : m_items[i].item->m_parents)
+            p = repoint(p);
+    });
     for (NameSlot& slot : m_names) {
         if (!slot.last)
             continue;
@@ -305,19 +367,24 @@ void TVrnkContainer::LinkParents()
     if (OnLoadFile)
         OnLoadFile(this, "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2",  // Связывание объектов
                    TLoadStep::Linking);
-    // The order of linking does not matter: each section's parents follow its own list.
-    std::vector<std::string> names;
-    for (auto& e : m_items) {
-        TVRNKItemBase* item = e.item.get();
-        if (item->ParentsText.empty())
-            continue;
-        DelimitedTextStrict(names, item->ParentsText, ',');
+    // Each section's parents follow its own list and nothing else changes
+    // while they are looked up, so the sections are linked side by side; the
+    // parents learn of their heirs afterwards.
+    ForEachItem([this](size_t i) {
+        TVRNKItemBase& item = *m_items[i].item;
+        if (item.ParentsText.empty())
+            return;
+        thread_local std::vector<std::string> names;
+        DelimitedTextStrict(names, item.ParentsText, ',');
         for (const auto& name : names) {
             TVRNKItemBase* parent = FindItem(name);
-            if (parent && parent != item)
-                item->AddParent(parent);
+            if (parent && parent != &item && !item.HasParent(parent))
+                item.m_parents.push_back(parent);
         }
-    }
+    });
+    for (auto& e : m_items)
+        for (TVRNKItemBase* parent : e.item->m_parents)
+            parent->HasHeirs = true;
 }
 
 void TVrnkContainer::ReloadItem(TVRNKItemBase* item)
@@ -364,7 +431,7 @@ TVRNKItemBase* TVrnkContainer::AddNewSection(const TVRNKItemBase& like, const st
     return item;
 }
 
-TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item)
+TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item, bool asRead)
 {
     TVRNKItemBase* raw = item.get();
     if (slot.last) {
@@ -377,7 +444,7 @@ TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKIt
     m_sorted = false;
     IndexByFile(raw);
     raw->m_inContainer = true;
-    if (raw->IsModified())
+    if (!asRead && raw->IsModified())
         m_changed.insert(raw);
     return raw;
 }

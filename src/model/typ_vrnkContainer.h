@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+class QThreadPool;
 class TBitmap;
 class TDIBV5Bitmap;
 class TStringFile;
@@ -171,11 +172,21 @@ private:
     // section is the same one (name ignoring case, same file). True when it was.
     bool MergeIntoReloadTarget(const TVRNKItemBase& read);
     // Adds a finished section; an older one of the same name from the same file goes.
-    void AddReadSection(std::unique_ptr<TVRNKItemBase> section);
+    // `nameHash` is NameHash of its name, worked out by whoever read it.
+    void AddReadSection(std::unique_ptr<TVRNKItemBase> section, uint64_t nameHash);
     // A read section whose own lines give it a kind with an item class, made
     // in that class; any other as it is (its kind may come from a parent).
     static std::unique_ptr<TVRNKItemBase> InOwnItemClass(std::unique_ptr<TVRNKItemBase> section);
     void SortIfNeeded() const;
+    // Calls `visit` with every index of the section list, on as many threads
+    // as a load uses; `visit` may only read other sections.
+    template <class Visit>
+    void ForEachItem(Visit&& visit);
+    // The threads a load shares out its work to, LoadThreads of them (made
+    // on first use and kept, so that each step of a load finds them started).
+    QThreadPool& Workers();
+    int WorkerCount() const;
+    std::unique_ptr<QThreadPool> m_workers;
     static std::string NameKey(std::string_view name);
     // A path taken from a caller, made absolute against the current folder,
     // so that every section's file stays the same file whatever folder is
@@ -200,8 +211,11 @@ private:
     size_t m_namesTaken = 0;
     static uint64_t NameHash(std::string_view name);
     NameSlot* FindName(std::string_view name) const;
-    NameSlot& FindOrAddName(std::string_view name);
-    TVRNKItemBase* AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item);
+    NameSlot& FindOrAddName(std::string_view name) { return FindOrAddName(name, NameHash(name)); }
+    NameSlot& FindOrAddName(std::string_view name, uint64_t hash);
+    // `asRead`: a section just read whole from its file, which has nothing
+    // to save (and so is not looked through for changes).
+    TVRNKItemBase* AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item, bool asRead = false);
     TVRNKItemBase* m_reloadTarget = nullptr;
     // Sections that changed since they were last saved or loaded: a save and
     // IsModified look at these only, however big the folder is.

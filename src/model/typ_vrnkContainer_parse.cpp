@@ -108,6 +108,7 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
 struct TReadFile {
     struct Step {
         std::unique_ptr<TVRNKItemBase> section;  // null for an include
+        uint64_t nameHash = 0;                   // the section's NameHash
         std::string include;                     // the real path the include names
     };
     std::vector<Step> steps;
@@ -121,11 +122,7 @@ struct TReadFile {
 // once, and reads a file itself when it comes again or was not read ahead.
 class TVrnkContainer::TLoadAhead {
 public:
-    TLoadAhead(TVrnkContainer& owner, int threads) : m_owner(owner)
-    {
-        if (threads > 0)
-            m_pool.setMaxThreadCount(threads);
-    }
+    explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner), m_pool(owner.Workers()) {}
     ~TLoadAhead()
     {
         m_stop = true;
@@ -177,12 +174,13 @@ private:
             SplitSections(
                 file, &m_owner,
                 [&](std::unique_ptr<TVRNKItemBase> section) {
-                    out.steps.push_back({InOwnItemClass(std::move(section)), {}});
+                    const uint64_t hash = NameHash(section->Name);
+                    out.steps.push_back({InOwnItemClass(std::move(section)), hash, {}});
                 },
                 [&](const std::string& include) {
                     std::string path = m_owner.m_resolver.Resolve(AbsolutePath(include));
                     Schedule(path);
-                    out.steps.push_back({nullptr, std::move(path)});
+                    out.steps.push_back({nullptr, 0, std::move(path)});
                 });
             out.read = true;
         } catch (...) {
@@ -196,7 +194,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::unordered_map<std::string, std::future<TReadFile>> m_files;
-    QThreadPool m_pool;
+    QThreadPool& m_pool;
 };
 
 void TVrnkContainer::ParseFile(const std::string& fileName)
@@ -205,7 +203,7 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
     // the one file on this thread.
     std::unique_ptr<TLoadAhead> ahead;
     if (!m_ahead && !m_reloadTarget && LoadThreads != 1)
-        ahead = std::make_unique<TLoadAhead>(*this, LoadThreads);
+        ahead = std::make_unique<TLoadAhead>(*this);
     struct EndAhead {
         TVrnkContainer& c;
         std::unique_ptr<TLoadAhead>& ahead;
@@ -242,7 +240,7 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
         if (m_ahead->Take(path, read)) {
             for (auto& step : read.steps) {
                 if (step.section)
-                    AddReadSection(std::move(step.section));
+                    AddReadSection(std::move(step.section), step.nameHash);
                 else
                     ReadFileAt(step.include);
             }
@@ -262,8 +260,10 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         [this](std::unique_ptr<TVRNKItemBase> section) {
             if (m_reloadTarget)
                 MergeIntoReloadTarget(*section);
-            else
-                AddReadSection(InOwnItemClass(std::move(section)));
+            else {
+                const uint64_t hash = NameHash(section->Name);
+                AddReadSection(InOwnItemClass(std::move(section)), hash);
+            }
         },
         [this](const std::string& include) { ParseFile(include); });
 }
@@ -280,12 +280,12 @@ bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)
     return true;
 }
 
-void TVrnkContainer::AddReadSection(std::unique_ptr<TVRNKItemBase> section)
+void TVrnkContainer::AddReadSection(std::unique_ptr<TVRNKItemBase> section, uint64_t nameHash)
 {
     // One look-up of the name: a section defined twice in one file keeps its
     // second definition only.
-    NameSlot& slot = FindOrAddName(section->Name);
+    NameSlot& slot = FindOrAddName(section->Name, nameHash);
     if (slot.last && slot.last->FileName == section->FileName)
         RemoveItem(slot.last);
-    AddToName(slot, std::move(section));
+    AddToName(slot, std::move(section), true);
 }

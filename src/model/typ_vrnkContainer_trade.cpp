@@ -128,7 +128,8 @@ void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)
         MergeIntoReloadTarget(*section);
         return;
     }
-    AddReadSection(std::move(section));
+    const uint64_t hash = NameHash(section->Name);
+    AddReadSection(std::move(section), hash);
 }
 
 namespace {
