@@ -132,7 +132,10 @@ public:
     TLoadAhead(const TLoadAhead&) = delete;
     TLoadAhead& operator=(const TLoadAhead&) = delete;
 
-    void Schedule(const std::string& path)
+    // `depth`: how many includes lead to the file. Deeper files go first, so
+    // the files are read in about the order the loading thread takes them
+    // (each file's includes before the files after it).
+    void Schedule(const std::string& path, int depth)
     {
         if (m_stop)
             return;
@@ -144,7 +147,7 @@ public:
                 return;
             it->second = promise->get_future();
         }
-        m_pool.start([this, path, promise] { promise->set_value(Read(path)); });
+        m_pool.start([this, path, depth, promise] { promise->set_value(Read(path, depth)); }, depth);
     }
 
     // The file as read ahead; false when the loading thread must read it.
@@ -163,7 +166,7 @@ public:
     }
 
 private:
-    TReadFile Read(const std::string& path)
+    TReadFile Read(const std::string& path, int depth)
     {
         TReadFile out;
         // A pipe or a device is left to the loading thread, which skips it.
@@ -179,7 +182,7 @@ private:
                 },
                 [&](const std::string& include) {
                     std::string path = m_owner.m_resolver.Resolve(AbsolutePath(include));
-                    Schedule(path);
+                    Schedule(path, depth + 1);
                     out.steps.push_back({nullptr, 0, std::move(path)});
                 });
             out.read = true;
@@ -236,7 +239,7 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
 
     TReadFile read;
     if (m_ahead) {
-        m_ahead->Schedule(path);
+        m_ahead->Schedule(path, 0);
         if (m_ahead->Take(path, read)) {
             for (auto& step : read.steps) {
                 if (step.section)

@@ -451,12 +451,28 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
         return;
     }
     // Sorted by key once, the last line of each key kept: one allocation for
-    // the whole list instead of one insertion per line.
-    static thread_local std::vector<uint32_t> order;  // reused from section to section
+    // the whole list instead of one insertion per line. Keys are ordered as
+    // bytes; their first eight bytes, read as one big-endian number, settle
+    // almost every comparison without looking further.
+    struct Sorted {
+        uint64_t prefix;
+        uint32_t line;
+    };
+    static thread_local std::vector<Sorted> order;  // reused from section to section
     order.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = static_cast<uint32_t>(i);
-    auto less = [&](uint32_t a, uint32_t b) { return lines[a].Key < lines[b].Key; };
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& key = lines[i].Key;
+        uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+        order[i] = {prefix, static_cast<uint32_t>(i)};
+    }
+    auto less = [&](const Sorted& a, const Sorted& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : lines[a.line].Key < lines[b.line].Key;
+    };
+    auto same = [&](const Sorted& a, const Sorted& b) {
+        return a.prefix == b.prefix && lines[a.line].Key == lines[b.line].Key;
+    };
     if (count <= 64) {
         // A section's handful of keys: an insertion sort needs no buffer.
         for (size_t i = 1; i < count; ++i)
@@ -467,12 +483,12 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
     }
     size_t unique = 0;
     for (size_t i = 0; i < count; ++i)
-        unique += i + 1 == count || lines[order[i]].Key != lines[order[i + 1]].Key;
+        unique += i + 1 == count || !same(order[i], order[i + 1]);
     m_values.reserve(unique);
     for (size_t i = 0; i < count; ++i) {
-        if (i + 1 < count && lines[order[i]].Key == lines[order[i + 1]].Key)
+        if (i + 1 < count && same(order[i], order[i + 1]))
             continue;
-        const TLoadedValue& l = lines[order[i]];
+        const TLoadedValue& l = lines[order[i].line];
         ValueEntry& e = m_values.emplace_back(ValueEntry{InternKey(l.Key), TValueData()});
         e.data.SetLoaded(l.Value);
         e.data.SetComment(l.Comment);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +197,30 @@ TEST(ItemBase, ValuesAreKeptInKeyOrderCaseSensitively)
     EXPECT_EQ(s.GetValueName(1), "a");
     EXPECT_EQ(s.GetValueName(2), "b");
     EXPECT_EQ(s.GetValue("A"), "");
+}
+
+// A section read whole gets its keys in one go: ordered by their bytes
+// (beyond the first eight, high Cyrillic bytes after Latin ones), each
+// repeated key with its last line.
+TEST(ItemBase, ReadKeysAreOrderedByTheirBytes)
+{
+    const std::vector<std::string> keys = {"hit_power_2", "hit_power_1", "hit_powe", "hit_power", "\xE0\xE1",
+                                           "hit_power_1", "Z", "hit_power_10", "a", "hit_power_1x", "abcdefgh"};
+    std::vector<TLoadedValue> lines;
+    for (size_t i = 0; i < keys.size(); ++i)
+        lines.push_back({keys[i], std::to_string(i), "", static_cast<int>(i + 2), true});
+    TVRNKItemBase s{nullptr};
+    s.SetLoadedValues(lines, lines.size());
+
+    std::vector<std::string> expected(keys.begin(), keys.end());
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    ASSERT_EQ(s.ValueCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < s.ValueCount(); ++i)
+        EXPECT_EQ(s.GetValueName(i), expected[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(s.GetValue("hit_power_1"), "5");
+    EXPECT_EQ(s.GetValueLine("hit_power_1"), 7);
+    EXPECT_FALSE(s.IsValueModified("hit_power_1"));
 }
 
 // Sections in the files may name each other as parents in a circle; every
