@@ -112,6 +112,7 @@ struct TReadFile {
         std::string include;                     // the real path the include names
     };
     std::vector<Step> steps;
+    TReadBudget::TFileFacts facts;  // what the file was when it was read
     bool read = false;  // false: the loading thread reads the file itself
 };
 
@@ -169,9 +170,13 @@ private:
     TReadFile Read(const std::string& path, int depth)
     {
         TReadFile out;
-        // A pipe or a device is left to the loading thread, which skips it.
-        if (m_stop || !IsRegularFile(path))
+        if (m_stop)
             return out;
+        // A pipe or a device is left to the loading thread, which skips it.
+        std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(path);
+        if (!facts)
+            return out;
+        out.facts = std::move(*facts);
         try {
             TStringFile file(path, TStringFile::fmOpenRead);
             SplitSections(
@@ -232,15 +237,14 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
     // Includes that fan out would read the same files over and over. A
     // folder, device or pipe named by an include is skipped like a missing file.
     TReadBudget::TScope load(m_readBudget);
-    if (!m_readBudget.ChargeRegularFile(path))
-        return;
-    if (OnLoadFile)
-        OnLoadFile(this, path, TLoadStep::ReadFile);
-
     TReadFile read;
     if (m_ahead) {
         m_ahead->Schedule(path, 0);
         if (m_ahead->Take(path, read)) {
+            // Charged as the reading thread found the file.
+            m_readBudget.Charge(path, std::move(read.facts));
+            if (OnLoadFile)
+                OnLoadFile(this, path, TLoadStep::ReadFile);
             for (auto& step : read.steps) {
                 if (step.section)
                     AddReadSection(std::move(step.section), step.nameHash);
@@ -250,6 +254,10 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
             return;
         }
     }
+    if (!m_readBudget.ChargeRegularFile(path))
+        return;
+    if (OnLoadFile)
+        OnLoadFile(this, path, TLoadStep::ReadFile);
     // On the heap: its read buffer would otherwise sit on the stack once per
     // level of a deep include chain.
     auto file = std::make_unique<TStringFile>(path, TStringFile::fmOpenRead);

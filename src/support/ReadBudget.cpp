@@ -28,12 +28,20 @@ void TReadBudget::Charge(const std::string& path)
         Charge(path, path, 0);
 }
 
-bool TReadBudget::ChargeRegularFile(const std::string& path)
+std::optional<TReadBudget::TFileFacts> TReadBudget::RegularFile(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return TFileFacts{Identity(st), static_cast<uint64_t>(st.st_size)};
+}
+
+bool TReadBudget::ChargeRegularFile(const std::string& path)
+{
+    std::optional<TFileFacts> facts = RegularFile(path);
+    if (!facts)
         return false;
-    Charge(path, Identity(st), static_cast<uint64_t>(st.st_size));
+    Charge(path, std::move(*facts));
     return true;
 }
 

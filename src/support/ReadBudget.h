@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -48,6 +49,15 @@ public:
     // Charge for a regular file, looked at once; false, charging nothing, for
     // anything else (missing, a folder, a device, a pipe).
     bool ChargeRegularFile(const std::string& path);
+    // A regular file's identity and size from one look (on any thread);
+    // nothing for anything else.
+    struct TFileFacts {
+        std::string Identity;
+        uint64_t Size = 0;
+    };
+    static std::optional<TFileFacts> RegularFile(const std::string& path);
+    // Charges one opening of a regular file that RegularFile looked at.
+    void Charge(const std::string& path, TFileFacts facts) { Charge(path, std::move(facts.Identity), facts.Size); }
 
     uint64_t Charged() const { return m_charged; }
     uint64_t Distinct() const { return m_distinct; }
