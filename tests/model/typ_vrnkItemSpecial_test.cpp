@@ -168,6 +168,8 @@ const DerivedCase WeaponCases[] = {
     {"NoAmmoReliability",
      {Weapon({{"ammo_class", ""}, {"condition_shot_dec", "0.5"}, {"misfire_probability", "0.02"}})}, 6, 100.0},
     {"CommasOnlyIsNoAmmo", {Weapon({{"ammo_class", ",,"}, {"hit_power", "0.5"}})}, 0, -1.0},
+    // A blank piece is a piece: a name of no section, not "no ammunition".
+    {"BlankPieceIsAnUnknownName", {Weapon({{"ammo_class", ", ,"}, {"hit_power", "0.5"}})}, 0, -0.5},
     // Names that are no ammunition leave best0 at -1.
     {"UnknownAmmoDamage", {Weapon({{"ammo_class", "nothing_1, nothing_2"}, {"hit_power", "0.5"}})}, 0, -0.5},
     {"UnknownAmmoBestAmmo", {Weapon({{"ammo_class", "nothing_1"}, {"hit_power", "0.5"}})}, 7, -1.0},
