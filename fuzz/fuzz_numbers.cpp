@@ -12,13 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text = fuzz::AsText(data, size);
     for (std::uint8_t level = 0; level < 4; ++level) {
-        DifficultyLevel = level;
         try {
-            ValueToFloat(text, 1.5);
+            ValueToFloat(text, 1.5, level);
         } catch (const EConvertError&) {
         }
     }
-    DifficultyLevel = 0;
     for (char separator : {'.', ','}) {
         const auto value = TextToFloat(text, separator);
         if (value && std::isfinite(*value) && !TextToFloat(FloatToText(*value, separator), separator))

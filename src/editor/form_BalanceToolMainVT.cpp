@@ -368,6 +368,8 @@ void RAzedezoDivoViriDoviZE::CreateModels()
 {
     m_dictionary = std::make_unique<TVRNKDictionary>();
     m_container = std::make_unique<TVrnkContainer>();
+    // The level chosen stays when another folder is opened.
+    m_container->SetDifficultyLevel(MenuLevel());
     m_container->ParamSets.Load();
     m_container->IconSheetFallback = BesideProgramFile(TVrnkContainer::IconSheetName);
     m_dialogs = std::make_unique<TDialogContainer>();
@@ -525,6 +527,17 @@ void RAzedezoDivoViriDoviZE::UpdateMenus()
     mnuClone->setVisible(!mnuCopyTree->isVisible());
 }
 
+std::uint8_t RAzedezoDivoViriDoviZE::MenuLevel() const
+{
+    if (mnuMaster->isChecked())
+        return 0;
+    if (mnuVeteran->isChecked())
+        return 1;
+    if (mnuVarnock->isChecked())
+        return 2;
+    return 3;
+}
+
 void RAzedezoDivoViriDoviZE::mnuLevelSet(QAction* sender)
 {
     if (sender) {
@@ -532,14 +545,8 @@ void RAzedezoDivoViriDoviZE::mnuLevelSet(QAction* sender)
             a->setChecked(false);
         sender->setChecked(true);
     }
-    if (mnuMaster->isChecked())
-        DifficultyLevel = 0;
-    else if (mnuVeteran->isChecked())
-        DifficultyLevel = 1;
-    else if (mnuVarnock->isChecked())
-        DifficultyLevel = 2;
-    else
-        DifficultyLevel = 3;
+    if (m_container)
+        m_container->SetDifficultyLevel(MenuLevel());
     RefreshGridToolTab();
     RefreshWeaponArmorTab();
     RefreshWeaponMonsterTab();

@@ -171,6 +171,8 @@ private:
     QMenu* popTree;
     std::unique_ptr<TFormStorage> FormStorage;
     void mnuLevelSet(QAction* sender);
+    // The difficulty level the level menu shows (novice when none is checked).
+    std::uint8_t MenuLevel() const;
     void mnuExitClick();
     void ReopenGameFolder(const QString& folder);
     void CloseGameFolder();

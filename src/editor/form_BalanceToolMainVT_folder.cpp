@@ -112,7 +112,7 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
     pnlGamedata->clear();
     m_gameFolder = folder;
     const std::string game = LocalPath(folder);
-    const std::string root = TVrnkContainer::ConfigRoot(game);
+    const std::string root = m_container->ConfigRoot(game);
     const std::string systemLtx = TWinPathResolver().Resolve(root + "system.ltx");
     if (!IsRegularFile(systemLtx)) {
         MessageDlg(QStringLiteral("Файл %1 не найден.").arg(DisplayPath(root + "system.ltx")), mtError, mbOKOnly);

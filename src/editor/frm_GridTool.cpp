@@ -90,7 +90,7 @@ bool TEquationProvider::GetValue(const std::string& Name, double& Value)
         return Value >= 0;
     }
     // A parameter the section lacks counts as 0; a text that is no number raises.
-    Value = ValueToFloat(Item->GetValue(Name), 0);
+    Value = ValueToFloat(Item->GetValue(Name), 0, DifficultyLevelOf(*Item));
     return true;
 }
 
@@ -588,7 +588,7 @@ int TGridToolFrame::Compare(int row1, int row2) const
     QString s2 = cdsData.RowDisplayText(row2, column);
     if (gridData->ColumnSort(column) == TColumnSort::csDown)
         std::swap(s1, s2);
-    return CompareNumberOrText(s1, s2);
+    return CompareNumberOrText(s1, s2, m_container ? m_container->DifficultyLevel() : 0);
 }
 
 // ---------------------------------------------------------------- menu

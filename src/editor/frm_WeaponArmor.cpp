@@ -120,7 +120,7 @@ QWidget* TWeaponArmorFrame::EditPanel() const
 
 bool TWeaponArmorFrame::HasKAp() const
 {
-    return ConfigsLayout;
+    return ConfigsLayout();
 }
 
 bool TWeaponArmorFrame::HasHitFraction(const TVRNKItemBase* Section)
@@ -215,7 +215,7 @@ float TWeaponArmorFrame::GetBoneDamage()
     TVRNKItemBase* condition;
     TVRNKItemBase* damage;
     if (!radNPC->isChecked()) {
-        immunity = Container()->FindItem(ActorImmunitySections[DifficultyLevel % 4]);
+        immunity = Container()->FindItem(ActorImmunitySections[DifficultyLevel() % 4]);
         condition = Container()->FindItem("actor_condition");
         damage = ActorDamage;
     } else {
@@ -225,12 +225,12 @@ float TWeaponArmorFrame::GetBoneDamage()
     }
     try {
         if (immunity)
-            b = static_cast<float>(ValueToFloat(immunity->GetValue("fire_wound_immunity"), 0));
+            b = static_cast<float>(ValueToFloat(immunity->GetValue("fire_wound_immunity"), 0, DifficultyLevel()));
     } catch (const EConvertError&) {
     }
     try {
         if (condition)
-            b = static_cast<float>(ValueToFloat(condition->GetValue("health_hit_part"), 0) * b);
+            b = static_cast<float>(ValueToFloat(condition->GetValue("health_hit_part"), 0, DifficultyLevel()) * b);
     } catch (const EConvertError&) {
     }
     if (damage) {
@@ -256,8 +256,8 @@ void TWeaponArmorFrame::CalcColumn(TField& Field)
         return;
     float v;
     if (!CacheGet(name + QStringLiteral("_hf"), v)) {
-        const std::string hf = ConfigsLayout && outfit ? outfit->GetValue("hit_fraction_actor")
-                                                       : profile->GetValue(HitFractionKey(profile));
+        const std::string hf = ConfigsLayout() && outfit ? outfit->GetValue("hit_fraction_actor")
+                                                         : profile->GetValue(HitFractionKey(profile));
         CachePut(name + QStringLiteral("_hf"), NumberOrNaN(hf));
     }
     if (!CacheGet(name + QStringLiteral("_bn"), v))
@@ -277,7 +277,7 @@ void TWeaponArmorFrame::CalcCell(const QString& CacheName, TField& Field)
     float bd = GetBoneDamage();
     try {
         const float kh = KhFactor();
-        const double hp = ValueToFloat(Bytes(cdsData.FieldByName(QStringLiteral("hit_power")).AsString()), 0) * kh;
+        const double hp = ValueToFloat(Bytes(cdsData.FieldByName(QStringLiteral("hit_power")).AsString()), 0, DifficultyLevel()) * kh;
         const TVRNKItemBase* weapon = RowWeapon();
         if (!weapon)
             return;
@@ -285,7 +285,7 @@ void TWeaponArmorFrame::CalcCell(const QString& CacheName, TField& Field)
         double kAp = 0;
         if (weapon->GetKind() != kindGrenade) {
             kHit = StrictNumber(Bytes(cdsData.FieldByName(QStringLiteral("k_hit")).AsString()));
-            if (ConfigsLayout)
+            if (ConfigsLayout())
                 kAp = StrictNumber(Bytes(cdsData.FieldByName(QStringLiteral("k_ap")).AsString()));
             const TVRNKItemBase* ammo = RowAmmo();
             if (!ammo)
@@ -293,7 +293,7 @@ void TWeaponArmorFrame::CalcCell(const QString& CacheName, TField& Field)
             bd = static_cast<float>(StrictNumber(ammo->GetValue("buck_shot")) * bd);
         }
         double r;
-        if (ConfigsLayout) {
+        if (ConfigsLayout()) {
             if (kAp > 0 && kAp > bn)
                 r = Larger(hf, hp * kHit * (kAp - bn) / kAp);
             else
@@ -315,7 +315,7 @@ bool TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
     TVRNKItemBase* profile;
     if (!FindTarget(FieldName, outfit, profile))
         return false;
-    if (ConfigsLayout && outfit) {
+    if (ConfigsLayout() && outfit) {
         m_hfKey = "hit_fraction_actor";
         edtHF->setText(Text(outfit->GetValue(m_hfKey)));
     } else {
@@ -392,7 +392,7 @@ void TWeaponArmorFrame::ApplyCellEditor()
     if (changed[2])
         written = SetBoneHitScale(bytes[2]) || written;
     if (changed[1]) {
-        TVRNKItemBase* section = ConfigsLayout && outfit ? outfit : profile;
+        TVRNKItemBase* section = ConfigsLayout() && outfit ? outfit : profile;
         // An emptied field never makes a key the section did not have.
         if (!bytes[1].empty() || section->HasValue(m_hfKey)) {
             section->SetValue(m_hfKey, bytes[1]);

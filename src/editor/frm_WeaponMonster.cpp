@@ -125,9 +125,9 @@ void TWeaponMonsterFrame::CalcCell(const QString& FieldName, TVRNKItemBase* Mons
     if (!CacheGet(FieldName + QStringLiteral("_bn"), bn) || !CacheGet(FieldName + QStringLiteral("_im"), im))
         return;
     try {
-        const double hhp = ValueToFloat(Monster->GetValue("health_hit_part"), 0);
+        const double hhp = ValueToFloat(Monster->GetValue("health_hit_part"), 0, DifficultyLevel());
         const float kh = KhFactor();
-        const double hp = ValueToFloat(Bytes(cdsData.FieldByName(QStringLiteral("hit_power")).AsString()), 0) * kh;
+        const double hp = ValueToFloat(Bytes(cdsData.FieldByName(QStringLiteral("hit_power")).AsString()), 0, DifficultyLevel()) * kh;
         const TVRNKItemBase* weapon = RowWeapon();
         if (!weapon)
             return;

@@ -342,6 +342,16 @@ TWeaponTableBase::~TWeaponTableBase()
     gridData->SetDataSet(nullptr);
 }
 
+std::uint8_t TWeaponTableBase::DifficultyLevel() const
+{
+    return m_container ? m_container->DifficultyLevel() : 0;
+}
+
+bool TWeaponTableBase::ConfigsLayout() const
+{
+    return m_container && m_container->ConfigsLayout();
+}
+
 void TWeaponTableBase::StoreSection()
 {
     FormStorage.IniSection = std::string(FrameStorageSectionPrefix) + objectName().toStdString();
@@ -645,7 +655,7 @@ int TWeaponTableBase::gridDataCompare(int row1, int row2) const
     QString t2 = gridData->DisplayText(row2, column);
     if (gridData->ColumnSort(column) != TColumnSort::csUp)
         std::swap(t1, t2);
-    return CompareNumberOrText(t1, t2, &StripPercent);
+    return CompareNumberOrText(t1, t2, DifficultyLevel(), &StripPercent);
 }
 
 // ---------------------------------------------------------------- editing

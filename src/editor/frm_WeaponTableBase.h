@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     void SetContainer(TVrnkContainer* Container) { m_container = Container; }
     void SetDictionary(TVRNKDictionary* Dictionary) { m_dictionary = Dictionary; }
     TVrnkContainer* Container() const { return m_container; }
+    // The container's reading settings; level 0 and "config\" without one.
+    std::uint8_t DifficultyLevel() const;
+    bool ConfigsLayout() const;
 
     void LoadData(TModelObject* Data) override;
     // Posts a pending row edit (writing it into the sections) and stores the

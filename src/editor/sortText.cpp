@@ -7,10 +7,10 @@
 
 namespace {
 
-std::optional<double> Number(const QString& text)
+std::optional<double> Number(const QString& text, std::uint8_t level)
 {
     try {
-        return ValueToFloat(Bytes(text), 0);
+        return ValueToFloat(Bytes(text), 0, level);
     } catch (const EConvertError&) {
         return std::nullopt;
     }
@@ -18,10 +18,10 @@ std::optional<double> Number(const QString& text)
 
 }  // namespace
 
-int CompareNumberOrText(const QString& a, const QString& b, TNumberPart numberPart)
+int CompareNumberOrText(const QString& a, const QString& b, std::uint8_t level, TNumberPart numberPart)
 {
-    const auto n1 = Number(numberPart ? numberPart(a) : a);
-    const auto n2 = Number(numberPart ? numberPart(b) : b);
+    const auto n1 = Number(numberPart ? numberPart(a) : a, level);
+    const auto n2 = Number(numberPart ? numberPart(b) : b, level);
     if (n1 && n2)
         return *n1 < *n2 ? -1 : (*n1 > *n2 ? 1 : 0);
     const int c = a.compare(b, Qt::CaseInsensitive);

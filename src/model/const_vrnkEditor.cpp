@@ -279,11 +279,9 @@ const char* const MonsterDamageGroups[MonsterDamageGroupCount] = {
     "default", "bip01_pelvis", "bip01_spine", "bip01_neck", "bip01_head",
 };
 
-std::uint8_t DifficultyLevel = 0;
-bool ConfigsLayout = false;
 char UserDecimalSeparator = '.';
 
-double ValueToFloat(std::string_view value, double defaultValue)
+double ValueToFloat(std::string_view value, double defaultValue, std::uint8_t level)
 {
     if (value.empty())
         return defaultValue;
@@ -291,10 +289,10 @@ double ValueToFloat(std::string_view value, double defaultValue)
     std::vector<std::string> items;
     if (value.find(',') != std::string_view::npos) {
         DelimitedTextStrict(items, value, ',');
-        if (items.size() <= DifficultyLevel)
+        if (items.size() <= level)
             throw EConvertError("'" + std::string(value) + "' не содержит значения для уровня сложности " +
-                                std::to_string(DifficultyLevel));
-        number = items[DifficultyLevel];
+                                std::to_string(level));
+        number = items[level];
     }
     // Game values always use "."; the process separator may be switched for an export.
     auto result = TextToFloat(number, '.');

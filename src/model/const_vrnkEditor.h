@@ -115,15 +115,13 @@ extern const char* const MonsterDamageGroups[MonsterDamageGroupCount];
 constexpr int BuiltInParamCaptionCount = 119;
 extern const TKeyCaption BuiltInParamCaptions[BuiltInParamCaptionCount];
 
-// --- process-wide reading settings -----------------------------------------
+// --- reading settings -------------------------------------------------------
 
-// 0 master, 1 veteran, 2 experienced, 3 novice: selects the element of
-// per-level comma lists such as "hit_power".
+// The difficulty levels, 0 master, 1 veteran, 2 experienced, 3 novice: a
+// level selects the element of per-level comma lists such as "hit_power".
+// Each folder has its own level (TVrnkContainer::DifficultyLevel).
 constexpr int DifficultyCount = 4;
-extern std::uint8_t DifficultyLevel;
 extern const char* const DifficultyCaptions[DifficultyCount];
-// The open folder keeps its configuration under "configs\" rather than "config\".
-extern bool ConfigsLayout;
 // The user's own decimal separator, kept at start-up; "." is used everywhere else.
 extern char UserDecimalSeparator;
 
@@ -143,5 +141,6 @@ public:
 };
 
 // The number in a parameter value: an empty value gives `defaultValue`; a
-// comma list gives its element for the difficulty level. Raises EConvertError.
-double ValueToFloat(std::string_view value, double defaultValue);
+// comma list gives its element for the difficulty level `level`. Raises
+// EConvertError.
+double ValueToFloat(std::string_view value, double defaultValue, std::uint8_t level);

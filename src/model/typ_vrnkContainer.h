@@ -71,14 +71,24 @@ public:
     void LoadConfigFolder(const std::string& configRoot);
     // The configuration root of a game folder, with a trailing "/": its
     // "config" folder (any letter case), else its "configs" folder, which
-    // also sets ConfigsLayout.
-    static std::string ConfigRoot(const std::string& gamePath);
+    // also sets this container's ConfigsLayout.
+    std::string ConfigRoot(const std::string& gamePath);
     // The configuration root, the icon sheet, then LoadConfigFolder; false
     // (nothing loaded) when the root has no "system.ltx".
     bool LoadGameFolder(const std::string& gamePath);
     // Re-reads the file of one section and merges only into it.
     void ReloadItem(TVRNKItemBase* item);
     TVRNKItemBase* ReloadTarget() const { return m_reloadTarget; }
+
+    // --- the folder's reading settings ---
+    // The difficulty level (0 master .. 3 novice) at which per-level values
+    // of this folder's sections are read.
+    std::uint8_t DifficultyLevel() const { return m_difficultyLevel; }
+    void SetDifficultyLevel(std::uint8_t level) { m_difficultyLevel = level; }
+    // The folder keeps its configuration under "configs\" rather than
+    // "config\". Item classes read it when they are made.
+    bool ConfigsLayout() const { return m_configsLayout; }
+    void SetConfigsLayout(bool configs) { m_configsLayout = configs; }
 
     // --- sections ---
     TVRNKItemBase* AddItem(std::unique_ptr<TVRNKItemBase> item);
@@ -245,4 +255,12 @@ private:
     };
     TReadBudget m_readBudget;              // bounds one load's reading by its distinct bytes
     TWinPathResolver m_resolver;
+    std::uint8_t m_difficultyLevel = 0;
+    bool m_configsLayout = false;
 };
+
+// The difficulty level of the folder an item belongs to; 0 for an item of none.
+inline std::uint8_t DifficultyLevelOf(const TVRNKItemBase& item)
+{
+    return item.Owner ? item.Owner->DifficultyLevel() : 0;
+}

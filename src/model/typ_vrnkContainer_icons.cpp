@@ -123,8 +123,8 @@ std::string TVrnkContainer::ConfigRoot(const std::string& gamePath)
     const std::string folder = WithSlash(AbsolutePath(gamePath));
     TWinPathResolver resolver;
     std::string root = resolver.Resolve(folder + "config");
-    ConfigsLayout = !IsFolder(root);
-    if (ConfigsLayout)
+    m_configsLayout = !IsFolder(root);
+    if (m_configsLayout)
         root = resolver.Resolve(folder + "configs");
     return root + '/';
 }

@@ -64,7 +64,7 @@ double KeyNumber(const TVRNKItemBase& item, const char* key)
 // A per-level value; `defaultValue` for an empty one.
 double Level(const TVRNKItemBase& item, const char* key, double defaultValue)
 {
-    return ValueToFloat(item.GetValue(key), defaultValue);
+    return ValueToFloat(item.GetValue(key), defaultValue, DifficultyLevelOf(item));
 }
 
 // The section whose name is the value of `key`; nullptr when there is none.
@@ -209,7 +209,7 @@ const char* const AmmoCaptions[] = {
 TVRNKItemAmmo::TVRNKItemAmmo(TVrnkContainer* owner) : TVRNKItemBase(owner)
 {
     // Armour piercing counts only where the game reads it.
-    DerivedCount = ConfigsLayout ? 3 : 2;
+    DerivedCount = owner && owner->ConfigsLayout() ? 3 : 2;
 }
 
 double TVRNKItemAmmo::GetDerivedValue(int index) const

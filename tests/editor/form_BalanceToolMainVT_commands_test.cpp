@@ -69,7 +69,6 @@ protected:
     {
         SetRussianMessageTexts();
         ForgetSettings();
-        DifficultyLevel = 0;
         std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
                               std::filesystem::copy_options::recursive);
         game = QString::fromStdString(folder.Path() + "gamedata/");

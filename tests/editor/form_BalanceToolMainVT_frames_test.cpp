@@ -75,7 +75,6 @@ protected:
         ini->Refresh();
         ini->EraseSection("RAzedezoDivoViriDoviZE");
         ini->UpdateFile();
-        DifficultyLevel = 0;
         std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
                               std::filesystem::copy_options::recursive);
         game = QString::fromStdString(folder.Path() + "gamedata/");

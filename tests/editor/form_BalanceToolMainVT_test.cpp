@@ -45,7 +45,6 @@ protected:
         ini->Refresh();
         ini->EraseSection("RAzedezoDivoViriDoviZE");
         ini->UpdateFile();
-        DifficultyLevel = 0;
         std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
                               std::filesystem::copy_options::recursive);
         game = QString::fromStdString(folder.Path() + "gamedata/");
@@ -124,7 +123,7 @@ TEST_F(MainWindowTest, EndToEnd)
 
     // The level menu keeps one item checked.
     w->mnuVeteran->trigger();
-    EXPECT_EQ(DifficultyLevel, 1);
+    EXPECT_EQ(w->Container()->DifficultyLevel(), 1);
     EXPECT_FALSE(w->mnuMaster->isChecked());
     EXPECT_TRUE(w->mnuVeteran->isChecked());
 
@@ -141,7 +140,6 @@ TEST_F(MainWindowTest, EndToEnd)
     answers.Results = {mrYes};
     EXPECT_TRUE(w->close());
     w.reset();
-    DifficultyLevel = 0;
 
     // The next start without arguments: the folder, the mode and the level come back.
     answers.Requests.clear();
@@ -151,10 +149,30 @@ TEST_F(MainWindowTest, EndToEnd)
     EXPECT_TRUE(w->mnuVeteran->isChecked());
     EXPECT_LT(w->pnlTree->width(), w->width() / 2);
     EXPECT_GT(w->Panel2->width(), w->width() / 2);
-    EXPECT_EQ(DifficultyLevel, 1);
+    EXPECT_EQ(w->Container()->DifficultyLevel(), 1);
     EXPECT_NE(Child(Group(*w, kindWeapon), "wpn_ak74_short"), nullptr);
     // Nothing changed: closing asks nothing.
     EXPECT_TRUE(w->close());
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+TEST_F(MainWindowTest, TheChosenLevelStaysWithTheFolderOpenedNext)
+{
+    auto w = Start({game});
+    w->mnuNovice->trigger();
+    EXPECT_EQ(w->Container()->DifficultyLevel(), 3);
+
+    // Reloaded, closed and opened again: each new folder is read at the level
+    // the menu shows, from the moment it is made.
+    const TVrnkContainer* first = w->Container();
+    w->mnuReload->trigger();
+    ASSERT_NE(w->Container(), first);
+    EXPECT_EQ(w->Container()->DifficultyLevel(), 3);
+    w->mnuClose->trigger();
+    EXPECT_EQ(w->Container()->DifficultyLevel(), 3);
+    w->LoadGameFolder(game);
+    EXPECT_EQ(w->Container()->DifficultyLevel(), 3);
+    EXPECT_TRUE(w->mnuNovice->isChecked());
     EXPECT_TRUE(answers.Requests.empty());
 }
 
@@ -195,7 +213,7 @@ TEST_F(MainWindowTest, FolderWithoutConfigurationNamesTheMissingFile)
     EXPECT_EQ(w->windowTitle(), kTitle + " [" + QString::fromStdString(empty) + "]");
     EXPECT_TRUE(w->TreeModel->Root()->Children.empty());
     EXPECT_TRUE(w->pnlGamedata->text().isEmpty());
-    EXPECT_TRUE(ConfigsLayout);
+    EXPECT_TRUE(w->Container()->ConfigsLayout());
 }
 
 TEST_F(MainWindowTest, FolderWithNoObjectsIsNotRemembered)
@@ -207,7 +225,7 @@ TEST_F(MainWindowTest, FolderWithNoObjectsIsNotRemembered)
         ASSERT_EQ(answers.Requests.size(), 1u);
         EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Возможно неверно указана папка с файлами игры."));
         EXPECT_EQ(answers.Requests[0].DlgType, mtWarning);
-        EXPECT_FALSE(ConfigsLayout);
+        EXPECT_FALSE(w->Container()->ConfigsLayout());
         w->close();
     }
     answers.Requests.clear();

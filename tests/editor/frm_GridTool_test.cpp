@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -450,6 +451,37 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"cost", TColumnSort::csDown, {Q("Автомат (gun_a)"), "food", "gun_b", "ammo_x", "misc"}},
         SortCase{"Usefull", TColumnSort::csDown, {Q("Автомат (gun_a)"), "food", "gun_b", "ammo_x", "misc"}},
         SortCase{"ItemName", TColumnSort::csUp, {"ammo_x", "food", "gun_b", "misc", Q("Автомат (gun_a)")}}));
+
+// Level lists are read at the folder's difficulty level, in the formula and
+// in the order of a column sorted by a click on its header.
+TEST_F(GridTool, LevelListsAreReadAtTheFoldersLevel)
+{
+    game.Item("gun_a")->SetValue("hit_power", "0.5, 0.1");
+    game.Item("gun_b")->SetValue("hit_power", "0.25, 0.3");
+    Show({"gun_a", "gun_b"}, {"hit_power"});
+    Formula("hit_power * 2");
+    struct {
+        int level;
+        QStringList names;   // in the sorted order
+        QStringList useful;  // in that order
+    } cases[] = {
+        {0, {"gun_b", Q("Автомат (gun_a)")}, {"0.5", "1.0"}},
+        {1, {Q("Автомат (gun_a)"), "gun_b"}, {"0.2", "0.6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
+        frame.LoadData(nullptr);  // as the window does when the level changes
+        QHeaderView* header = grid().horizontalHeader();
+        const int column = Column("hit_power");
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+        ASSERT_EQ(grid().ColumnSort(column), TColumnSort::csUp);
+        EXPECT_EQ(ColumnTexts("ItemName"), c.names);
+        EXPECT_EQ(ColumnTexts("Usefull"), c.useful);
+    }
+}
 
 TEST_F(GridTool, ChecksFromTheTreeAddAndRemoveRows)
 {

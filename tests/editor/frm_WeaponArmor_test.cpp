@@ -28,21 +28,9 @@
 
 namespace {
 
-// The process-wide reading settings a case changes, restored after it.
-struct SettingsScope {
-    std::uint8_t level = DifficultyLevel;
-    bool layout = ConfigsLayout;
-    ~SettingsScope()
-    {
-        DifficultyLevel = level;
-        ConfigsLayout = layout;
-    }
-};
-
 // A folder with one weapon, one ammunition and one armour profile, all checked.
 struct ArmorFixture {
     TestGameFolder game;
-    SettingsScope settings;
     TWeaponArmorFrame frame;
 
     // `extra` goes into system.ltx, `profiles` into creatures\damages.ltx.
@@ -223,8 +211,8 @@ TEST_P(ArmorFormula, CellTexts)
     system += c.target;
     f.Load(system, "[prof_t]\nhit_fraction = " + std::string(c.hitFraction) + "\nbip01_pelvis = " + c.pelvis + "\n",
            "wpn_t ammo_t prof_t");
-    ConfigsLayout = c.configs;
-    DifficultyLevel = static_cast<std::uint8_t>(c.level);
+    f.game.container.SetConfigsLayout(c.configs);
+    f.game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
     f.frame.edtKH->setText(QString::fromLatin1(c.kh));
     if (c.actor)
         f.frame.radActor->setChecked(true);
@@ -384,7 +372,7 @@ TEST_F(ArmorRows, ProfileColumnsReferToTheirSections)
 
 TEST_F(ArmorRows, OutfitColumnsTitlesAndKAp)
 {
-    ConfigsLayout = true;
+    f.game.container.SetConfigsLayout(true);
     f.frame.radOutfits->setChecked(true);
     f.frame.cbxShowTitle->setChecked(true);
     f.frame.Reload();
@@ -554,7 +542,7 @@ TEST_F(ArmorEdit, EmptyTextNeverCreatesAKey)
     f.TypeInto("wpn_b / ammo_b", "k_hit", "");
     EXPECT_EQ(f.Cell("wpn_b / ammo_b", "k_hit"), "");
     EXPECT_EQ(f.game.Item("ammo_b")->GetValue("k_hit"), "");  // had the key: emptied
-    ConfigsLayout = true;
+    f.game.container.SetConfigsLayout(true);
     f.frame.LoadData(nullptr);
     f.TypeInto("wpn_b / ammo_b", "k_ap", " ");
     EXPECT_FALSE(f.game.Item("ammo_b")->HasValue("k_ap"));
@@ -592,7 +580,7 @@ TEST_F(ArmorEdit, RefusedTextsKeepTheRowAndWriteNothing)
 
 TEST_F(ArmorEdit, PanelShowsAndWritesOnlyChangedFields)
 {
-    ConfigsLayout = true;  // a grenade row there is hp x hf: 0.2 x hf
+    f.game.container.SetConfigsLayout(true);  // a grenade row there is hp x hf: 0.2 x hf
     f.frame.LoadData(nullptr);
     f.Focus("grenade_rgd / k_hit", "prof_b");
     f.frame.ShowCellEditor();

@@ -20,9 +20,7 @@ namespace {
 
 struct MonsterFixture {
     TestGameFolder game;
-    std::uint8_t level = DifficultyLevel;
     TWeaponMonsterFrame frame;
-    ~MonsterFixture() { DifficultyLevel = level; }
 
     void Load(const std::string& system, const char* checked)
     {
@@ -122,7 +120,7 @@ TEST_P(MonsterFormula, CellTexts)
         system += "immunities_sect = bs_immunities\n[bs_immunities]\n" + std::string(c.immunity);
     system += "[bs_damage]\n" + std::string(c.damage);
     f.Load(system, "wpn_t ammo_t gren_t bloodsucker");
-    DifficultyLevel = static_cast<std::uint8_t>(c.level);
+    f.game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
     f.frame.edtKH->setText(QString::fromLatin1(c.kh));
     f.frame.cbxBodyPart->setCurrentIndex(c.part);
     f.frame.Reload();

@@ -81,15 +81,22 @@ TEST(SortText, NumbersInOrderOfValueElseTextsIgnoringCase)
         const char* b;
         bool percent;  // numbers read before a "%"
         int order;
+        int level = 0;  // the difficulty level level lists are read at
     } cases[] = {
         {"9", "10", false, -1},        {"10", "9", false, 1},         {"1.50", "1.5", false, 0},
         {"abc", "ABD", false, -1},     {"b", "A", false, 1},          {"10", "abc", false, -1},
         {"25.0% / 4", "3.0% / 9", true, 1}, {"25.0% / 4", "3.0% / 9", false, -1},
         // Texts compare whole, the "%" and what follows included.
         {"x% / 1", "x% / 2", true, -1},
+        // Level lists compare by their element for the level; a list too
+        // short for it is no number.
+        {"1,5", "3,2", false, -1, 0},  {"1,5", "3,2", false, 1, 1},  {"5,1", "30", false, -1, 1},
+        {"5,1", "30", false, 1, 2},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CompareNumberOrText(c.a, c.b, c.percent ? &BeforePercent : nullptr), c.order) << c.a << " " << c.b;
+        EXPECT_EQ(CompareNumberOrText(c.a, c.b, static_cast<std::uint8_t>(c.level), c.percent ? &BeforePercent : nullptr),
+                  c.order)
+            << c.a << " " << c.b << " at level " << c.level;
 }
 
 }  // namespace

@@ -6,14 +6,8 @@
 
 namespace {
 
-struct LevelGuard {
-    std::uint8_t saved = DifficultyLevel;
-    ~LevelGuard() { DifficultyLevel = saved; }
-};
-
 TEST(Vocabulary, ValueToFloatPerDifficultyLevel)
 {
-    LevelGuard guard;
     struct Case {
         const char* value;
         int level;
@@ -25,12 +19,12 @@ TEST(Vocabulary, ValueToFloatPerDifficultyLevel)
         {"0,5", 0, 0.0},
     };
     for (const auto& c : cases) {
-        DifficultyLevel = static_cast<std::uint8_t>(c.level);
+        const auto level = static_cast<std::uint8_t>(c.level);
         SCOPED_TRACE(std::string(c.value) + " at level " + std::to_string(c.level));
         if (c.result)
-            EXPECT_EQ(ValueToFloat(c.value, 1.0), *c.result);
+            EXPECT_EQ(ValueToFloat(c.value, 1.0, level), *c.result);
         else
-            EXPECT_THROW(ValueToFloat(c.value, 1.0), EConvertError);
+            EXPECT_THROW(ValueToFloat(c.value, 1.0, level), EConvertError);
     }
 }
 

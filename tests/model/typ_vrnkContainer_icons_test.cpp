@@ -3,6 +3,7 @@
 #include "common/TempFolder.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_DIBV5Bitmap.h"
+#include "model/typ_vrnkItemSpecial.h"
 #include "platform/besideProgram.h"
 #include "support/FileNames.h"
 
@@ -394,15 +395,7 @@ TEST(IconSheet, FailedSaveLeavesTheFileAndTheMark)
 
 // --- the game folder ---
 
-class GameFolder : public ::testing::Test {
-protected:
-    void TearDown() override { ConfigsLayout = m_layout; }
-
-private:
-    bool m_layout = ConfigsLayout;
-};
-
-TEST_F(GameFolder, SampleFolderLoadsTheSheetAndEverySection)
+TEST(GameFolder, SampleFolderLoadsTheSheetAndEverySection)
 {
     const std::string sample = std::string(VRNK_SOURCE_DIR) + "/samples/gamedata";
     TVrnkContainer c;
@@ -413,7 +406,7 @@ TEST_F(GameFolder, SampleFolderLoadsTheSheetAndEverySection)
     };
     ASSERT_TRUE(c.LoadGameFolder(sample));
     EXPECT_EQ(order, std::vector<std::string>{"sheet first"});
-    EXPECT_FALSE(ConfigsLayout);
+    EXPECT_FALSE(c.ConfigsLayout());
     EXPECT_EQ(c.GamePath, sample + "/");
 
     TVrnkContainer byConfig;
@@ -450,7 +443,7 @@ TEST_F(GameFolder, SampleFolderLoadsTheSheetAndEverySection)
     }
 }
 
-TEST_F(GameFolder, ConfigurationRootAndLayout)
+TEST(GameFolder, ConfigurationRootAndLayout)
 {
     struct Case {
         std::vector<const char*> folders;  // each gets a system.ltx
@@ -468,10 +461,10 @@ TEST_F(GameFolder, ConfigurationRootAndLayout)
         TempFolder game;
         for (const char* f : k.folders)
             game.WriteLines(std::string(f) + "/System.LTX", std::string("[from_") + f + "]\nv = 1\n");
-        ConfigsLayout = !k.configsLayout;
         TVrnkContainer c;
+        c.SetConfigsLayout(!k.configsLayout);
         EXPECT_EQ(c.LoadGameFolder(game.Path()), k.loads);
-        EXPECT_EQ(ConfigsLayout, k.configsLayout);
+        EXPECT_EQ(c.ConfigsLayout(), k.configsLayout);
         if (k.loads) {
             EXPECT_EQ(c.ItemCount(), 1);
             EXPECT_NE(c.FindItem(std::string("from_") + k.folders.front()), nullptr);
@@ -480,6 +473,59 @@ TEST_F(GameFolder, ConfigurationRootAndLayout)
             EXPECT_TRUE(c.GamePath.empty());
         }
     }
+}
+
+// Two folders open at once, one keeping its configuration under "config",
+// the other under "configs", each read at its own difficulty level: every
+// item reads its own folder's settings, whatever the other folder does.
+TEST(GameFolder, TwoFoldersLiveSideBySide)
+{
+    const char* const sections = "[ammo]\nclass = AMMO\nk_hit = 1\nk_ap = 0.5\n"
+                                 "[wpn]\nclass = WP_AK74\nammo_class = ammo\nhit_power = 1,2,3,4\n";
+    TempFolder plainGame, configsGame;
+    plainGame.WriteLines("config/system.ltx", sections);
+    configsGame.WriteLines("configs/system.ltx", sections);
+    TVrnkContainer plain, configs;
+    plain.SetDifficultyLevel(3);
+    ASSERT_TRUE(configs.LoadGameFolder(configsGame.Path()));
+    ASSERT_TRUE(plain.LoadGameFolder(plainGame.Path()));
+    EXPECT_FALSE(plain.ConfigsLayout());
+    EXPECT_TRUE(configs.ConfigsLayout());
+
+    // The ammunition made by each load counts armour piercing only in the
+    // "configs" folder.
+    struct Folder {
+        const char* name;
+        TVrnkContainer& container;
+        int ammoCount;
+    } folders[] = {{"config", plain, 2}, {"configs", configs, 3}};
+    for (const Folder& f : folders) {
+        SCOPED_TRACE(f.name);
+        const auto* ammo = dynamic_cast<const TVRNKItemAmmo*>(f.container.FindItem("ammo"));
+        ASSERT_NE(ammo, nullptr);
+        EXPECT_EQ(ammo->DerivedCount, f.ammoCount);
+        ASSERT_NE(dynamic_cast<const TVRNKItemWeapon*>(f.container.FindItem("wpn")), nullptr);
+    }
+
+    // Each weapon reads "hit_power" at its own folder's level, also after the
+    // other folder's level changed.
+    struct Step {
+        int plainLevel;
+        int configsLevel;
+        double plainDamage;
+        double configsDamage;
+    } steps[] = {{3, 0, 4.0, 1.0}, {0, 2, 1.0, 3.0}, {1, 2, 2.0, 3.0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.plainLevel) + " beside " + std::to_string(s.configsLevel));
+        plain.SetDifficultyLevel(static_cast<std::uint8_t>(s.plainLevel));
+        configs.SetDifficultyLevel(static_cast<std::uint8_t>(s.configsLevel));
+        EXPECT_EQ(plain.FindItem("wpn")->DerivedValue(0), s.plainDamage);
+        EXPECT_EQ(configs.FindItem("wpn")->DerivedValue(0), s.configsDamage);
+    }
+
+    // A clone is made in its source's folder and counts as that folder does.
+    EXPECT_EQ(configs.FindItem("ammo")->Clone()->DerivedCount, 3);
+    EXPECT_EQ(plain.FindItem("ammo")->Clone()->DerivedCount, 2);
 }
 
 }  // namespace

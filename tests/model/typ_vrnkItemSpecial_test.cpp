@@ -70,16 +70,6 @@ std::string Win(const char* utf8)
     return UnicodeToCp1251Lossy(QString::fromUtf8(utf8));
 }
 
-struct GlobalsGuard {
-    std::uint8_t level = DifficultyLevel;
-    bool layout = ConfigsLayout;
-    ~GlobalsGuard()
-    {
-        DifficultyLevel = level;
-        ConfigsLayout = layout;
-    }
-};
-
 struct DerivedCase {
     const char* label;
     std::vector<SectionDef> sections;
@@ -100,10 +90,9 @@ class ItemSpecialDerived : public ::testing::TestWithParam<DerivedCase> {};
 
 TEST_P(ItemSpecialDerived, Value)
 {
-    GlobalsGuard guard;
     const DerivedCase& c = GetParam();
-    DifficultyLevel = static_cast<std::uint8_t>(c.level);
     TVrnkContainer container;
+    container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
     TVRNKItemBase* item = Build(container, c.sections);
     EXPECT_NEAR(item->DerivedValue(c.index), c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected)));
 }
@@ -179,6 +168,8 @@ const DerivedCase WeaponCases[] = {
     {"NoAmmoReliability",
      {Weapon({{"ammo_class", ""}, {"condition_shot_dec", "0.5"}, {"misfire_probability", "0.02"}})}, 6, 100.0},
     {"CommasOnlyIsNoAmmo", {Weapon({{"ammo_class", ",,"}, {"hit_power", "0.5"}})}, 0, -1.0},
+    // A blank piece is a piece: a name of no section, not "no ammunition".
+    {"BlankPieceIsAnUnknownName", {Weapon({{"ammo_class", ", ,"}, {"hit_power", "0.5"}})}, 0, -0.5},
     // Names that are no ammunition leave best0 at -1.
     {"UnknownAmmoDamage", {Weapon({{"ammo_class", "nothing_1, nothing_2"}, {"hit_power", "0.5"}})}, 0, -0.5},
     {"UnknownAmmoBestAmmo", {Weapon({{"ammo_class", "nothing_1"}, {"hit_power", "0.5"}})}, 7, -1.0},
@@ -429,7 +420,6 @@ INSTANTIATE_TEST_SUITE_P(ItemSpecialTrade, ItemSpecialDerived, ::testing::Values
 
 TEST(ItemSpecial, DerivedCount)
 {
-    GlobalsGuard guard;
     struct Case {
         K kind;
         bool configsLayout;
@@ -441,16 +431,17 @@ TEST(ItemSpecial, DerivedCount)
     };
     TVrnkContainer container;
     for (const Case& c : cases) {
-        ConfigsLayout = c.configsLayout;
+        container.SetConfigsLayout(c.configsLayout);
         auto item = Make(c.kind, &container);
-        ConfigsLayout = !c.configsLayout;  // only the moment of making counts
+        container.SetConfigsLayout(!c.configsLayout);  // only the moment of making counts
         EXPECT_EQ(item->DerivedCount, c.count) << static_cast<int>(c.kind) << " layout " << c.configsLayout;
     }
+    // Ammunition of no folder counts as in a "config" folder.
+    EXPECT_EQ(Make(K::Ammo, nullptr)->DerivedCount, 2);
 }
 
 TEST(ItemSpecial, Captions)
 {
-    GlobalsGuard guard;
     struct Case {
         K kind;
         int index;
@@ -505,7 +496,7 @@ TEST(ItemSpecial, Captions)
     };
     TVrnkContainer container;
     for (bool layout : {false, true}) {
-        ConfigsLayout = layout;
+        container.SetConfigsLayout(layout);
         for (const Case& c : cases) {
             auto item = Make(c.kind, &container);
             item->SetValue("inv_weight", "1");
