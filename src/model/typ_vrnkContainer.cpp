@@ -185,7 +185,7 @@ void TVrnkContainer::ForEachItem(Visit&& visit)
 {
     const size_t count = m_items.size();
     const int threads = WorkerCount();
-    constexpr size_t chunk = 1024;
+    constexpr size_t chunk = 256;
     if (threads <= 1 || count <= chunk) {
         for (size_t i = 0; i < count; ++i)
             visit(i);
