@@ -513,7 +513,7 @@ void RAzedezoDivoViriDoviZE::UpdateMenus()
     Enable(mnuReloadItem, item || dialogFocused);
     Enable(mnuClone, item);
     Enable(mnuInherit, item);
-    Enable(mnuDeleteItem, item && item->HeaderLine == 0);
+    Enable(mnuDeleteItem, item && item->HeaderLine() == 0);
     Enable(mnuAddFile, folderOpen);
     Enable(mnuClose, folderOpen);
     Enable(mnuSort, FocusedNode() != nullptr);

@@ -93,7 +93,7 @@ void RAzedezoDivoViriDoviZE::mnuCloneClick(QAction* sender)
         return;
     const bool derive = sender == mnuInherit;
     const QString caption = Cp1251ToUnicode(TreeModel->NodeCaption(FocusedNode()));
-    QString name = Cp1251ToUnicode(source->Name);
+    QString name = Cp1251ToUnicode(source->Name());
     if (!InputQuery((derive ? QStringLiteral("Наследовать от \"%1\"") : QStringLiteral("Клонировать из \"%1\""))
                         .arg(caption),
                     QStringLiteral("Название секции нового объекта:"), name))
@@ -110,7 +110,7 @@ void RAzedezoDivoViriDoviZE::mnuCloneClick(QAction* sender)
         return;
     }
     TVRNKItemBase* item =
-        m_container->AddNewSection(*source, bytes, derive ? source->Name : source->ParentsText, !derive);
+        m_container->AddNewSection(*source, bytes, derive ? source->Name() : source->ParentsText, !derive);
     // Nothing is pending: the new section goes under its parents' first nodes.
     TObjectTreeModel::TPending pending(*m_container);
     for (int i = 0; i < m_container->ItemCount(); ++i)
@@ -123,11 +123,11 @@ void RAzedezoDivoViriDoviZE::mnuCloneClick(QAction* sender)
 void RAzedezoDivoViriDoviZE::mnuDeleteItemClick()
 {
     TVRNKItemBase* item = GetFocusedItem();
-    if (!item || item->HeaderLine != 0)
+    if (!item || item->HeaderLine() != 0)
         return;
     if (item->HasHeirs) {
         MessageDlg(QStringLiteral("Объект \"%1\" имеет наследников.  Сначала удалите наследников.")
-                       .arg(Cp1251ToUnicode(item->Name)),
+                       .arg(Cp1251ToUnicode(item->Name())),
                    mtWarning, mbOKOnly);
         return;
     }

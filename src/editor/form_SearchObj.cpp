@@ -180,7 +180,7 @@ bool ObjectMatchesSearch(const TModelObject* object, const QString& text, std::u
     };
 
     if (const auto* section = dynamic_cast<const TVRNKItemBase*>(object))
-        return byId ? matchId(section->Name) : MatchText(translated(section->GetValue("inv_name")), text, whole);
+        return byId ? matchId(section->Name()) : MatchText(translated(section->GetValue("inv_name")), text, whole);
     if (const auto* character = dynamic_cast<const TCharacter*>(object))
         return byId ? matchId(character->ID) : MatchText(translated(character->Name), text, whole);
     if (const auto* dialog = dynamic_cast<const TDialog*>(object))

@@ -274,7 +274,7 @@ void TBaseEditFrame::FillHeader()
     edtName->setReadOnly(!(m_item->HasValue("inv_name") && !nameId.empty()));
     btnUndoName->setEnabled(!edtName->isReadOnly() && m_dictionary && m_dictionary->Exists(nameId));
 
-    pnlSection->setText(m_item->GetKind() == kindTrade ? FileTitle(m_item->FileName) : Text(m_item->Name));
+    pnlSection->setText(m_item->GetKind() == kindTrade ? FileTitle(m_item->FileName) : Text(m_item->Name()));
     pnlClass->setText(Text(m_item->GetSectionClass()));
 
     if (m_item->ParentCount() > 0) {
@@ -287,9 +287,9 @@ void TBaseEditFrame::FillHeader()
             const std::string id = parent->GetValue("inv_name");
             if (!id.empty()) {
                 names << DictText(id);
-                ids << Text(parent->Name);
+                ids << Text(parent->Name());
             } else {
-                names << Text(parent->Name);
+                names << Text(parent->Name());
             }
         }
         const QString n = names.join(QStringLiteral(", "));
@@ -500,7 +500,7 @@ QString TBaseEditFrame::GetItemTabCaption(const TVRNKItemBase* Section) const
     if (Section->GetKind() == kindTrade)
         return FileTitle(Section->FileName);
     const std::string title = SectionTitle(*Section, m_dictionary);
-    return title.empty() ? Text(Section->Name) : QStringLiteral("%1 [%2]").arg(Text(title), Text(Section->Name));
+    return title.empty() ? Text(Section->Name()) : QStringLiteral("%1 [%2]").arg(Text(title), Text(Section->Name()));
 }
 
 QString TBaseEditFrame::MakeTabKey(const std::string& SectionName)
@@ -514,7 +514,7 @@ QString TBaseEditFrame::MakeTabKey(const std::string& SectionName)
 
 QWidget* TBaseEditFrame::OpenItemTab(TVRNKItemBase* Section, bool Auto)
 {
-    return OpenSectionTab(GetItemTabCaption(Section), Section->Name, Auto, MakeTabKey(Section->Name));
+    return OpenSectionTab(GetItemTabCaption(Section), Section->Name(), Auto, MakeTabKey(Section->Name()));
 }
 
 bool TBaseEditFrame::OpenSectionsFromValue(TBaseGridFrame*, const QString& Value)

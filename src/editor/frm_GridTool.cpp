@@ -762,7 +762,8 @@ bool TGridToolFrame::ImportFrom(const std::string& fileName)
                 continue;
             if (auto problem = LtxValueProblem(Text(names[i]), Text(value))) {
                 ShowError(U("Файл \"%1\" не импортирован: объект \"%2\".\n%3")
-                              .arg(QFile::decodeName(QByteArray::fromStdString(fileName)), Text(row.Item->Name), *problem));
+                              .arg(QFile::decodeName(QByteArray::fromStdString(fileName)), Text(row.Item->Name()),
+                                   *problem));
                 return false;
             }
         }

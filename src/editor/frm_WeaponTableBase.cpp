@@ -444,7 +444,7 @@ void TWeaponTableBase::BuildFields()
 
 QString TWeaponTableBase::MakeFieldName(const TVRNKItemBase& Section)
 {
-    const QString name = Text(Section.Name);
+    const QString name = Text(Section.Name());
     bool taken = name.size() >= 32 || cdsData.FindField(name) != nullptr;
     for (const char* fixed : FixedFieldNames)
         taken = taken || name.compare(QString::fromLatin1(fixed), Qt::CaseInsensitive) == 0;
@@ -466,7 +466,7 @@ TVRNKItemBase* TWeaponTableBase::FieldSection(const QString& FieldName) const
 QString TWeaponTableBase::FieldNameToSection(const QString& FieldName) const
 {
     const TVRNKItemBase* section = FieldSection(FieldName);
-    return section ? Text(section->Name) : FieldName;
+    return section ? Text(section->Name()) : FieldName;
 }
 
 QString TWeaponTableBase::GetItemTitle(const TVRNKItemBase* Section, bool WithId) const
@@ -474,12 +474,12 @@ QString TWeaponTableBase::GetItemTitle(const TVRNKItemBase* Section, bool WithId
     if (WithId)
         return Text(SectionCaption(*Section, m_dictionary));
     const std::string title = SectionTitle(*Section, m_dictionary);
-    return Text(title.empty() ? Section->Name : title);
+    return Text(title.empty() ? Section->Name() : title);
 }
 
 void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second)
 {
-    const QString head = cbxShowTitle->isChecked() ? GetItemTitle(first, false) : Text(first->Name);
+    const QString head = cbxShowTitle->isChecked() ? GetItemTitle(first, false) : Text(first->Name());
     cdsData.Append();
     cdsData.FieldByName(QStringLiteral("PKEY")).SetValue(++RowCounter);
     cdsData.FieldByName(QStringLiteral("ItemName")).SetValue(head + QStringLiteral(" / ") + second);
@@ -504,7 +504,7 @@ void TWeaponTableBase::FillRows()
                     auto* ammo = dynamic_cast<TVRNKItemAmmo*>(m_container->FindItem(piece));
                     if (!ammo || !ammo->Checked)
                         continue;
-                    AppendRowName(section, cbxShowTitle->isChecked() ? GetItemTitle(ammo, false) : Text(ammo->Name));
+                    AppendRowName(section, cbxShowTitle->isChecked() ? GetItemTitle(ammo, false) : Text(ammo->Name()));
                     cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(Text(section->GetValue("hit_power")));
                     cdsData.FieldByName(QStringLiteral("k_hit")).SetValue(Text(ammo->GetValue("k_hit")));
                     cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(RefValue(section));
@@ -879,7 +879,7 @@ void TWeaponTableBase::nmuGotoClick()
         const TVRNKItemBase* weapon = RowWeapon();
         if (!weapon)
             return;
-        name = Text(weapon->Name);
+        name = Text(weapon->Name());
     } else {
         name = FieldNameToSection(field);
     }

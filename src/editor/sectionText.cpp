@@ -18,13 +18,13 @@ std::string SectionTitle(const TVRNKItemBase& section, const TVRNKDictionary* di
     if (id.empty() || !dictionary)
         return {};
     std::string text = dictionary->GetText(id);
-    return text == section.Name ? std::string() : text;
+    return text == section.Name() ? std::string() : text;
 }
 
 std::string SectionCaption(const TVRNKItemBase& section, const TVRNKDictionary* dictionary)
 {
     const std::string title = SectionTitle(section, dictionary);
-    return title.empty() ? section.Name : title + " (" + section.Name + ")";
+    return title.empty() ? section.Name() : title + " (" + section.Name() + ")";
 }
 
 std::vector<std::string> ListNames(std::string_view value)

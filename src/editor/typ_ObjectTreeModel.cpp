@@ -366,7 +366,7 @@ TTreeNode* TObjectTreeModel::AddItemNode(TVRNKItemBase* item, TPending* pending)
         return nullptr;
     TTreeNode* last = nullptr;
     for (TTreeNode* anchor : anchors) {
-        last = AddNode(anchor, std::make_unique<TItemData>(item, kind, item->Name, std::string()));
+        last = AddNode(anchor, std::make_unique<TItemData>(item, kind, item->Name(), std::string()));
         AddRelationChildren(last, item);
         if (AllSections) {
             std::vector<TVRNKItemBase*> path;
@@ -381,7 +381,7 @@ TTreeNode* TObjectTreeModel::AddSectionNode(TTreeNode* parent, TVRNKItemBase* se
 {
     if (!section || !parent || !Shown(section))
         return nullptr;
-    return AddNode(parent, std::make_unique<TItemData>(section, section->GetKind(), section->Name, linkKey));
+    return AddNode(parent, std::make_unique<TItemData>(section, section->GetKind(), section->Name(), linkKey));
 }
 
 const TObjectTreeModel::TRelations& TObjectTreeModel::Relations()
@@ -516,7 +516,7 @@ TTreeNode* TObjectTreeModel::AddLinkedSectionNode(TVRNKItemBase* section, TTreeN
     if (!section || !node || !Shown(section))
         return nullptr;
     --m_linkBudget;
-    TTreeNode* added = AddNode(node, std::make_unique<TItemData>(section, section->GetKind(), section->Name, key));
+    TTreeNode* added = AddNode(node, std::make_unique<TItemData>(section, section->GetKind(), section->Name(), key));
     AddLinkedSections(added, section, path);
     return added;
 }

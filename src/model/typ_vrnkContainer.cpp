@@ -117,7 +117,7 @@ TVrnkContainer::NameSlot* TVrnkContainer::FindName(std::string_view name) const
         const NameSlot& slot = m_names[i];
         if (!slot.taken)
             return nullptr;
-        if (slot.hash == hash && slot.last && Cp1251SameText(slot.last->Name, name))
+        if (slot.hash == hash && slot.last && Cp1251SameText(slot.last->Name(), name))
             return const_cast<NameSlot*>(&slot);
     }
 }
@@ -161,7 +161,7 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name, u
         if (!slot.last) {
             if (!reuse)
                 reuse = &slot;
-        } else if (slot.hash == hash && Cp1251SameText(slot.last->Name, name)) {
+        } else if (slot.hash == hash && Cp1251SameText(slot.last->Name(), name)) {
             return slot;
         }
     }
@@ -405,7 +405,7 @@ void TVrnkContainer::ReloadItem(TVRNKItemBase* item)
 
 TVRNKItemBase* TVrnkContainer::AddItem(std::unique_ptr<TVRNKItemBase> item)
 {
-    NameSlot& slot = FindOrAddName(item->Name);
+    NameSlot& slot = FindOrAddName(item->Name());
     return AddToName(slot, std::move(item));
 }
 
@@ -416,7 +416,7 @@ TVRNKItemBase* TVrnkContainer::AddNewSection(const TVRNKItemBase& like, const st
         return nullptr;
     // A clone is marked new: no lines yet, every own value to be written.
     std::unique_ptr<TVRNKItemBase> made = like.Clone();
-    made->Name = name;
+    made->SetName(name);
     if (!ownValues)
         made->ClearValues();
     made->HasHeirs = false;
@@ -465,7 +465,7 @@ void TVrnkContainer::SortIfNeeded() const
     std::vector<std::pair<std::string, size_t>> keys;
     keys.reserve(m_items.size());
     for (size_t i = 0; i < m_items.size(); ++i)
-        keys.emplace_back(NameKey(m_items[i].item->Name), i);
+        keys.emplace_back(NameKey(m_items[i].item->Name()), i);
     std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
@@ -492,7 +492,7 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
         return;
     Retire(item);
     UnindexByFile(item);
-    if (NameSlot* slot = FindName(item->Name)) {
+    if (NameSlot* slot = FindName(item->Name())) {
         if (slot->last == item) {
             slot->last = nullptr;
             if (slot->older && !slot->older->empty()) {

@@ -50,8 +50,8 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
         if (damages) {
             section->Kind = kindDamages;
         } else if (section->Kind == 0) {
-            if ((weathers && Cp1251SameText(section->Name, "weathers")) ||
-                Cp1251SameText(section->Name, "weather_effects"))
+            if ((weathers && Cp1251SameText(section->Name(), "weathers")) ||
+                Cp1251SameText(section->Name(), "weather_effects"))
                 section->Kind = kindWeather;
         }
         section->FileName = file.FileName();
@@ -78,8 +78,8 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
             if (!header)
                 continue;
             open = std::make_unique<TVRNKItemBase>(owner);
-            open->HeaderLine = file.LineNo();
-            open->Name = header->Name;
+            open->SetHeaderLine(file.LineNo());
+            open->SetName(std::string(header->Name));
             SplitComment(TrimBlanks(header->Rest), comment, code);
             open->ParentsText = Trim(code);
             continue;
@@ -182,7 +182,7 @@ private:
             SplitSections(
                 file, &m_owner,
                 [&](std::unique_ptr<TVRNKItemBase> section) {
-                    const uint64_t hash = NameHash(section->Name);
+                    const uint64_t hash = NameHash(section->Name());
                     out.steps.push_back({InOwnItemClass(std::move(section)), hash, {}});
                 },
                 [&](const std::string& include) {
@@ -272,7 +272,7 @@ void TVrnkContainer::ParseLines(TStringFile& file)
             if (m_reloadTarget)
                 MergeIntoReloadTarget(*section);
             else {
-                const uint64_t hash = NameHash(section->Name);
+                const uint64_t hash = NameHash(section->Name());
                 AddReadSection(InOwnItemClass(std::move(section)), hash);
             }
         },
@@ -283,11 +283,11 @@ bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)
 {
     // Matched by name and file, not by kind: a section that inherits its class
     // has no kind of its own while it is read.
-    if (!Cp1251SameText(m_reloadTarget->Name, read.Name) || m_reloadTarget->FileName != read.FileName)
+    if (!Cp1251SameText(m_reloadTarget->Name(), read.Name()) || m_reloadTarget->FileName != read.FileName)
         return false;
     m_reloadTarget->CopyValues(read);
     m_reloadTarget->ClearDeleted();
-    m_reloadTarget->HeaderLine = read.HeaderLine;
+    m_reloadTarget->SetHeaderLine(read.HeaderLine());
     return true;
 }
 
@@ -295,7 +295,7 @@ void TVrnkContainer::AddReadSection(std::unique_ptr<TVRNKItemBase> section, uint
 {
     // One look-up of the name: a section defined twice in one file keeps its
     // second definition only.
-    NameSlot& slot = FindOrAddName(section->Name, nameHash);
+    NameSlot& slot = FindOrAddName(section->Name(), nameHash);
     if (slot.last && slot.last->FileName == section->FileName)
         RemoveItem(slot.last);
     AddToName(slot, std::move(section), true);

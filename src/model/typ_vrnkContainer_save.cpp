@@ -254,7 +254,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
 
     int header = 0;
     if (plan.header > 0)
-        header = file.HeaderHolds(plan.header, s.Name) ? plan.header : file.FindHeader(s.Name);
+        header = file.HeaderHolds(plan.header, s.Name()) ? plan.header : file.FindHeader(s.Name());
     // A section whose header is gone from the file is written anew, whole.
     const bool writeAll = header == 0 && plan.header > 0;
 
@@ -271,7 +271,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
     int insertAt;
     if (header == 0) {
         file.Append(std::string());
-        std::string text = "[" + s.Name + "]";
+        std::string text = "[" + s.Name() + "]";
         if (!s.ParentsText.empty())
             text += ":" + s.ParentsText;
         header = file.Append(text);
@@ -320,7 +320,7 @@ void TVrnkContainer::Save()
     std::vector<std::pair<std::string, TVRNKItemBase*>> changed;
     for (TVRNKItemBase* s : m_changed)
         if (s->IsModified())
-            changed.emplace_back(NameKey(s->Name), s);
+            changed.emplace_back(NameKey(s->Name()), s);
     std::stable_sort(changed.begin(), changed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> order;
@@ -348,7 +348,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
     std::vector<SectionPlan> plans;
     plans.reserve(inFile.size());
     for (TVRNKItemBase* s : inFile) {
-        SectionPlan p{s, std::find(changed.begin(), changed.end(), s) != changed.end(), s->HeaderLine, {}, {}};
+        SectionPlan p{s, std::find(changed.begin(), changed.end(), s) != changed.end(), s->HeaderLine(), {}, {}};
         for (int i = 0; i < s->ValueCount(); ++i) {
             TValueData& d = s->MutableValueDataAt(i);
             p.values.push_back({&d, &s->GetValueName(i), d.LineNo, false, d.HasEquals});
@@ -360,7 +360,8 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
 
     TRawLines lines;
     const bool existed = IsRegularFile(fileName);
-    bool allNew = std::all_of(changed.begin(), changed.end(), [](const TVRNKItemBase* s) { return s->HeaderLine <= 0; });
+    bool allNew =
+        std::all_of(changed.begin(), changed.end(), [](const TVRNKItemBase* s) { return s->HeaderLine() <= 0; });
     if (existed) {
         std::string old, error;
         if (!ReadWholeFile(fileName, old, error))
@@ -386,7 +387,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
     // The file holds the new state: the model follows it.
     for (auto& p : plans) {
         TVRNKItemBase& s = *p.section;
-        s.HeaderLine = p.header;
+        s.m_headerLine = p.header;  // Save() then drops the sections left unmodified from m_changed
         for (auto& v : p.values) {
             v.data->LineNo = v.line;
             if (p.changed && (v.saved || v.data->Modified)) {
@@ -414,8 +415,8 @@ void TVrnkContainer::ShiftLines(const std::string& fileName, int fromLine)
         TVRNKItemBase& s = *e.item;
         if (s.FileName != file && s.FileName != fileName)
             continue;
-        if (s.HeaderLine >= fromLine)
-            ++s.HeaderLine;
+        if (s.m_headerLine >= fromLine)
+            ++s.m_headerLine;
         for (int i = 0; i < s.ValueCount(); ++i)
             if (s.GetValueLineAt(i) >= fromLine)
                 s.SetValueLineAt(i, s.GetValueLineAt(i) + 1);

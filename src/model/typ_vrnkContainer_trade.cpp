@@ -104,9 +104,9 @@ void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
             } else {
                 open = std::make_unique<TVRNKItemTrade>(this);
             }
-            open->Name = std::move(name);
+            open->SetName(std::move(name));
             open->FileName = fileName;
-            open->HeaderLine = file.LineNo();
+            open->SetHeaderLine(file.LineNo());
             continue;
         }
         if (!open)
@@ -128,7 +128,7 @@ void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)
         MergeIntoReloadTarget(*section);
         return;
     }
-    const uint64_t hash = NameHash(section->Name);
+    const uint64_t hash = NameHash(section->Name());
     AddReadSection(std::move(section), hash);
 }
 
@@ -154,8 +154,8 @@ void TVrnkContainer::AddToTraders(const TVRNKItemBase* item)
     if (!item || !item->IsInventoryItem())
         return;
     ForEachTraderList(*this, kPriceKeys, [&](TVRNKItemBase* list) {
-        if (!list->HasValue(item->Name))
-            list->SetValue(item->Name, "");
+        if (!list->HasValue(item->Name()))
+            list->SetValue(item->Name(), "");
     });
 }
 
@@ -164,7 +164,7 @@ void TVrnkContainer::RemoveFromTraders(const TVRNKItemBase* item)
     if (!item || !item->IsInventoryItem())
         return;
     ForEachTraderList(*this, kListKeys, [&](TVRNKItemBase* list) {
-        if (list->HasOwnValue(item->Name))
-            list->DeleteValue(item->Name);
+        if (list->HasOwnValue(item->Name()))
+            list->DeleteValue(item->Name());
     });
 }

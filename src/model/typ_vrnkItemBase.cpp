@@ -230,12 +230,29 @@ void TVRNKItemBase::NoteChanged()
         Owner->NoteChanged(this);
 }
 
+void TVRNKItemBase::SetName(std::string name)
+{
+    if (name == m_name)
+        return;
+    if (m_inContainer)
+        throw std::logic_error("секция \"" + m_name + "\" уже в контейнере, её имя не меняется");
+    m_name = std::move(name);
+}
+
+void TVRNKItemBase::SetHeaderLine(int line)
+{
+    if (line == m_headerLine)
+        return;
+    m_headerLine = line;
+    NoteChanged();
+}
+
 void TVRNKItemBase::Assign(const TVRNKItemBase& source)
 {
     if (&source == this)
         return;
+    SetName(source.m_name);
     CopyValues(source);
-    Name = source.Name;
     FileName = source.FileName;
     m_parents = source.m_parents;
     Kind = source.Kind;
@@ -243,14 +260,14 @@ void TVRNKItemBase::Assign(const TVRNKItemBase& source)
     HasHeirs = source.HasHeirs;
     Checked = source.Checked;
     SectionClass = source.SectionClass;
-    HeaderLine = source.HeaderLine;
+    SetHeaderLine(source.m_headerLine);
     m_deleted = source.m_deleted;
 }
 
 void TVRNKItemBase::TakeOver(TVRNKItemBase& source)
 {
     m_values = std::move(source.m_values);
-    Name = std::move(source.Name);
+    SetName(std::move(source.m_name));
     FileName = std::move(source.FileName);
     m_parents = std::move(source.m_parents);
     Kind = source.Kind;
@@ -258,7 +275,7 @@ void TVRNKItemBase::TakeOver(TVRNKItemBase& source)
     HasHeirs = source.HasHeirs;
     Checked = source.Checked;
     SectionClass = std::move(source.SectionClass);
-    HeaderLine = source.HeaderLine;
+    SetHeaderLine(source.m_headerLine);
     m_deleted = std::move(source.m_deleted);
 }
 
@@ -278,9 +295,9 @@ void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
 
 void TVRNKItemBase::MarkAsNew()
 {
-    Name.clear();
+    SetName({});
     Checked = false;
-    HeaderLine = 0;
+    SetHeaderLine(0);
     m_deleted.clear();
     for (auto& entry : m_values) {
         entry.data.LineNo = 0;
@@ -740,7 +757,7 @@ bool TVRNKItemBase::IsInventoryItem() const
 
 bool TVRNKItemBase::IsModified() const
 {
-    if (!m_deleted.empty() || HeaderLine <= 0)
+    if (!m_deleted.empty() || m_headerLine <= 0)
         return true;
     return std::any_of(m_values.begin(), m_values.end(), [](const ValueEntry& e) { return e.data.Modified; });
 }

@@ -69,18 +69,27 @@ public:
     TVRNKItemBase(const TVRNKItemBase&) = delete;
     TVRNKItemBase& operator=(const TVRNKItemBase&) = delete;
 
-    std::string Name;
+    // The section's name. A section is named before it goes into a container,
+    // which files it under that name: renaming a section a container holds is
+    // refused with std::logic_error (giving it the name it has is no change).
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name);
     std::string FileName;       // the real path of the file that defines the section
     std::uint8_t Kind = 0;      // own kind
     std::string ParentsText;    // the header's parent list as text
     bool HasHeirs = false;
     bool Checked = false;
     std::string SectionClass;   // own class, upper case
-    int HeaderLine = 0;         // 0 for a section never written
+    // The 1-based line of the section's header in its file; 0 for a section
+    // never written, which counts as modified: the container hears of a change.
+    int HeaderLine() const { return m_headerLine; }
+    void SetHeaderLine(int line);
     TVrnkContainer* Owner = nullptr;
     int DerivedCount = 0;
 
     // --- life and copies ---
+    // Assign takes the source's name and MarkAsNew clears it: where that would
+    // rename a section a container holds, they are refused before anything changed.
     void Assign(const TVRNKItemBase& source);
     void CopyValues(const TVRNKItemBase& source);
     void MarkAsNew();
@@ -175,6 +184,8 @@ private:
     // Takes over everything of a section that is about to be freed (the
     // container turning a section into its item class): Assign without copies.
     void TakeOver(TVRNKItemBase& source);
+    std::string m_name;
+    int m_headerLine = 0;
     bool m_inContainer = false;
     const std::string* m_fileKey = nullptr;  // the container's key of the file this section is listed under
 

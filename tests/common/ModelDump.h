@@ -39,7 +39,7 @@ inline void DumpContainer(const TVrnkContainer& c, std::string_view root, std::o
         index[c.GetItem(i)] = i;
     for (int i = 0; i < c.ItemCount(); ++i) {
         const TVRNKItemBase& s = *c.GetItem(i);
-        out << '#' << i << " [" << s.Name << "] " << rel(s.FileName) << ':' << s.HeaderLine << " type "
+        out << '#' << i << " [" << s.Name() << "] " << rel(s.FileName) << ':' << s.HeaderLine() << " type "
             << ClassNameOf(s) << " kind " << int(s.Kind) << '/' << int(s.GetKind()) << " class '" << s.SectionClass
             << "'/'" << s.GetSectionClass() << "' parents '" << s.ParentsText << "' ->";
         for (int p = 0; p < s.ParentCount(); ++p) {

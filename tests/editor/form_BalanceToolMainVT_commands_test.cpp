@@ -102,7 +102,7 @@ protected:
     std::string FocusedName()
     {
         TVRNKItemBase* item = w->GetFocusedItem();
-        return item ? item->Name : std::string();
+        return item ? item->Name() : std::string();
     }
     // Runs a menu command while `answer` fills and closes the modal dialog of
     // type T once it shows.
@@ -376,7 +376,7 @@ TEST_F(MainWindowCommands, OnlyANeverSavedSectionWithoutHeirsCanBeDeleted)
     bool anyNode = false;
     w->TreeModel->ForEachNode([&](TTreeNode* n) {
         if (TVRNKItemBase* s = TObjectTreeModel::NodeSection(n))
-            anyNode = anyNode || (s->Name.rfind("wpn_pm", 0) == 0 && s->Name != "wpn_pm");
+            anyNode = anyNode || (s->Name().rfind("wpn_pm", 0) == 0 && s->Name() != "wpn_pm");
         return true;
     });
     EXPECT_FALSE(anyNode);

@@ -77,7 +77,7 @@ std::string NodePath(const TTreeNode* node)
         const TModelObject* object = node->Data->Object;
         std::string name;
         if (const auto* s = dynamic_cast<const TVRNKItemBase*>(object))
-            name = s->Name;
+            name = s->Name();
         else if (const auto* d = dynamic_cast<const TDialogBase*>(object))
             name = d->ID;
         else

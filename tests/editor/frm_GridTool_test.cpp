@@ -190,7 +190,7 @@ struct GridTool : ::testing::Test {
         std::vector<std::string> names;
         for (int i = 0; i < game.container.ItemCount(); ++i)
             if (game.container.GetItem(i)->Checked)
-                names.push_back(game.container.GetItem(i)->Name);
+                names.push_back(game.container.GetItem(i)->Name());
         return names;
     }
 

@@ -140,7 +140,7 @@ protected:
         frame->GetFocusedItem = [this] { return focused; };
         QObject::connect(frame.get(), &TIconEditorFrame::OnModified, [this] { ++modifiedCount; });
         frame->OnFocusObject = [this](TVRNKItemBase* item) {
-            foundName = item->Name;
+            foundName = item->Name();
             return true;
         };
         frame->show();

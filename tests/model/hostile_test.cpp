@@ -42,7 +42,7 @@ struct HostileLtx : ::testing::Test {
     {
         std::vector<std::string> names;
         for (int i = 0; i < c.ItemCount(); ++i)
-            names.push_back(c.GetItem(i)->Name);
+            names.push_back(c.GetItem(i)->Name());
         return names;
     }
 };
@@ -70,7 +70,7 @@ TEST_F(HostileLtx, IncludeCyclesAreCutWhereTheyWouldRepeat)
         fresh.LoadFile(dir.Path() + k.file);
         std::vector<std::string> names;
         for (int i = 0; i < fresh.ItemCount(); ++i)
-            names.push_back(fresh.GetItem(i)->Name);
+            names.push_back(fresh.GetItem(i)->Name());
         EXPECT_EQ(names, k.sections);
         EXPECT_EQ(read, k.read);
     }

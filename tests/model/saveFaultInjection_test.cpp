@@ -186,7 +186,7 @@ public:
         c.FindItem("base")->SetValue("added", "1");
         c.FindItem("wpn_a")->SetValue("hit_power", "0.75");
         auto fresh = std::make_unique<TVRNKItemBase>(&c);
-        fresh->Name = "wpn_b";
+        fresh->SetName("wpn_b");
         fresh->ParentsText = "wpn_a";
         fresh->FileName = c.FindItem("wpn_a")->FileName;
         fresh->SetValue("cost", "30");

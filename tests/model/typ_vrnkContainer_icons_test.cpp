@@ -413,7 +413,7 @@ TEST(GameFolder, SampleFolderLoadsTheSheetAndEverySection)
     byConfig.LoadConfigFolder(sample + "/config");
     ASSERT_EQ(c.ItemCount(), byConfig.ItemCount());
     for (int i = 0; i < c.ItemCount(); ++i)
-        EXPECT_EQ(c.GetItem(i)->Name, byConfig.GetItem(i)->Name);
+        EXPECT_EQ(c.GetItem(i)->Name(), byConfig.GetItem(i)->Name());
 
     ASSERT_NE(c.IconSheet, nullptr);
     EXPECT_EQ(c.IconDxtFormat, IL_DXT5);

@@ -61,7 +61,7 @@ TEST_F(Reader, HeadersKeysAndComments)
 
     ASSERT_EQ(c.ItemCount(), 4);
     TVRNKItemBase& a = Section("a");
-    EXPECT_EQ(a.HeaderLine, 2);
+    EXPECT_EQ(a.HeaderLine(), 2);
     EXPECT_EQ(a.ParentsText, "b, c");
     EXPECT_EQ(a.FileName, file);
     EXPECT_EQ(a.SectionClass, "WP_AK74");
@@ -95,7 +95,7 @@ TEST_F(Reader, HeadersKeysAndComments)
     EXPECT_FALSE(a.IsModified());
     EXPECT_EQ(Section("b").ParentsText, ": b");
     EXPECT_EQ(Section("c").ParentsText, "note");
-    EXPECT_EQ(Section("c").HeaderLine, 18);
+    EXPECT_EQ(Section("c").HeaderLine(), 18);
     EXPECT_EQ(Section("d").GetValue("last"), "no line end");
     EXPECT_EQ(Section("d").GetValueLine("last"), 22);
     EXPECT_EQ(c.FindItem("broken"), nullptr);
@@ -172,7 +172,7 @@ TEST_F(Reader, SpecialFilesGiveArmourAndWeatherKinds)
     for (int i = 0; i < c.ItemCount(); ++i) {
         const TVRNKItemBase* s = c.GetItem(i);
         if (s->FileName.find("DAMAGES") != std::string::npos) {
-            EXPECT_EQ(s->Kind, 5) << s->Name;
+            EXPECT_EQ(s->Kind, 5) << s->Name();
         }
         weatherKinds += s->Kind == 15;
         zeroKinds += s->Kind == 0;
@@ -196,7 +196,7 @@ TEST_F(Reader, UnreadableAndOddInputKeepsWhatItCan)
     EXPECT_EQ(c.FindItem("a")->GetValue("x"), std::string("\xFF\x00\xFE", 3));  // trailing control bytes are trimmed
     EXPECT_EQ(c.FindItem("a")->GetComment("x"), "\x98");
     EXPECT_EQ(c.ItemCount(), 2);  // "[]" gives a section with an empty name
-    EXPECT_EQ(c.GetItem(0)->Name, "");
+    EXPECT_EQ(c.GetItem(0)->Name(), "");
 
     if (getuid() != 0) {
         std::string locked = dir.WriteLines("locked.ltx", "[z]\n");
@@ -294,7 +294,7 @@ TEST(SampleFolder, ReadsEverySectionWithItsKindAndLines)
         EXPECT_EQ(s->ParentsText, e.parents);
         EXPECT_EQ(s->Kind, e.ownKind);
         EXPECT_EQ(s->GetKind(), e.kind);
-        EXPECT_EQ(s->HeaderLine, e.headerLine);
+        EXPECT_EQ(s->HeaderLine(), e.headerLine);
         EXPECT_EQ(std::filesystem::path(s->FileName), std::filesystem::path(root + "../" + e.file).lexically_normal());
     }
     TVRNKItemBase* ak = c.FindItem("wpn_ak74");

@@ -138,7 +138,7 @@ TEST_F(SaveDiff, NewLinesTakeTheFilesUsualLineEnd)
         c.LoadFile(Path());
         c.FindItem("s")->SetValue("new", "5");
         auto fresh = std::make_unique<TVRNKItemBase>(&c);
-        fresh->Name = "u";
+        fresh->SetName("u");
         fresh->FileName = c.FindItem("s")->FileName;
         fresh->SetValue("y", "2");
         c.AddItem(std::move(fresh));
@@ -149,7 +149,7 @@ TEST_F(SaveDiff, NewLinesTakeTheFilesUsualLineEnd)
         TVrnkContainer again;
         again.LoadFile(Path());
         EXPECT_EQ(again.FindItem("s")->GetValueLine("new"), c.FindItem("s")->GetValueLine("new"));
-        EXPECT_EQ(again.FindItem("u")->HeaderLine, c.FindItem("u")->HeaderLine);
+        EXPECT_EQ(again.FindItem("u")->HeaderLine(), c.FindItem("u")->HeaderLine());
         EXPECT_EQ(again.FindItem("u")->GetValueLine("y"), c.FindItem("u")->GetValueLine("y"));
     }
 }

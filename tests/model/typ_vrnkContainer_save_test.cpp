@@ -80,7 +80,7 @@ TEST_F(Saving, NewParametersFollowTheLastOwnParameterInKeyOrder)
     EXPECT_EQ(S("s").GetValueLine("a"), 4);
     EXPECT_EQ(S("s").GetValueLine("b"), 5);
     // The section after it moved down by two.
-    EXPECT_EQ(S("t").HeaderLine, 8);
+    EXPECT_EQ(S("t").HeaderLine(), 8);
     EXPECT_EQ(S("t").GetValueLine("y"), 9);
     // A later change of it finds its lines.
     S("t").SetValue("y", "5");
@@ -95,7 +95,7 @@ TEST_F(Saving, RemovedParameterLeavesAnEmptyLine)
     c.Save();
     EXPECT_EQ(Bytes(), Crlf("[s]\na = 1\n\nc = 3\n[t]\nd = 4\n"));
     EXPECT_EQ(S("s").DeletedCount(), 0);
-    EXPECT_EQ(S("t").HeaderLine, 5);
+    EXPECT_EQ(S("t").HeaderLine(), 5);
     EXPECT_FALSE(c.IsModified());
 }
 
@@ -126,7 +126,7 @@ TEST_F(Saving, NewSectionsAreAppendedWithTheirClassWhenNeeded)
     // Appended in the container's (name) order.
     EXPECT_EQ(Bytes(), Crlf("[wpn_base]\nclass = WP_BASE\ncost = 1\n[plain]\nclass = II_FOOD\nx = 1\n") +
                            Crlf(cases[1].expected) + Crlf(cases[0].expected) + Crlf(cases[2].expected));
-    EXPECT_EQ(S("wpn_x").HeaderLine, 12);
+    EXPECT_EQ(S("wpn_x").HeaderLine(), 12);
     EXPECT_FALSE(c.IsModified());
 
     // Read back, each has its class.
@@ -149,7 +149,7 @@ TEST_F(Saving, ClonedAndDerivedSectionsAreWrittenWithTheirOwnValuesOnce)
     EXPECT_FALSE(c.IsModified());
 
     TVRNKItemBase* clone = c.AddNewSection(a, "wpn_b", a.ParentsText, true);
-    TVRNKItemBase* derived = c.AddNewSection(a, "wpn_c", a.Name, false);
+    TVRNKItemBase* derived = c.AddNewSection(a, "wpn_c", a.Name(), false);
     ASSERT_NE(clone, nullptr);
     ASSERT_NE(derived, nullptr);
     ASSERT_EQ(clone->ParentCount(), 1);
@@ -211,7 +211,7 @@ TEST_F(Saving, LinesMovedByAnotherProgramAreFoundAgain)
     // "z" blanked where it now stands; "gone" is no longer in the file, so it is
     // inserted like a new parameter right after the header.
     EXPECT_EQ(Bytes(), Crlf("; new header comment\n\n[a]\nx = 1\nextra = 0\ny = 20\n[b]\ngone = 40\nw = 5\n\n"));
-    EXPECT_EQ(S("b").HeaderLine, 7);
+    EXPECT_EQ(S("b").HeaderLine(), 7);
     EXPECT_EQ(S("b").GetValueLine("gone"), 8);
     EXPECT_EQ(S("b").GetValueLine("w"), 9);
 }
@@ -284,7 +284,7 @@ TEST_F(Saving, TraderListsWriteBareNames)
 // its removed keys'.
 std::vector<int> RecordedLines(const TVRNKItemBase& s)
 {
-    std::vector<int> lines{s.HeaderLine};
+    std::vector<int> lines{s.HeaderLine()};
     for (int i = 0; i < s.ValueCount(); ++i)
         lines.push_back(s.GetValueLineAt(i));
     for (int i = 0; i < s.DeletedCount(); ++i)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -127,9 +128,82 @@ TEST(Container, ModifiedStateFollowsTheSections)
     TVrnkContainer d;
     d.LoadFile(dir.Path() + "a.ltx");
     auto clone = d.FindItem("a")->Clone();
-    clone->Name = "a_copy";
+    clone->SetName("a_copy");
     d.AddItem(std::move(clone));
     EXPECT_TRUE(d.IsModified());
+}
+
+// The container files a section under its name: a section it holds keeps
+// that name whatever tries to change it, so every lookup and the name order
+// still find it, and the refused change leaves the section as it was.
+TEST(Container, ASectionItHoldsCannotBeRenamed)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[a]\nx = 1\n[b]\n[c]\n");
+    TVRNKItemBase other{nullptr};
+    other.SetName("zz");
+    other.SetHeaderLine(9);
+    other.SetLoadedValue("x", "2", 10, "", true);
+    const std::vector<std::pair<const char*, std::function<void(TVRNKItemBase&)>>> renames{
+        {"another name", [](TVRNKItemBase& s) { s.SetName("zz"); }},
+        {"another letter case", [](TVRNKItemBase& s) { s.SetName("A"); }},
+        {"empty", [](TVRNKItemBase& s) { s.SetName(""); }},
+        {"assigned from another section", [&](TVRNKItemBase& s) { s.Assign(other); }},
+        {"marked new", [](TVRNKItemBase& s) { s.MarkAsNew(); }},
+    };
+    for (const auto& [what, rename] : renames) {
+        SCOPED_TRACE(what);
+        TVrnkContainer c;
+        c.LoadFile(dir.Path() + "a.ltx");
+        TVRNKItemBase* a = c.FindItem("a");
+        EXPECT_THROW(rename(*a), std::logic_error);
+        EXPECT_EQ(a->Name(), "a");
+        EXPECT_EQ(c.FindItem("a"), a);
+        EXPECT_EQ(c.FindItem("zz"), nullptr);
+        std::vector<std::string> order;
+        for (int i = 0; i < c.ItemCount(); ++i)
+            order.push_back(c.GetItem(i)->Name());
+        EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(a->GetValue("x"), "1");
+        EXPECT_EQ(a->HeaderLine(), 1);
+        EXPECT_FALSE(c.IsModified());
+    }
+
+    // Its own name again is no change; a section added new is held alike.
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "a.ltx");
+    TVRNKItemBase* a = c.FindItem("a");
+    a->SetName("a");
+    EXPECT_EQ(c.FindItem("a"), a);
+    TVRNKItemBase* made = c.AddNewSection(*a, "a_copy", "", true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_THROW(made->SetName("zz"), std::logic_error);
+    EXPECT_EQ(c.FindItem("a_copy"), made);
+    EXPECT_EQ(c.FindItem("zz"), nullptr);
+}
+
+// A section without a header line is written as a new one at the next save:
+// setting that on a section the container holds makes the container modified,
+// and the section's own state decides again once its line is back.
+TEST(Container, AHeaderLineSetOnASectionItHoldsIsSeenByTheContainer)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[a]\nx = 1\n[b]\ny = 2\n");
+    const struct {
+        int line;
+        bool modified;
+    } cases[] = {{0, true}, {-1, true}, {7, false}, {1, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.line);
+        TVrnkContainer c;
+        c.LoadFile(dir.Path() + "a.ltx");
+        TVRNKItemBase* b = c.FindItem("b");
+        b->SetHeaderLine(k.line);
+        EXPECT_EQ(b->HeaderLine(), k.line);
+        EXPECT_EQ(c.IsModified(), k.modified);
+        b->SetHeaderLine(3);
+        EXPECT_FALSE(c.IsModified());
+    }
 }
 
 TEST(Container, ReloadTakesValuesHeaderAndDeletedKeysFromTheFile)
@@ -148,9 +222,9 @@ TEST(Container, ReloadTakesValuesHeaderAndDeletedKeysFromTheFile)
     EXPECT_EQ(a->GetValue("x"), "3");
     EXPECT_EQ(a->GetValue("y"), "4");
     EXPECT_EQ(a->DeletedCount(), 0);
-    EXPECT_EQ(a->HeaderLine, 4);
+    EXPECT_EQ(a->HeaderLine(), 4);
     EXPECT_FALSE(a->IsModified());
-    EXPECT_EQ(c.FindItem("base")->HeaderLine, 1);  // untouched by a reload of "a"
+    EXPECT_EQ(c.FindItem("base")->HeaderLine(), 1);  // untouched by a reload of "a"
 }
 
 struct Traders : ::testing::Test {
@@ -188,7 +262,7 @@ TEST_F(Traders, ReadingTraderFiles)
     // Both files have a trader section; names are compared ignoring case.
     auto byExactName = [this](const char* name) -> TVRNKItemBase* {
         for (int i = 0; i < c.ItemCount(); ++i)
-            if (c.GetItem(i)->Name == name)
+            if (c.GetItem(i)->Name() == name)
                 return c.GetItem(i);
         return nullptr;
     };
@@ -283,7 +357,7 @@ TEST(Container, ARelativeGamePathIsMadeAbsolute)
         for (int i = 0; i < c.ItemCount(); ++i) {
             const std::string& file = c.GetItem(i)->FileName;
             EXPECT_TRUE(!file.empty() && file.front() == '/' && std::filesystem::is_regular_file(file))
-                << c.GetItem(i)->Name << ": " << file;
+                << c.GetItem(i)->Name() << ": " << file;
         }
         if (!c.GamePath.empty()) {
             EXPECT_TRUE(std::filesystem::equivalent(c.GamePath, dir.Path() + "game")) << c.GamePath;
@@ -356,13 +430,13 @@ TEST(Container, NameLookupFollowsAddsAndRemovalsThroughGrowth)
     std::vector<TVRNKItemBase*> added;
     auto add = [&](const std::string& name) {
         auto s = std::make_unique<TVRNKItemBase>(&c);
-        s->Name = name;
-        s->HeaderLine = 1;
+        s->SetName(name);
+        s->SetHeaderLine(1);
         added.push_back(c.AddItem(std::move(s)));
     };
     auto expected = [&](const std::string& name) -> TVRNKItemBase* {
         for (auto it = added.rbegin(); it != added.rend(); ++it)
-            if (*it && Cp1251SameText((*it)->Name, name))
+            if (*it && Cp1251SameText((*it)->Name(), name))
                 return *it;
         return nullptr;
     };

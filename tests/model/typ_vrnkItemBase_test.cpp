@@ -20,10 +20,12 @@ struct Chain : ::testing::Test {
     TVRNKItemBase a{nullptr}, b{nullptr}, c{nullptr};
     void SetUp() override
     {
-        a.Name = "a";
-        b.Name = "b";
-        c.Name = "c";
-        a.HeaderLine = b.HeaderLine = c.HeaderLine = 1;
+        a.SetName("a");
+        b.SetName("b");
+        c.SetName("c");
+        a.SetHeaderLine(1);
+        b.SetHeaderLine(1);
+        c.SetHeaderLine(1);
         b.AddParent(&a);
         c.AddParent(&b);
         Load(a, "x", "1", 3, "from a");
@@ -141,16 +143,16 @@ TEST(ItemBase, NewSectionIsModifiedAndCloneIsNew)
     EXPECT_TRUE(s.IsModified());  // never written
 
     TVRNKItemBase parent{nullptr};
-    s.Name = "wpn";
-    s.HeaderLine = 3;
+    s.SetName("wpn");
+    s.SetHeaderLine(3);
     s.Checked = true;
     s.AddParent(&parent);
     Load(s, "cost", "100", 4);
     EXPECT_FALSE(s.IsModified());
     auto clone = s.Clone();
-    EXPECT_EQ(clone->Name, "");
+    EXPECT_EQ(clone->Name(), "");
     EXPECT_FALSE(clone->Checked);
-    EXPECT_EQ(clone->HeaderLine, 0);
+    EXPECT_EQ(clone->HeaderLine(), 0);
     EXPECT_EQ(clone->GetParent(0), &parent);
     EXPECT_EQ(clone->GetValueLine("cost"), 0);
     EXPECT_TRUE(clone->IsValueModified("cost"));
@@ -258,11 +260,11 @@ TEST(ItemBase, WalkParentsVisitsEachAncestorOnceInInheritanceOrder)
 {
     //   d -> b -> a -> b (a cycle), d -> c -> a (a diamond), c -> e
     TVRNKItemBase a{nullptr}, b{nullptr}, c{nullptr}, d{nullptr}, e{nullptr};
-    a.Name = "a";
-    b.Name = "b";
-    c.Name = "c";
-    d.Name = "d";
-    e.Name = "e";
+    a.SetName("a");
+    b.SetName("b");
+    c.SetName("c");
+    d.SetName("d");
+    e.SetName("e");
     d.AddParent(&b);
     d.AddParent(&c);
     b.AddParent(&a);
@@ -272,16 +274,16 @@ TEST(ItemBase, WalkParentsVisitsEachAncestorOnceInInheritanceOrder)
     auto names = [](const TVRNKItemBase& from, const std::function<TVRNKItemBase::TWalk(TVRNKItemBase&)>& then) {
         std::string seen;
         const TVRNKItemBase* stop = from.WalkParents([&](TVRNKItemBase& p) {
-            seen += p.Name;
+            seen += p.Name();
             return then(p);
         });
-        return seen + "|" + (stop ? stop->Name : std::string("-"));
+        return seen + "|" + (stop ? stop->Name() : std::string("-"));
     };
     using W = TVRNKItemBase::TWalk;
     EXPECT_EQ(names(d, [](TVRNKItemBase&) { return W::Enter; }), "bace|-");
     EXPECT_EQ(names(a, [](TVRNKItemBase&) { return W::Enter; }), "b|-");  // never itself
-    EXPECT_EQ(names(d, [](TVRNKItemBase& p) { return p.Name == "c" ? W::Stop : W::Enter; }), "bac|c");
-    EXPECT_EQ(names(d, [](TVRNKItemBase& p) { return p.Name == "b" ? W::Skip : W::Enter; }), "bcae|-");
+    EXPECT_EQ(names(d, [](TVRNKItemBase& p) { return p.Name() == "c" ? W::Stop : W::Enter; }), "bac|c");
+    EXPECT_EQ(names(d, [](TVRNKItemBase& p) { return p.Name() == "b" ? W::Skip : W::Enter; }), "bcae|-");
     EXPECT_EQ(names(e, [](TVRNKItemBase&) { return W::Enter; }), "|-");
 }
 

@@ -52,7 +52,7 @@ TVRNKItemBase* Build(TVrnkContainer& container, const std::vector<SectionDef>& d
     std::vector<TVRNKItemBase*> made;
     for (const SectionDef& def : defs) {
         auto item = Make(def.kind, &container);
-        item->Name = def.name;
+        item->SetName(def.name);
         for (const auto& [key, value] : def.values)
             item->SetLoadedValue(key, value, 1, "", true);
         made.push_back(container.AddItem(std::move(item)));
@@ -524,8 +524,8 @@ TEST(ItemSpecial, CloneKeepsClass)
     TVRNKItemBase* parent = container.AddItem(std::make_unique<TVRNKItemBase>(&container));
     for (const Case& c : cases) {
         auto item = Make(c.kind, &container);
-        item->Name = "source";
-        item->HeaderLine = 4;
+        item->SetName("source");
+        item->SetHeaderLine(4);
         item->AddParent(parent);
         item->SetValue("k_hit", "1.5");
         std::unique_ptr<TVRNKItemBase> copy = item->Clone();
@@ -535,8 +535,8 @@ TEST(ItemSpecial, CloneKeepsClass)
         EXPECT_EQ(copy->DerivedCount, item->DerivedCount);
         EXPECT_EQ(copy->GetValue("k_hit"), "1.5");
         EXPECT_EQ(copy->GetParent(0), parent);
-        EXPECT_EQ(copy->Name, "");  // marked new
-        EXPECT_EQ(copy->HeaderLine, 0);
+        EXPECT_EQ(copy->Name(), "");  // marked new
+        EXPECT_EQ(copy->HeaderLine(), 0);
     }
 }
 
