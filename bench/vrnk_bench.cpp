@@ -145,8 +145,6 @@ size_t ReadAllLines(const std::vector<std::string>& files)
     return lines;
 }
 
-// A container is made before the clock starts (with its parameter-set store)
-// and freed after it stops: neither is part of loading a folder.
 // Frees a loaded container and hands the freed memory back to the system, so
 // that every load starts from a heap like a fresh program's, whichever load
 // ran before it (freeing a large folder would otherwise slow the next load).
@@ -156,6 +154,8 @@ void Release(std::unique_ptr<TVrnkContainer>& keep)
     ::malloc_trim(0);
 }
 
+// A container is made before the clock starts (with its parameter-set store)
+// and freed after it stops: neither is part of loading a folder.
 Times TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep)
 {
     Release(keep);

@@ -1,6 +1,7 @@
 #include "model/proc_pictureFile.h"
 
 #include "model/proc_openIL.h"
+#include "platform/littleEndian.h"
 
 #include <IL/il.h>
 #include <IL/ilu.h>
@@ -17,10 +18,7 @@ std::string UncompressedDds(const TBitmap& bitmap)
     const uint32_t width = static_cast<uint32_t>(bitmap.Width());
     const uint32_t height = static_cast<uint32_t>(bitmap.Height());
     std::string bytes = "DDS ";
-    auto put = [&bytes](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>(v >> (8 * i) & 0xff);
-    };
+    auto put = [&bytes](uint32_t v) { Put32(bytes, v); };
     put(124);                                  // header size
     put(0x1 | 0x2 | 0x4 | 0x8 | 0x1000);       // caps, height, width, pitch, pixel format
     put(height);

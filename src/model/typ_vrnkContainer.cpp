@@ -4,6 +4,7 @@
 #include "model/typ_DIBV5Bitmap.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
+#include "platform/hashes.h"
 #include "support/tokenizer.h"
 
 #include <QThread>
@@ -99,11 +100,7 @@ std::string TVrnkContainer::NameKey(std::string_view name)
 
 uint64_t TVrnkContainer::NameHash(std::string_view name)
 {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a over the lower-case bytes
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(Cp1251Lower(c));
-        h *= 1099511628211ull;
-    }
+    const uint64_t h = Fnv1a(name, Cp1251Lower);
     return h ^ (h >> 29);
 }
 
@@ -220,6 +217,18 @@ void TVrnkContainer::ForEachItem(Visit&& visit)
     done.wait();
     if (fault)
         std::rethrow_exception(fault);
+}
+
+template <class Found>
+void TVrnkContainer::ForEachListedParent(std::string_view parentsText, Found&& found) const
+{
+    if (parentsText.empty())
+        return;
+    thread_local std::vector<std::string> names;  // reused: linking calls this once per section
+    DelimitedTextStrict(names, parentsText, ',');
+    for (const auto& name : names)
+        if (TVRNKItemBase* parent = FindItem(name))
+            found(parent);
 }
 
 void TVrnkContainer::LoadFile(const std::string& fileName)
@@ -372,15 +381,10 @@ void TVrnkContainer::LinkParents()
     // parents learn of their heirs afterwards.
     ForEachItem([this](size_t i) {
         TVRNKItemBase& item = *m_items[i].item;
-        if (item.ParentsText.empty())
-            return;
-        thread_local std::vector<std::string> names;
-        DelimitedTextStrict(names, item.ParentsText, ',');
-        for (const auto& name : names) {
-            TVRNKItemBase* parent = FindItem(name);
-            if (parent && parent != &item && !item.HasParent(parent))
+        ForEachListedParent(item.ParentsText, [&](TVRNKItemBase* parent) {
+            if (parent != &item && !item.HasParent(parent))
                 item.m_parents.push_back(parent);
-        }
+        });
     });
     for (auto& e : m_items)
         for (TVRNKItemBase* parent : e.item->m_parents)
@@ -422,10 +426,7 @@ TVRNKItemBase* TVrnkContainer::AddNewSection(const TVRNKItemBase& like, const st
     made->HasHeirs = false;
     made->ParentsText = parentsText;
     made->ClearParents();
-    std::vector<std::string> names;
-    DelimitedTextStrict(names, parentsText, ',');
-    for (const auto& parentName : names)
-        made->AddParent(FindItem(parentName));
+    ForEachListedParent(parentsText, [&](TVRNKItemBase* parent) { made->AddParent(parent); });
     TVRNKItemBase* item = AddItem(std::move(made));
     NoteChanged(item);
     return item;

@@ -184,6 +184,11 @@ private:
     // Adds a finished section; an older one of the same name from the same file goes.
     // `nameHash` is NameHash of its name, worked out by whoever read it.
     void AddReadSection(std::unique_ptr<TVRNKItemBase> section, uint64_t nameHash);
+    void AddReadSection(std::unique_ptr<TVRNKItemBase> section)
+    {
+        const uint64_t hash = NameHash(section->Name());
+        AddReadSection(std::move(section), hash);
+    }
     // A read section whose own lines give it a kind with an item class, made
     // in that class; any other as it is (its kind may come from a parent).
     static std::unique_ptr<TVRNKItemBase> InOwnItemClass(std::unique_ptr<TVRNKItemBase> section);
@@ -192,6 +197,10 @@ private:
     // as a load uses; `visit` may only read other sections.
     template <class Visit>
     void ForEachItem(Visit&& visit);
+    // Each section a parent list names, in the list's order (names of no
+    // section skipped); safe on several threads at once while nothing is added.
+    template <class Found>
+    void ForEachListedParent(std::string_view parentsText, Found&& found) const;
     // The threads a load shares out its work to, LoadThreads of them (made
     // on first use and kept, so that each step of a load finds them started).
     QThreadPool& Workers();

@@ -271,10 +271,8 @@ void TVrnkContainer::ParseLines(TStringFile& file)
         [this](std::unique_ptr<TVRNKItemBase> section) {
             if (m_reloadTarget)
                 MergeIntoReloadTarget(*section);
-            else {
-                const uint64_t hash = NameHash(section->Name());
-                AddReadSection(InOwnItemClass(std::move(section)), hash);
-            }
+            else
+                AddReadSection(InOwnItemClass(std::move(section)));
         },
         [this](const std::string& include) { ParseFile(include); });
 }

@@ -120,14 +120,14 @@ struct TKeyLine {
 // The old line of a key with a new value and comment. Only what changed is
 // rewritten: an unchanged comment keeps its bytes and the spacing before it;
 // a changed one is written as two blanks, ";", a blank and the comment.
-std::string RewriteKeyLine(std::string_view raw, const std::string& value, const std::string& comment, bool bare)
+std::string RewriteKeyLine(std::string_view raw, const std::string& value, std::string_view comment, bool bare)
 {
     const TKeyLine old(raw);
     std::string tail;
     if (comment == old.CommentText())
         tail = std::string(old.Gap) + std::string(old.Comment);
     else if (!comment.empty())
-        tail = "  ; " + comment;
+        tail = "  ; " + std::string(comment);
     std::string text(old.Lead);
     text += old.Key;
     if (bare)
@@ -139,10 +139,10 @@ std::string RewriteKeyLine(std::string_view raw, const std::string& value, const
     return text + value + tail;
 }
 
-std::string WithComment(std::string line, const std::string& comment)
+std::string WithComment(std::string line, std::string_view comment)
 {
     if (!comment.empty())
-        line += "  ; " + comment;
+        (line += "  ; ") += comment;
     return line;
 }
 
@@ -296,13 +296,13 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
             const std::string& old = file.Line(line);
             // An empty value keeps the form its line has; trader lists hold bare names.
             const bool bare = value.empty() && (isTradeList || !TKeyLine(old).HasEquals);
-            file.Replace(line, RewriteKeyLine(old, value, std::string(v.data->Comment()), bare));
+            file.Replace(line, RewriteKeyLine(old, value, v.data->Comment(), bare));
             v.hasEquals = !bare;
         } else {
             // After the section's last parameter as the file holds it now.
             insertAt = std::max(insertAt, file.LastKeyLine(header, end));
             std::string text = value.empty() ? key : key + " = " + value;
-            line = file.InsertAfter(insertAt, WithComment(std::move(text), std::string(v.data->Comment())));
+            line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment()));
             insertAt = line;
             v.hasEquals = !value.empty();
         }

@@ -128,8 +128,7 @@ void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)
         MergeIntoReloadTarget(*section);
         return;
     }
-    const uint64_t hash = NameHash(section->Name());
-    AddReadSection(std::move(section), hash);
+    AddReadSection(std::move(section));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "model/typ_vrnkContainer.h"
 
+#include "platform/hashes.h"
 #include "platform/numText.h"
 
 #include <algorithm>
@@ -86,11 +87,7 @@ const std::string* InternKey(std::string_view key)
     thread_local std::vector<Slot> known(256);
     thread_local size_t knownCount = 0;
 
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (char c : key) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
+    const uint64_t hash = Fnv1a(key);
     size_t mask = known.size() - 1;
     size_t i = hash & mask;
     for (; known[i].key; i = (i + 1) & mask)

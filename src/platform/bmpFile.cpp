@@ -16,18 +16,6 @@ constexpr uint32_t BI_BITFIELDS = 3;
 // Headers, palette gaps and row padding never need more than this beyond the pixels.
 constexpr long long MaxBmpFileSize = MaxBitmapPixels * 4 + 1024 * 1024;
 
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void Put16(std::string& out, uint16_t v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-}
-
 // One channel of a bit-field pixel scaled to a byte.
 uint8_t Channel(uint32_t pixel, uint32_t mask)
 {
