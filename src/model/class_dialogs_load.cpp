@@ -170,11 +170,10 @@ bool TDialogContainer::ReadCharacter(const TXmlNode& node, const std::string& fi
 void TDialogContainer::LoadFile(TFileKind kind, const std::string& fileName, const std::string& id, bool reload)
 {
     const std::string path = m_resolver.Resolve(fileName);
-    if (!IsRegularFile(path))
-        return;
     // A file listed or included over and over would be read over and over.
     TReadBudget::TScope load(m_readBudget);
-    m_readBudget.Charge(path);
+    if (!m_readBudget.ChargeRegularFile(path))
+        return;
     if (OnLoadFile)
         OnLoadFile(this, path);
 
@@ -210,9 +209,8 @@ void TDialogContainer::LoadFile(TFileKind kind, const std::string& fileName, con
 
     for (const std::string& name : IncludeNames(includeText)) {
         const std::string included = m_resolver.Resolve(m_basePath + name);
-        if (!IsRegularFile(included))
+        if (!m_readBudget.ChargeRegularFile(included))
             continue;
-        m_readBudget.Charge(included);
         TXmlDocument xml;
         LoadXML(included, xml);
         for (const TXmlNode* node : xml.Nodes())

@@ -175,7 +175,8 @@ private:
     void ParseLines(TStringFile& file);
     void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
                   const std::vector<TVRNKItemBase*>& inFile);
-    void ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
+    // False, reading nothing, when the name is no regular file.
+    bool ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
                         std::unique_ptr<TVRNKItemBase>& open);
     void FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open);
     // Reload mode: the target takes the read section's values when the read

@@ -60,20 +60,19 @@ void TVrnkContainer::LoadTradeFile(const std::string& fileName)
 {
     TReadBudget::TScope load(m_readBudget);
     std::string path = m_resolver.Resolve(AbsolutePath(fileName));
-    if (!IsRegularFile(path))
-        return;
     std::unique_ptr<TVRNKItemBase> open;
-    ParseTradeFile(path, std::string(FolderOfPath(path)), open);
-    FinishTradeSection(open);
+    if (ParseTradeFile(path, std::string(FolderOfPath(path)), open))
+        FinishTradeSection(open);
 }
 
-void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
+bool TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
                                     std::unique_ptr<TVRNKItemBase>& open)
 {
     const TChainEntry chain(m_openFiles, fileName);
     if (!chain.Entered())
-        return;
-    m_readBudget.Charge(fileName);
+        return true;  // being read further up the chain
+    if (!m_readBudget.ChargeRegularFile(fileName))
+        return false;
     auto filePtr = std::make_unique<TStringFile>(fileName, TStringFile::fmOpenRead);  // its buffer off the stack
     TStringFile& file = *filePtr;
 
@@ -86,10 +85,8 @@ void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
             // Included names are read in the folder of the first file, at any depth.
             SplitComment(std::string_view(line).substr(8), comment, code);
             std::string included = m_resolver.Resolve(baseFolder + TrimQuotes(code));
-            if (IsRegularFile(included)) {
-                ParseTradeFile(included, baseFolder, open);
+            if (ParseTradeFile(included, baseFolder, open))
                 FinishTradeSection(open);
-            }
             continue;
         }
         if (line[0] == '[') {
@@ -116,6 +113,7 @@ void TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
             continue;
         open->SetLoadedValue(key, value, file.LineNo(), comment, hasEquals);
     }
+    return true;
 }
 
 void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)

@@ -19,15 +19,6 @@ std::string Identity(const struct stat& st)
 }
 }  // namespace
 
-void TReadBudget::Charge(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        Charge(path, Identity(st), static_cast<uint64_t>(st.st_size));
-    else
-        Charge(path, path, 0);
-}
-
 std::optional<TReadBudget::TFileFacts> TReadBudget::RegularFile(const std::string& path)
 {
     struct stat st {};
@@ -45,10 +36,10 @@ bool TReadBudget::ChargeRegularFile(const std::string& path)
     return true;
 }
 
-void TReadBudget::Charge(const std::string& path, std::string identity, uint64_t size)
+void TReadBudget::Charge(const std::string& path, TFileFacts facts)
 {
-    const uint64_t cost = size + OpenCost;
-    if (m_seen.insert(std::move(identity)).second)
+    const uint64_t cost = facts.Size + OpenCost;
+    if (m_seen.insert(std::move(facts.Identity)).second)
         m_distinct += cost;
     m_charged += cost;
     if (m_charged > Factor * std::max(m_distinct, MinDistinct))

@@ -43,11 +43,9 @@ public:
         TReadBudget& m_budget;
     };
 
-    // Charges one opening of the file (its identity and size taken from the
-    // file system). Raises ELoadTooLarge when the load's charges pass the bound.
-    void Charge(const std::string& path);
-    // Charge for a regular file, looked at once; false, charging nothing, for
-    // anything else (missing, a folder, a device, a pipe).
+    // Charges one opening of a regular file, looked at once; false, charging
+    // nothing, for anything else (missing, a folder, a device, a pipe).
+    // Raises ELoadTooLarge when the load's charges pass the bound.
     bool ChargeRegularFile(const std::string& path);
     // A regular file's identity and size from one look (on any thread);
     // nothing for anything else.
@@ -57,17 +55,16 @@ public:
     };
     static std::optional<TFileFacts> RegularFile(const std::string& path);
     // Charges one opening of a regular file that RegularFile looked at.
-    void Charge(const std::string& path, TFileFacts facts) { Charge(path, std::move(facts.Identity), facts.Size); }
+    void Charge(const std::string& path, TFileFacts facts);
 
     uint64_t Charged() const { return m_charged; }
     uint64_t Distinct() const { return m_distinct; }
 
 private:
     void Reset();
-    void Charge(const std::string& path, std::string identity, uint64_t size);
 
     int m_depth = 0;
-    std::unordered_set<std::string> m_seen;  // device and inode, or the path when there are none
+    std::unordered_set<std::string> m_seen;  // device and inode of each file charged
     uint64_t m_distinct = 0;
     uint64_t m_charged = 0;
 };
