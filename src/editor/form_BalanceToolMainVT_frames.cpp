@@ -34,6 +34,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <span>
+
 namespace {
 
 TBaseEditFrame* NewEditFrame(std::uint8_t kind)
@@ -85,21 +87,27 @@ void RAzedezoDivoViriDoviZE::UpdatePrompt()
     Label1->setVisible(!EditFrame && !DialogFrame && !DialogAllFrame);
 }
 
-bool RAzedezoDivoViriDoviZE::PostObjectFrames()
+namespace {
+// Each open frame's pending edit, in order; false at the first that refuses.
+bool PostFrames(std::span<TChildFrame* const> frames)
 {
-    TChildFrame* const objectFrames[] = {DialogAllFrame, DialogFrame, EditFrame};
-    for (TChildFrame* f : objectFrames)
+    for (TChildFrame* f : frames)
         if (f && !f->SaveData(nullptr))
             return false;
     return true;
 }
+}  // namespace
+
+bool RAzedezoDivoViriDoviZE::PostObjectFrames()
+{
+    const auto frames = AllFrames();
+    return PostFrames(std::span(frames).first(3));
+}
 
 bool RAzedezoDivoViriDoviZE::PostAllFrames()
 {
-    for (TChildFrame* f : AllFrames())
-        if (f && !f->SaveData(nullptr))
-            return false;
-    return true;
+    const auto frames = AllFrames();
+    return PostFrames(frames);
 }
 
 bool RAzedezoDivoViriDoviZE::ObjectTreeFocusChanging()

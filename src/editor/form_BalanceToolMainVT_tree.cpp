@@ -231,7 +231,7 @@ void RAzedezoDivoViriDoviZE::popTreePopup()
                 caption.erase(0, 1);
             QAction* entry = mnuSortMenu->addAction(Cp1251ToUnicode(caption));
             entry->setData(i);
-            connect(entry, &QAction::triggered, this, [this, i] { Guarded([&] { mnuSortCustomClick(i); }); });
+            ConnectCommand(entry, [this, i] { mnuSortCustomClick(i); });
         }
     if (!mnuSortMenu->actions().isEmpty()) {
         QAction* top = mnuSortMenu->actions().front();
@@ -239,7 +239,7 @@ void RAzedezoDivoViriDoviZE::popTreePopup()
             mnuSortMenu->insertSeparator(top);
         QAction* byName = new QAction(QStringLiteral("Название"), mnuSortMenu);
         byName->setData(SortByCaption);
-        connect(byName, &QAction::triggered, this, [this] { Guarded([&] { mnuSortCustomClick(SortByCaption); }); });
+        ConnectCommand(byName, [this] { mnuSortCustomClick(SortByCaption); });
         mnuSortMenu->insertAction(mnuSortMenu->actions().front(), byName);
         mnuSort->setMenu(mnuSortMenu);
     } else {

@@ -2,7 +2,7 @@
 
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemBase.h"
-#include "support/FileNames.h"
+#include "platform/asciiText.h"
 
 #include <QFile>
 #include <QFileInfo>

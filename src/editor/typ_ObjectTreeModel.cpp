@@ -6,7 +6,6 @@
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"
-#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
 

@@ -245,9 +245,7 @@ TEST_F(MainWindowFrames, DialogAndCharacterNodesGetTheirTesters)
     ASSERT_GT(tester->lbxInfoPortions->count(), 0);
     QCoreApplication::processEvents();
     WholePaints repaints(w->ObjectTree->viewport());
-    QListWidgetItem* info = tester->lbxInfoPortions->item(0);
-    info->setCheckState(info->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    tester->lbxInfoPortionsClickCheck(info);
+    userInput::ClickCheckBox(tester->lbxInfoPortions, tester->lbxInfoPortions->model()->index(0, 0));
     QCoreApplication::processEvents();
     EXPECT_GT(repaints.Count, 0);
 

@@ -4,6 +4,7 @@
 #include "common/TempFolder.h"
 #include "editor/appStart.h"
 #include "editor/form_BalanceToolMainVT.h"
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "editor/userInput.h"
@@ -170,7 +171,10 @@ TEST_F(MainWindowTest, TheChosenLevelStaysWithTheFolderOpenedNext)
     EXPECT_EQ(w->Container()->DifficultyLevel(), 3);
     w->mnuClose->trigger();
     EXPECT_EQ(w->Container()->DifficultyLevel(), 3);
-    w->LoadGameFolder(game);
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers.push_back({game});
+    w->mnuOpen->trigger();
     EXPECT_EQ(w->Container()->DifficultyLevel(), 3);
     EXPECT_TRUE(w->mnuNovice->isChecked());
     EXPECT_TRUE(answers.Requests.empty());

@@ -435,11 +435,8 @@ TEST_F(GridFrame, TheLineColumnSortsAscendingWhateverTheHeaderShows)
     Load("finder_sect");
     const QStringList byLine{"hit_power", "cost", "fire_distance", "hit_impulse", "inherited_key"};
     EXPECT_EQ(ShownNames(), byLine);
-    QHeaderView* header = grid().horizontalHeader();
     for (int click = 0; click < 2; ++click) {
-        const QPoint at(header->sectionViewportPosition(F::fLineNo) + header->sectionSize(F::fLineNo) / 2,
-                        header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        userInput::ClickHeader(grid().horizontalHeader(), F::fLineNo);
         EXPECT_EQ(ShownNames(), byLine) << click;
     }
     grid().SetColumnSort(F::fParamValue, TColumnSort::csUp);

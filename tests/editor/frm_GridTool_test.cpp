@@ -472,11 +472,8 @@ TEST_F(GridTool, LevelListsAreReadAtTheFoldersLevel)
         SCOPED_TRACE(c.level);
         game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
         frame.LoadData(nullptr);  // as the window does when the level changes
-        QHeaderView* header = grid().horizontalHeader();
         const int column = Column("hit_power");
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                                 header->height() / 2));
+        userInput::ClickHeader(grid().horizontalHeader(), column);
         ASSERT_EQ(grid().ColumnSort(column), TColumnSort::csUp);
         EXPECT_EQ(ColumnTexts("ItemName"), c.names);
         EXPECT_EQ(ColumnTexts("Usefull"), c.useful);

@@ -582,10 +582,12 @@ TEST_F(IconEditorTest, EveryChangeOfTheSheetShows)
     Command(at, frame->mnuIconDelete);
     EXPECT_EQ(Screen().pixel(at), qRgb(0, 0, 0));
 
+    // The window's "Перезагрузить иконки" calls this (the page has no entry of
+    // its own for it; the window's menu is tested with the window).
     frame->mnuIconReloadClick();
     EXPECT_EQ(Screen().pixel(at), fromFile);
 
-    // A folder loaded again brings a sheet of its own.
+    // A folder loaded again brings a sheet of its own (the window hands it on so).
     const int size = std::max(Sheet().Width(), Sheet().Height());
     game.container.IconSheet = filled(size, {255, 0, 0, 255});
     frame->SizeToSheet();

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -44,6 +45,14 @@ inline QRect CheckBoxRect(QAbstractItemView* view, const QModelIndex& index)
 inline void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
 {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CheckBoxRect(view, index).center());
+}
+
+// A left click in the middle of a header section.
+inline void ClickHeader(QHeaderView* header, int section)
+{
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                             header->height() / 2));
 }
 
 // A left click on a check box or radio button where the style draws its box.
