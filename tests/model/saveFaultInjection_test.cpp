@@ -1,8 +1,8 @@
 // Every save path failing at each of its steps in turn: the ".ltx" files, the
 // string tables, the icon sheet and the ".prs" file. Whatever step fails,
 // every file is as it was or fully new, a ".bak" holds an old content (never a
-// broken one), no temporary file stays, the model still holds what was not
-// written, and the next save writes it.
+// broken one), a file left as it was keeps its older ".bak", no temporary file
+// stays, the model still holds what was not written, and the next save writes it.
 #include "model/typ_DIBV5Bitmap.h"
 #include "model/typ_ParamSetStorage.h"
 #include "model/typ_vrnkContainer.h"
@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ TSnapshot Snapshot(const std::string& folder)
         if (e.is_regular_file())
             files[fs::relative(e.path(), folder).string()] = TempFolder::ReadBytes(e.path().string());
     return files;
+}
+
+// The content of a file's ".bak" in a snapshot; none when it has none.
+std::optional<std::string> BakOf(const TSnapshot& files, const std::string& file)
+{
+    const auto it = files.find(file + ".bak");
+    return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
 const char* StepName(TFileStep step)
@@ -96,6 +104,10 @@ void ExpectSafeFailure(SaveScenario& s, const TempFolder& folder, const TSnapsho
     for (const std::string& f : savedFiles) {
         const bool unchanged = now.at(f) == before.at(f);
         EXPECT_EQ(s.HoldsChanges(f), unchanged) << f;
+        // A file left as it was keeps its older ".bak" as it was, or none.
+        if (unchanged) {
+            EXPECT_TRUE(BakOf(now, f) == BakOf(before, f)) << f << ".bak is not as it was";
+        }
     }
     // The changes the failed save did not write are still there to save.
     ASSERT_TRUE(Saves(s));
