@@ -174,15 +174,57 @@ void FailWithFolderAt(const TMakeScenario& make, const std::vector<std::string>&
     ExpectSafeFailure(*s, folder, before, after, savedFiles);
 }
 
+const std::string SheetFile = "textures/ui/ui_icon_equipment.dds";
+
+// A sheet of coloured bands, saved in `format` so that it loads with that
+// compression, without a ".bak".
+void WriteIconSheet(const TempFolder& folder, int format)
+{
+    fs::create_directories(folder.Path() + "textures/ui");
+    TVrnkContainer maker;
+    maker.SetGamePath(folder.Path());
+    maker.IconSheet = std::make_unique<TDIBV5Bitmap>();
+    maker.IconSheet->SetSize(100, 52);
+    for (int y = 0; y < 52; ++y)
+        for (int x = 0; x < 100; ++x)
+            std::memset(maker.IconSheet->ScanLine(y) + x * 4, (y / 4) % 2 ? 0xff : 0x00, 4);
+    maker.IconSheet->SetModified(true);
+    maker.IconDxtFormat = format;
+    maker.SaveIconSheet();
+    fs::remove(folder.Path() + SheetFile + ".bak");
+}
+
+// One cell of the loaded sheet painted over.
+void PaintIconCell(TVrnkContainer& c)
+{
+    for (int y = 0; y < 52; ++y)
+        std::memset(c.IconSheet->ScanLine(y), 0x80, 50 * 4);
+    c.IconSheet->SetModified(true);
+}
+
+// Whether the painted cell is still unsaved.
+bool HoldsPaintedCell(const TVrnkContainer& c)
+{
+    return c.IconSheet->Modified() && c.IconSheet->ScanLine(0)[0] == 0x80;
+}
+
 // --- .ltx files ---------------------------------------------------------------
 
 // Two files, each with a changed value, a new key and a new section; the first
-// file already has a ".bak" from an earlier save.
+// file already has a ".bak" from an earlier save. With the icon sheet, the
+// folder's sheet is changed too.
 class LtxScenario : public SaveScenario {
 public:
+    explicit LtxScenario(bool withIconSheet = false) : m_withIconSheet(withIconSheet) {}
     void Prepare(const TempFolder& folder) override
     {
         m_folder = folder.Path();
+        if (m_withIconSheet) {
+            WriteIconSheet(folder, IL_DXT5);
+            c.SetGamePath(m_folder);
+            ASSERT_TRUE(c.IconSheet);
+            PaintIconCell(c);
+        }
         folder.WriteLines("config/system.ltx",
                           "#include \"weapons.ltx\"\n"
                           "[base]\n"
@@ -207,6 +249,8 @@ public:
     void Save() override { c.Save(); }
     bool HoldsChanges(const std::string& file) const override
     {
+        if (file == SheetFile)
+            return HoldsPaintedCell(c);
         for (int i = 0; i < c.ItemCount(); ++i)
             if (c.GetItem(i)->FileName == m_folder + file && c.GetItem(i)->IsModified())
                 return true;
@@ -214,6 +258,7 @@ public:
     }
 
 private:
+    bool m_withIconSheet;
     std::string m_folder;
     TVrnkContainer c;
 };
@@ -283,41 +328,21 @@ TEST(SaveFaultInjection, StringTablesWithAFolderInTheWay)
 
 // --- the icon sheet ----------------------------------------------------------
 
-const std::string SheetFile = "textures/ui/ui_icon_equipment.dds";
-
-// A sheet of coloured bands, saved once in `format` so that it loads with that
-// compression, then one cell painted over. The compressed ones leave through
-// the picture library's writer, the uncompressed one through our own.
+// The sheet saved once in `format` so that it loads with that compression,
+// then one cell painted over. The compressed ones leave through the picture
+// library's writer, the uncompressed one through our own.
 class IconSheetScenario : public SaveScenario {
 public:
     explicit IconSheetScenario(int format) : m_format(format) {}
     void Prepare(const TempFolder& folder) override
     {
-        fs::create_directories(folder.Path() + "textures/ui");
-        {
-            TVrnkContainer maker;
-            maker.SetGamePath(folder.Path());
-            maker.IconSheet = std::make_unique<TDIBV5Bitmap>();
-            maker.IconSheet->SetSize(100, 52);
-            for (int y = 0; y < 52; ++y)
-                for (int x = 0; x < 100; ++x)
-                    std::memset(maker.IconSheet->ScanLine(y) + x * 4, (y / 4) % 2 ? 0xff : 0x00, 4);
-            maker.IconSheet->SetModified(true);
-            maker.IconDxtFormat = m_format;
-            maker.SaveIconSheet();
-            fs::remove(folder.Path() + SheetFile + ".bak");
-        }
+        WriteIconSheet(folder, m_format);
         c.SetGamePath(folder.Path());
         ASSERT_TRUE(c.IconSheet);
-        for (int y = 0; y < 52; ++y)
-            std::memset(c.IconSheet->ScanLine(y), 0x80, 50 * 4);
-        c.IconSheet->SetModified(true);
+        PaintIconCell(c);
     }
     void Save() override { c.SaveIconSheet(); }
-    bool HoldsChanges(const std::string&) const override
-    {
-        return c.IconSheet->Modified() && c.IconSheet->ScanLine(0)[0] == 0x80;
-    }
+    bool HoldsChanges(const std::string&) const override { return HoldsPaintedCell(c); }
 
 private:
     int m_format;
@@ -539,6 +564,46 @@ TEST(SaveDurability, EveryFileIsFlushedBeforeItsRename)
             EXPECT_NE(flushed, steps.begin() + static_cast<long>(i)) << moved << " is not flushed before its rename";
         }
         EXPECT_GE(renames, static_cast<int>(path.files.size()));
+    }
+}
+
+// One file that cannot be written costs only its own changes: every other
+// ".ltx" file and the icon sheet are written all the same, and one message
+// names the file that failed.
+TEST(SaveGoesOn, AFileThatFailsLeavesTheOthersWritten)
+{
+    HookReset reset;
+    const TMakeScenario make = [] { return std::make_unique<LtxScenario>(true); };
+    const std::vector<std::string> files = {LtxFiles[0], LtxFiles[1], SheetFile};
+    TSnapshot before;
+    const TSnapshot after = CleanSave(make, before);
+    for (const std::string& failing : files) {
+        SCOPED_TRACE("failing " + failing);
+        TempFolder folder;
+        auto s = make();
+        s->Prepare(folder);
+        const std::string failingFile = folder.Path() + failing;
+        // Every step on the file, its temporary file and its ".bak".
+        SetFileFaultHook([&](TFileStep, const std::string& file) { return file.rfind(failingFile, 0) == 0; });
+        try {
+            s->Save();
+            ADD_FAILURE() << "reported as saved";
+        } catch (const EFileError& e) {
+            const std::string message = e.what();
+            for (const std::string& f : files)
+                EXPECT_EQ(message.find(folder.Path() + f + "\"") != std::string::npos, f == failing)
+                    << f << " in: " << message;
+        }
+        SetFileFaultHook({});
+        const TSnapshot now = Snapshot(folder.Path());
+        for (const std::string& f : files) {
+            const TSnapshot& expected = f == failing ? before : after;
+            EXPECT_EQ(now.at(f), expected.at(f)) << f;
+            EXPECT_TRUE(BakOf(now, f) == BakOf(expected, f)) << f << ".bak";
+            EXPECT_EQ(s->HoldsChanges(f), f == failing) << f;
+        }
+        ASSERT_TRUE(Saves(*s));
+        EXPECT_EQ(Snapshot(folder.Path()), after);
     }
 }
 
