@@ -16,6 +16,7 @@
 #include "platform/winPath.h"
 #include "support/AppPath.h"
 #include "support/Cursrmn.h"
+#include "support/saveErrors.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/ColoredProgressBar.h"
 #include "support/ui/FormStorage.h"
@@ -262,8 +263,12 @@ void RAzedezoDivoViriDoviZE::mnuSaveClick()
     THourGlass hourGlass;
     if (!PostAllFrames())
         return;
-    m_container->Save();
-    m_dictionary->Save();
+    // The string tables are written even when an ".ltx" file fails, and the
+    // other way round: every failure is told in one message once all is tried.
+    TSaveErrors errors;
+    errors.Try({}, [this] { m_container->Save(); });
+    errors.Try({}, [this] { m_dictionary->Save(); });
     RefreshEditFrame(nullptr);
     UpdateCaption();
+    errors.RaiseAny();
 }

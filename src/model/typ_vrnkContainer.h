@@ -141,8 +141,9 @@ public:
     // Writes every changed section back into its file in place, then the icon
     // sheet when it changed. Each changed file is read once and written once,
     // through a temporary file, after its old content was kept as the ".bak"
-    // copy. Raises EFileError naming the file that could not be written;
-    // sections of that file stay unsaved.
+    // copy. A file that cannot be written keeps its sections unsaved and the
+    // others are written all the same; then one EFileError names every file
+    // that failed.
     void Save();
     // After a line was inserted at FromLine of FileName (named in any letter
     // case), every recorded line of that file at or after it moves down by one.

@@ -12,6 +12,7 @@
 #include "support/FileNames.h"
 #include "support/LineEnds.h"
 #include "support/filehelper.h"
+#include "support/saveErrors.h"
 
 #include <algorithm>
 #include <optional>
@@ -331,15 +332,15 @@ void TVrnkContainer::Save()
             order.push_back(s->FileName);
         it->second.push_back(s);
     }
-    for (const auto& name : order) {
-        SaveFile(name, byFile[name], SectionsOfFile(name));
-        for (TVRNKItemBase* s : byFile[name])
-            if (!s->IsModified())
-                m_changed.erase(s);
-    }
+    // A file that fails keeps its sections unsaved; every other file is
+    // written all the same, and the failures are told together at the end.
+    TSaveErrors errors;
+    for (const auto& name : order)
+        errors.Try(name, [&] { SaveFile(name, byFile[name], SectionsOfFile(name)); });
     for (auto it = m_changed.begin(); it != m_changed.end();)
         it = (*it)->IsModified() ? std::next(it) : m_changed.erase(it);
-    SaveIconSheet();
+    errors.Try(GamePath + "textures/ui/" + IconSheetName, [&] { SaveIconSheet(); });
+    errors.RaiseAny();
 }
 
 void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,

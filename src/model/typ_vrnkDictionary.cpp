@@ -7,6 +7,7 @@
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
+#include "support/saveErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -209,13 +210,13 @@ namespace {
 
 using TSaveEntry = std::pair<const std::string*, TVRNKDicItem*>;
 
-void Refuse(std::vector<std::string>& errors, const std::string& fileName, const std::vector<TSaveEntry>& entries,
+void Refuse(TSaveErrors& errors, const std::string& fileName, const std::vector<TSaveEntry>& entries,
             const std::string& reason)
 {
     std::string ids;
     for (const auto& [id, item] : entries)
         ids += (ids.empty() ? "\"" : ", \"") + *id + "\"";
-    errors.push_back("Не удалось сохранить " + ids + " в \"" + fileName + "\": " + reason);
+    errors.Add("Не удалось сохранить " + ids + " в \"" + fileName + "\": " + reason);
 }
 
 // One edit of a file's text: [Start, End) replaced by Bytes.
@@ -226,7 +227,7 @@ struct TFileEdit {
     std::vector<TSaveEntry> Entries;
 };
 
-void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entries, std::vector<std::string>& errors)
+void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entries, TSaveErrors& errors)
 {
     if (!IsRegularFile(fileName))
         return Refuse(errors, fileName, entries, "файл не найден.");
@@ -323,21 +324,16 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
 void TVRNKDictionary::Save()
 {
     std::map<std::string, std::vector<TSaveEntry>> byFile;
-    std::vector<std::string> errors;
+    TSaveErrors errors;
     for (const auto& [id, item] : m_items) {
         if (!item->Modified)
             continue;
         if (item->FileName.empty())
-            errors.push_back("Не удалось сохранить \"" + id + "\": для него не выбрана таблица строк.");
+            errors.Add("Не удалось сохранить \"" + id + "\": для него не выбрана таблица строк.");
         else
             byFile[item->FileName].push_back({&id, item.get()});
     }
     for (const auto& [fileName, entries] : byFile)
-        SaveFile(fileName, entries, errors);
-    if (errors.empty())
-        return;
-    std::string message;
-    for (const std::string& e : errors)
-        message += (message.empty() ? "" : "\n") + e;
-    throw EFileError(message);
+        errors.Try(fileName, [&] { SaveFile(fileName, entries, errors); });
+    errors.RaiseAny();
 }

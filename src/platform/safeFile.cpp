@@ -244,25 +244,28 @@ bool SafeWriteFile(const std::string& fileName, std::string_view bytes, bool kee
     const std::string tmp = target + ".tmp";
     if (!WriteNewFile(tmp, bytes, existed ? &st : nullptr, error))
         return false;
-    if (existed && keepBackup) {
-        // The backup is a copy: the file itself stays in place until the new one replaces it.
-        const std::string bak = target + ".bak";
-        const std::string bakTmp = bak + ".tmp";
-        if (!CopyToNewFile(target, bakTmp, st, error)) {
-            error = "не удалось сохранить прежнее содержимое в " + Quoted(bak) + ": " + error;
-            DeleteFileForce(tmp);
-            return false;
-        }
-        if (!RenameFileForce(bakTmp, bak)) {
-            error = "не удалось сохранить прежнее содержимое в " + Quoted(bak) + ": " + Reason(errno);
-            DeleteFileForce(bakTmp);
-            DeleteFileForce(tmp);
-            return false;
-        }
+    // The old content is copied first, and the older ".bak" is replaced only
+    // after the new content is in place: when that last step fails, the copy
+    // goes back in place of the file, so no step can cost the older ".bak".
+    const std::string bak = target + ".bak";
+    const std::string bakTmp = existed && keepBackup ? bak + ".tmp" : std::string();
+    if (!bakTmp.empty() && !CopyToNewFile(target, bakTmp, st, error)) {
+        error = "не удалось сохранить прежнее содержимое в " + Quoted(bak) + ": " + error;
+        DeleteFileForce(tmp);
+        return false;
     }
     if (!RenameFileForce(tmp, target)) {
         error = "не удалось переместить " + Quoted(tmp) + " на место файла: " + Reason(errno);
+        if (!bakTmp.empty())
+            DeleteFileForce(bakTmp);
         DeleteFileForce(tmp);
+        return false;
+    }
+    if (!bakTmp.empty() && !RenameFileForce(bakTmp, bak)) {
+        error = "не удалось сохранить прежнее содержимое в " + Quoted(bak) + ": " + Reason(errno);
+        if (!RenameFileForce(bakTmp, target))
+            error += "; файл уже записан заново, его прежнее содержимое осталось в " + Quoted(bakTmp);
+        SyncFolder(FolderOf(target));
         return false;
     }
     SyncFolder(FolderOf(target));

@@ -1,7 +1,8 @@
 // The one way this program replaces a file on disk: the new bytes go to an
 // exclusively created "<file>.tmp" beside the real file, are flushed to disk,
-// optionally the old content is copied (and flushed) to "<file>.bak", then the
-// temporary file is renamed over the file and the folder is synced. A name that
+// optionally the old content is copied (and flushed) to "<file>.bak.tmp", then
+// the temporary file is renamed over the file, the copy over "<file>.bak", and
+// the folder is synced. A name that
 // is a symbolic link is followed: the file it leads to is replaced in place and
 // the link stays as it is. Failures are results with a message, never errors.
 #pragma once

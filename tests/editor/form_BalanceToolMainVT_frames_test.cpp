@@ -21,8 +21,10 @@
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/iniFile.h"
+#include "platform/safeFile.h"
 #include "support/AppPath.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/dlg_message.h"
@@ -311,6 +313,47 @@ TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSav
     EXPECT_TRUE(lines[22].rfind("cost", 0) == 0 && lines[22].find("= 950") != std::string::npos) << lines[22];
     EXPECT_TRUE(lines[30].rfind("rpm", 0) == 0 && lines[30].find("= 320") != std::string::npos) << lines[30];
     EXPECT_EQ(answers.Requests.size(), 1u);
+}
+
+// A file that cannot be written keeps its edits unsaved; every other file,
+// the string tables too, is written, and one message tells the failure.
+TEST_F(MainWindowFrames, AFileThatCannotBeSavedIsToldOnceAndTheRestIsWritten)
+{
+    const QString title = w->windowTitle();
+    const std::string config = folder.Path() + "gamedata/config/";
+    const std::string failing = config + "weapons/weapons.ltx";
+    const std::string failingBefore = TempFolder::ReadBytes(failing);
+    for (const char* section : {"wpn_pm", "wpn_ak74"}) {
+        Click(Node(section));
+        Settle();
+        TypeValue(QStringLiteral("cost"), QStringLiteral("950"));
+        userInput::Press(Qt::Key_Return);
+    }
+    w->Dictionary()->SetText("ammo_545_fmj", "5.45 new");
+
+    // Every step on the file, its temporary file and its ".bak" fails.
+    SetFileFaultHook([&](TFileStep, const std::string& file) { return file.rfind(failing, 0) == 0; });
+    w->mnuSave->trigger();
+    SetFileFaultHook({});
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+    const std::string message = answers.Requests[0].Msg.toStdString();
+    EXPECT_NE(message.find(failing), std::string::npos) << message;
+    EXPECT_EQ(message.find("W_AK74"), std::string::npos) << message;
+    EXPECT_EQ(message.find("st_items"), std::string::npos) << message;
+    EXPECT_EQ(TempFolder::ReadBytes(failing), failingBefore);
+    EXPECT_NE(TempFolder::ReadBytes(config + "weapons/W_AK74.ltx").find("= 950"), std::string::npos);
+    EXPECT_NE(TempFolder::ReadBytes(config + "text/rus/st_items.xml").find("5.45 new"), std::string::npos);
+    EXPECT_TRUE(w->Container()->FindItem("wpn_pm")->IsModified());
+    EXPECT_FALSE(w->Container()->FindItem("wpn_ak74")->IsModified());
+    EXPECT_FALSE(w->Dictionary()->IsModified());
+    EXPECT_EQ(w->windowTitle(), title + " *");
+
+    // The next save writes what was left.
+    w->mnuSave->trigger();
+    EXPECT_EQ(answers.Requests.size(), 1u);
+    EXPECT_NE(TempFolder::ReadBytes(failing).find("= 950"), std::string::npos);
+    EXPECT_EQ(w->windowTitle(), title);
 }
 
 TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)

@@ -1,8 +1,8 @@
 // Every save path failing at each of its steps in turn: the ".ltx" files, the
 // string tables, the icon sheet and the ".prs" file. Whatever step fails,
 // every file is as it was or fully new, a ".bak" holds an old content (never a
-// broken one), no temporary file stays, the model still holds what was not
-// written, and the next save writes it.
+// broken one), a file left as it was keeps its older ".bak", no temporary file
+// stays, the model still holds what was not written, and the next save writes it.
 #include "model/typ_DIBV5Bitmap.h"
 #include "model/typ_ParamSetStorage.h"
 #include "model/typ_vrnkContainer.h"
@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ TSnapshot Snapshot(const std::string& folder)
         if (e.is_regular_file())
             files[fs::relative(e.path(), folder).string()] = TempFolder::ReadBytes(e.path().string());
     return files;
+}
+
+// The content of a file's ".bak" in a snapshot; none when it has none.
+std::optional<std::string> BakOf(const TSnapshot& files, const std::string& file)
+{
+    const auto it = files.find(file + ".bak");
+    return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
 const char* StepName(TFileStep step)
@@ -96,6 +104,10 @@ void ExpectSafeFailure(SaveScenario& s, const TempFolder& folder, const TSnapsho
     for (const std::string& f : savedFiles) {
         const bool unchanged = now.at(f) == before.at(f);
         EXPECT_EQ(s.HoldsChanges(f), unchanged) << f;
+        // A file left as it was keeps its older ".bak" as it was, or none.
+        if (unchanged) {
+            EXPECT_TRUE(BakOf(now, f) == BakOf(before, f)) << f << ".bak is not as it was";
+        }
     }
     // The changes the failed save did not write are still there to save.
     ASSERT_TRUE(Saves(s));
@@ -162,15 +174,57 @@ void FailWithFolderAt(const TMakeScenario& make, const std::vector<std::string>&
     ExpectSafeFailure(*s, folder, before, after, savedFiles);
 }
 
+const std::string SheetFile = "textures/ui/ui_icon_equipment.dds";
+
+// A sheet of coloured bands, saved in `format` so that it loads with that
+// compression, without a ".bak".
+void WriteIconSheet(const TempFolder& folder, int format)
+{
+    fs::create_directories(folder.Path() + "textures/ui");
+    TVrnkContainer maker;
+    maker.SetGamePath(folder.Path());
+    maker.IconSheet = std::make_unique<TDIBV5Bitmap>();
+    maker.IconSheet->SetSize(100, 52);
+    for (int y = 0; y < 52; ++y)
+        for (int x = 0; x < 100; ++x)
+            std::memset(maker.IconSheet->ScanLine(y) + x * 4, (y / 4) % 2 ? 0xff : 0x00, 4);
+    maker.IconSheet->SetModified(true);
+    maker.IconDxtFormat = format;
+    maker.SaveIconSheet();
+    fs::remove(folder.Path() + SheetFile + ".bak");
+}
+
+// One cell of the loaded sheet painted over.
+void PaintIconCell(TVrnkContainer& c)
+{
+    for (int y = 0; y < 52; ++y)
+        std::memset(c.IconSheet->ScanLine(y), 0x80, 50 * 4);
+    c.IconSheet->SetModified(true);
+}
+
+// Whether the painted cell is still unsaved.
+bool HoldsPaintedCell(const TVrnkContainer& c)
+{
+    return c.IconSheet->Modified() && c.IconSheet->ScanLine(0)[0] == 0x80;
+}
+
 // --- .ltx files ---------------------------------------------------------------
 
 // Two files, each with a changed value, a new key and a new section; the first
-// file already has a ".bak" from an earlier save.
+// file already has a ".bak" from an earlier save. With the icon sheet, the
+// folder's sheet is changed too.
 class LtxScenario : public SaveScenario {
 public:
+    explicit LtxScenario(bool withIconSheet = false) : m_withIconSheet(withIconSheet) {}
     void Prepare(const TempFolder& folder) override
     {
         m_folder = folder.Path();
+        if (m_withIconSheet) {
+            WriteIconSheet(folder, IL_DXT5);
+            c.SetGamePath(m_folder);
+            ASSERT_TRUE(c.IconSheet);
+            PaintIconCell(c);
+        }
         folder.WriteLines("config/system.ltx",
                           "#include \"weapons.ltx\"\n"
                           "[base]\n"
@@ -195,6 +249,8 @@ public:
     void Save() override { c.Save(); }
     bool HoldsChanges(const std::string& file) const override
     {
+        if (file == SheetFile)
+            return HoldsPaintedCell(c);
         for (int i = 0; i < c.ItemCount(); ++i)
             if (c.GetItem(i)->FileName == m_folder + file && c.GetItem(i)->IsModified())
                 return true;
@@ -202,6 +258,7 @@ public:
     }
 
 private:
+    bool m_withIconSheet;
     std::string m_folder;
     TVrnkContainer c;
 };
@@ -271,41 +328,21 @@ TEST(SaveFaultInjection, StringTablesWithAFolderInTheWay)
 
 // --- the icon sheet ----------------------------------------------------------
 
-const std::string SheetFile = "textures/ui/ui_icon_equipment.dds";
-
-// A sheet of coloured bands, saved once in `format` so that it loads with that
-// compression, then one cell painted over. The compressed ones leave through
-// the picture library's writer, the uncompressed one through our own.
+// The sheet saved once in `format` so that it loads with that compression,
+// then one cell painted over. The compressed ones leave through the picture
+// library's writer, the uncompressed one through our own.
 class IconSheetScenario : public SaveScenario {
 public:
     explicit IconSheetScenario(int format) : m_format(format) {}
     void Prepare(const TempFolder& folder) override
     {
-        fs::create_directories(folder.Path() + "textures/ui");
-        {
-            TVrnkContainer maker;
-            maker.SetGamePath(folder.Path());
-            maker.IconSheet = std::make_unique<TDIBV5Bitmap>();
-            maker.IconSheet->SetSize(100, 52);
-            for (int y = 0; y < 52; ++y)
-                for (int x = 0; x < 100; ++x)
-                    std::memset(maker.IconSheet->ScanLine(y) + x * 4, (y / 4) % 2 ? 0xff : 0x00, 4);
-            maker.IconSheet->SetModified(true);
-            maker.IconDxtFormat = m_format;
-            maker.SaveIconSheet();
-            fs::remove(folder.Path() + SheetFile + ".bak");
-        }
+        WriteIconSheet(folder, m_format);
         c.SetGamePath(folder.Path());
         ASSERT_TRUE(c.IconSheet);
-        for (int y = 0; y < 52; ++y)
-            std::memset(c.IconSheet->ScanLine(y), 0x80, 50 * 4);
-        c.IconSheet->SetModified(true);
+        PaintIconCell(c);
     }
     void Save() override { c.SaveIconSheet(); }
-    bool HoldsChanges(const std::string&) const override
-    {
-        return c.IconSheet->Modified() && c.IconSheet->ScanLine(0)[0] == 0x80;
-    }
+    bool HoldsChanges(const std::string&) const override { return HoldsPaintedCell(c); }
 
 private:
     int m_format;
@@ -527,6 +564,46 @@ TEST(SaveDurability, EveryFileIsFlushedBeforeItsRename)
             EXPECT_NE(flushed, steps.begin() + static_cast<long>(i)) << moved << " is not flushed before its rename";
         }
         EXPECT_GE(renames, static_cast<int>(path.files.size()));
+    }
+}
+
+// One file that cannot be written costs only its own changes: every other
+// ".ltx" file and the icon sheet are written all the same, and one message
+// names the file that failed.
+TEST(SaveGoesOn, AFileThatFailsLeavesTheOthersWritten)
+{
+    HookReset reset;
+    const TMakeScenario make = [] { return std::make_unique<LtxScenario>(true); };
+    const std::vector<std::string> files = {LtxFiles[0], LtxFiles[1], SheetFile};
+    TSnapshot before;
+    const TSnapshot after = CleanSave(make, before);
+    for (const std::string& failing : files) {
+        SCOPED_TRACE("failing " + failing);
+        TempFolder folder;
+        auto s = make();
+        s->Prepare(folder);
+        const std::string failingFile = folder.Path() + failing;
+        // Every step on the file, its temporary file and its ".bak".
+        SetFileFaultHook([&](TFileStep, const std::string& file) { return file.rfind(failingFile, 0) == 0; });
+        try {
+            s->Save();
+            ADD_FAILURE() << "reported as saved";
+        } catch (const EFileError& e) {
+            const std::string message = e.what();
+            for (const std::string& f : files)
+                EXPECT_EQ(message.find(folder.Path() + f + "\"") != std::string::npos, f == failing)
+                    << f << " in: " << message;
+        }
+        SetFileFaultHook({});
+        const TSnapshot now = Snapshot(folder.Path());
+        for (const std::string& f : files) {
+            const TSnapshot& expected = f == failing ? before : after;
+            EXPECT_EQ(now.at(f), expected.at(f)) << f;
+            EXPECT_TRUE(BakOf(now, f) == BakOf(expected, f)) << f << ".bak";
+            EXPECT_EQ(s->HoldsChanges(f), f == failing) << f;
+        }
+        ASSERT_TRUE(Saves(*s));
+        EXPECT_EQ(Snapshot(folder.Path()), after);
     }
 }
 

@@ -153,6 +153,28 @@ TEST_F(FileHelperTest, RenameFileForceFailures)
     EXPECT_TRUE(fs::is_directory(folder + "/inside"));
 }
 
+// When the new ".bak" cannot take its place and the old content cannot go
+// back in place of the file either, nothing is lost: the file holds the new
+// bytes, the older ".bak" is untouched, and the message says where the old
+// content stays.
+TEST_F(FileHelperTest, SafeWriteFileThatCannotPutTheOldContentBackKeepsIt)
+{
+    const std::string file = Write("a.ltx", "old");
+    Write("a.ltx.bak", "older");
+    int renames = 0;
+    SetFileFaultHook([&](TFileStep step, const std::string&) { return step == TFileStep::Rename && ++renames > 1; });
+    std::string error;
+    const bool saved = SafeWriteFile(file, "new", true, error);
+    SetFileFaultHook({});
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(renames, 3);
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(Read(file + ".bak"), "older");
+    EXPECT_EQ(Read(file + ".bak.tmp"), "old");
+    EXPECT_FALSE(Exists(file + ".tmp"));
+    EXPECT_NE(error.find(file + ".bak.tmp"), std::string::npos) << error;
+}
+
 TEST_F(FileHelperTest, IsFileWritable)
 {
     const std::string file = Write("file", "x");

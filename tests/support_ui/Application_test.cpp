@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -66,6 +68,34 @@ TEST(ApplicationBackstop, AnErrorFromAnyHandlerIsShownUnderTheTitleAndTheLoopGoe
     EXPECT_EQ(answers.Requests[1].Msg, QStringLiteral("later"));
     QTest::mouseClick(&working, Qt::LeftButton);
     EXPECT_EQ(done, 2);
+}
+
+// What the error box says for each kind of error that ends a handler: the
+// message as it is, in either code page, and Russian where there is none.
+TEST(ApplicationBackstop, EveryKindOfErrorIsShownReadably)
+{
+    TScriptedAnswerer answers;
+    DialogAnswererOverride useAnswers{answers};
+    ProgramScope program(QStringLiteral("Program Title"));
+    const struct {
+        std::function<void()> raise;
+        QString shown;
+    } cases[] = {
+        {[] { throw std::runtime_error("Ошибка"); }, QStringLiteral("Ошибка")},
+        {[] { throw std::runtime_error("\xCE\xF8\xE8\xE1\xEA\xE0"); }, QStringLiteral("Ошибка")},
+        {[] { throw std::bad_alloc(); }, QStringLiteral("Недостаточно памяти: действие не выполнено до конца.")},
+        {[] { throw 42; }, QStringLiteral("Неизвестная ошибка.")},
+    };
+    for (const auto& c : cases) {
+        QPushButton failing(QStringLiteral("fails"));
+        QObject::connect(&failing, &QPushButton::clicked, c.raise);
+        failing.show();
+        answers.Requests.clear();
+        QTest::mouseClick(&failing, Qt::LeftButton);
+        ASSERT_EQ(answers.Requests.size(), 1u) << c.shown.toStdString();
+        EXPECT_EQ(answers.Requests[0].Msg.toStdString(), c.shown.toStdString());
+        EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+    }
 }
 
 }  // namespace

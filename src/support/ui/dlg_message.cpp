@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 #include "platform/cp1251.h"
 #include "support/Errlog.h"
@@ -424,6 +425,8 @@ void ShowApplicationException(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const EAbort&) {
         // ends the handler without a word
+    } catch (const std::bad_alloc&) {
+        ShowApplicationError(QStringLiteral("Недостаточно памяти: действие не выполнено до конца."));
     } catch (const std::exception& e) {
         const std::string what = e.what();
         const QString utf8 = QString::fromUtf8(what);

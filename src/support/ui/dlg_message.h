@@ -175,7 +175,8 @@ void SetApplicationTitle(const QString& title);
 // error icon and an OK button. A CR in Msg breaks the line as LF does.
 void ShowApplicationError(const QString& Msg);
 // The same for an error that ended a handler: its message (UTF-8, else
-// Windows-1251); an EAbort ends the handler without a word.
+// Windows-1251); memory that ran out is said so in Russian; an EAbort ends
+// the handler without a word.
 void ShowApplicationException(std::exception_ptr error);
 
 // Runs a handler of the user's command; an error that ends it is shown in the

@@ -1,0 +1,37 @@
+#include "support/saveErrors.h"
+
+#include <new>
+
+#include "support/FileNames.h"
+
+namespace {
+
+std::string OutOfMemoryOnSave(const std::string& fileName)
+{
+    if (fileName.empty())
+        return "Недостаточно памяти, чтобы сохранить изменения.";
+    return "Недостаточно памяти, чтобы сохранить \"" + fileName + "\".";
+}
+
+}  // namespace
+
+void TSaveErrors::Try(const std::string& fileName, const std::function<void()>& save)
+{
+    try {
+        save();
+    } catch (const EFileError& e) {
+        Add(e.what());
+    } catch (const std::bad_alloc&) {
+        Add(OutOfMemoryOnSave(fileName));
+    }
+}
+
+void TSaveErrors::RaiseAny() const
+{
+    if (m_messages.empty())
+        return;
+    std::string message;
+    for (const std::string& m : m_messages)
+        message += (message.empty() ? "" : "\n") + m;
+    throw EFileError(message);
+}

@@ -1,0 +1,21 @@
+// The failures of a save that goes on past every file it cannot write: each
+// one is kept, and all of them are raised together once the rest is written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TSaveErrors {
+public:
+    // Runs one file's save. An EFileError, or memory running out, is kept
+    // instead of ending the whole save; fileName (empty when not known) names
+    // the file that memory ran out for.
+    void Try(const std::string& fileName, const std::function<void()>& save);
+    void Add(std::string message) { m_messages.push_back(std::move(message)); }
+    // Raises one EFileError with every kept message, one a line, when any was kept.
+    void RaiseAny() const;
+
+private:
+    std::vector<std::string> m_messages;
+};
