@@ -36,13 +36,6 @@ public:
     }
 };
 
-IFileDialogChooser*& CurrentChooser()
-{
-    static TDesktopFileChooser desktop;
-    static IFileDialogChooser* current = &desktop;
-    return current;
-}
-
 }  // namespace
 
 std::optional<QString> IFileDialogChooser::Execute(QWidget* parent, const TFileDialogOptions& options)
@@ -53,27 +46,9 @@ std::optional<QString> IFileDialogChooser::Execute(QWidget* parent, const TFileD
     return chosen->constFirst();
 }
 
-IFileDialogChooser& FileDialogChooser()
+template <>
+IFileDialogChooser& TReplaceable<IFileDialogChooser>::Real()
 {
-    return *CurrentChooser();
-}
-
-FileDialogChooserOverride::FileDialogChooserOverride(IFileDialogChooser& chooser) : m_saved(CurrentChooser())
-{
-    CurrentChooser() = &chooser;
-}
-
-FileDialogChooserOverride::~FileDialogChooserOverride()
-{
-    CurrentChooser() = m_saved;
-}
-
-std::optional<QStringList> TScriptedFileChooser::Choose(QWidget*, const TFileDialogOptions& options)
-{
-    Requests.push_back(options);
-    if (Answers.empty())
-        return std::nullopt;
-    QStringList answer = Answers.front();
-    Answers.pop_front();
-    return answer;
+    static TDesktopFileChooser desktop;
+    return desktop;
 }

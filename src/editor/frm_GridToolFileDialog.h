@@ -4,12 +4,12 @@
 // what each dialog would have shown.
 #pragma once
 
+#include "platform/replaceable.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <optional>
-#include <vector>
 
 class QWidget;
 
@@ -32,25 +32,12 @@ public:
     std::optional<QString> Execute(QWidget* parent, const TFileDialogOptions& options);
 };
 
-// The chooser in force: the desktop's file dialogs unless an override is alive.
-IFileDialogChooser& FileDialogChooser();
-
-class FileDialogChooserOverride {
-public:
-    explicit FileDialogChooserOverride(IFileDialogChooser& chooser);
-    ~FileDialogChooserOverride();
-    FileDialogChooserOverride(const FileDialogChooserOverride&) = delete;
-    FileDialogChooserOverride& operator=(const FileDialogChooserOverride&) = delete;
-
-private:
-    IFileDialogChooser* m_saved;
-};
-
-// Keeps every request and answers from the queue (cancelled when it is empty).
-class TScriptedFileChooser : public IFileDialogChooser {
-public:
-    std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) override;
-
-    std::vector<TFileDialogOptions> Requests;
-    std::deque<QStringList> Answers;
-};
+// The chooser in force: the desktop's file dialogs unless a
+// FileDialogChooserOverride is alive.
+template <>
+IFileDialogChooser& TReplaceable<IFileDialogChooser>::Real();
+inline IFileDialogChooser& FileDialogChooser()
+{
+    return TReplaceable<IFileDialogChooser>::Current();
+}
+using FileDialogChooserOverride = TReplaceable<IFileDialogChooser>::Override;

@@ -1,6 +1,7 @@
 // The main window's frames driven as the user drives them, on a copy of the
 // sample game folder: the focused object's frame, its edits and their commit
 // before the focus moves, the comparison pages and going to a section.
+#include "common/ScriptedAnswerer.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
