@@ -123,6 +123,9 @@ public:
     // --- window (caption, menus, level) ---
     void UpdateCaption();
     void UpdateMenus();
+    // A model modified, or an edit typed and not yet committed: what " *" and
+    // "Сохранить" stand for.
+    bool UnsavedChanges() const;
 
     // --- folder ---
     void LoadGameFolder(const QString& folder);
@@ -259,4 +262,8 @@ private:
     std::optional<std::int64_t> m_lastProgressTime;
     bool m_restored = false;
     bool m_shown = false;
+    // Each text typed into the focused field of the window refreshes the caption.
+    void WatchTyping(QWidget* focused);
+    QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_typingWatch;
 };

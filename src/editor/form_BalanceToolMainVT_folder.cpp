@@ -220,9 +220,7 @@ void RAzedezoDivoViriDoviZE::CloseGameFolder()
 
 bool RAzedezoDivoViriDoviZE::CancelForUnsaved()
 {
-    const bool modified =
-        (m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified());
-    if (!modified)
+    if (!UnsavedChanges())
         return false;
     return MessageDlg(QStringLiteral("Все несохраненные изменения будут потеряны. Продолжать?"), mtWarning,
                       mbYesNo) != mrYes;

@@ -46,6 +46,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <typeinfo>
 
 namespace {
@@ -312,6 +314,68 @@ TEST_F(MainWindowFrames, EditsShowInTheCaptionCommitBeforeTheFocusMovesAndAreSav
     EXPECT_TRUE(lines[22].rfind("cost", 0) == 0 && lines[22].find("= 950") != std::string::npos) << lines[22];
     EXPECT_TRUE(lines[30].rfind("rpm", 0) == 0 && lines[30].find("= 320") != std::string::npos) << lines[30];
     EXPECT_EQ(answers.Requests.size(), 1u);
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return bytes;
+}
+
+TEST_F(MainWindowFrames, CtrlSSavesWhatIsStillBeingTypedAndNothingWhenNothingIs)
+{
+    const QString title = w->windowTitle();
+    const std::string gamedata = folder.Path() + "gamedata/";
+    Click(Node("wpn_ak74"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+
+    // Nothing typed, nothing modified: not a byte written, not a word said.
+    const auto before = FolderBytes(gamedata);
+    EXPECT_FALSE(w->mnuSave->isEnabled());
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(FolderBytes(gamedata), before);
+    EXPECT_EQ(w->windowTitle(), title);
+
+    // A name or description commits a second after the last key; Ctrl+S comes sooner.
+    // Ctrl+A is "Добавить Файл": the old text is selected from its end to its start.
+    auto typeInto = [](QWidget* field, Qt::KeyboardModifiers lineOrText, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        userInput::Press(Qt::Key_End, lineOrText);
+        userInput::Press(Qt::Key_Home, lineOrText | Qt::ShiftModifier);
+        userInput::Type(text);
+    };
+    struct {
+        const char* what;
+        std::function<void()> type;
+        const char* file;
+        const char* bytes;
+    } const cases[] = {
+        {"value cell", [this] { TypeValue(QStringLiteral("cost"), QStringLiteral("1234")); },
+         "config/weapons/W_AK74.ltx", "= 1234"},
+        {"name", [&] { typeInto(Edit()->edtName, {}, QStringLiteral("Rifle AK-2")); }, "config/text/rus/st_weapons.xml",
+         ">Rifle AK-2<"},
+        {"description", [&] { typeInto(Edit()->memDesc->viewport(), Qt::ControlModifier, QStringLiteral("A fine gun")); },
+         "config/text/rus/st_weapons.xml", ">A fine gun<"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type();
+        // The window tells the typed edit apart from nothing at all.
+        EXPECT_EQ(w->windowTitle(), title + " *");
+        EXPECT_TRUE(w->mnuSave->isEnabled());
+        userInput::Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_NE(FolderBytes(gamedata)[gamedata + c.file].find(c.bytes), std::string::npos);
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_FALSE(w->mnuSave->isEnabled());
+    }
+    EXPECT_TRUE(answers.Requests.empty());
 }
 
 TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
