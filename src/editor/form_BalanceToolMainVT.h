@@ -254,7 +254,6 @@ private:
 
     QStringList m_arguments;
     QString m_gameFolder;
-    QString m_openDialogFolder;  // where "Добавить Файл" starts
     std::unique_ptr<TVrnkContainer> m_container;
     std::unique_ptr<TDialogContainer> m_dialogs;
     std::unique_ptr<TVRNKDictionary> m_dictionary;

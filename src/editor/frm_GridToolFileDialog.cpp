@@ -1,8 +1,12 @@
 #include "editor/frm_GridToolFileDialog.h"
 
+#include "model/typ_vrnkContainer.h"
 #include "support/ui/dlgBrowseFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -36,14 +40,57 @@ public:
     }
 };
 
+// The last folder chosen, with the game folder of its dialog.
+struct TChosenFolder {
+    QString GameFolder;
+    QString Chosen;
+};
+
+TChosenFolder& ChosenFolder()
+{
+    static TChosenFolder chosen;
+    return chosen;
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 }  // namespace
 
-std::optional<QString> IFileDialogChooser::Execute(QWidget* parent, const TFileDialogOptions& options)
+std::optional<QStringList> ChooseFromGameFolder(QWidget* parent, TFileDialogOptions options,
+                                                const QString& gameFolder)
 {
-    const std::optional<QStringList> chosen = Choose(parent, options);
+    TChosenFolder& last = ChosenFolder();
+    if (options.StartFolder.isEmpty())
+        options.StartFolder =
+            SameFolder(last.GameFolder, gameFolder) && !last.Chosen.isEmpty() ? last.Chosen : gameFolder;
+    std::optional<QStringList> chosen = FileDialogChooser().Choose(parent, options);
+    if (chosen && !chosen->isEmpty()) {
+        const QFileInfo first(chosen->constFirst());
+        last = {gameFolder, options.Folder ? first.absoluteFilePath() : first.absolutePath()};
+    }
+    return chosen;
+}
+
+std::optional<QString> ChooseOneFromGameFolder(QWidget* parent, const TFileDialogOptions& options,
+                                               const QString& gameFolder)
+{
+    const std::optional<QStringList> chosen = ChooseFromGameFolder(parent, options, gameFolder);
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     return chosen->constFirst();
+}
+
+QString GameFolderOf(const TVrnkContainer* container)
+{
+    return container ? QFile::decodeName(QByteArray::fromStdString(container->GamePath)) : QString();
+}
+
+void ForgetChosenFolders()
+{
+    ChosenFolder() = {};
 }
 
 template <>

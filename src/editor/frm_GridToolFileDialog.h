@@ -12,6 +12,7 @@
 #include <optional>
 
 class QWidget;
+class TVrnkContainer;
 
 struct TFileDialogOptions {
     bool Save = false;       // a save dialog (asks before overwriting), else an open dialog (files must exist)
@@ -20,7 +21,7 @@ struct TFileDialogOptions {
     QString Title;
     QStringList Filters;     // {"CSV Files (*.csv)"}; the first is chosen
     QString DefaultSuffix;   // "csv"
-    QString StartFolder;     // "" for the dialog's own choice
+    QString StartFolder;     // "" for ChooseFromGameFolder's rule
 };
 
 class IFileDialogChooser {
@@ -28,9 +29,20 @@ public:
     virtual ~IFileDialogChooser() = default;
     // The chosen files' paths (one unless Multiple); nullopt when the user cancelled.
     virtual std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) = 0;
-    // The one chosen file's path; nullopt when the user cancelled.
-    std::optional<QString> Execute(QWidget* parent, const TFileDialogOptions& options);
 };
+
+// Where every dialog starts when its options name no folder: the game folder
+// it belongs to, or the folder last chosen in any dialog since that game folder
+// was opened. The chosen file's folder (a chosen folder itself) is remembered.
+std::optional<QStringList> ChooseFromGameFolder(QWidget* parent, TFileDialogOptions options,
+                                                const QString& gameFolder);
+// The one chosen file's or folder's path; nullopt when the user cancelled.
+std::optional<QString> ChooseOneFromGameFolder(QWidget* parent, const TFileDialogOptions& options,
+                                               const QString& gameFolder);
+// The game folder of the container's dialogs; "" without a container.
+QString GameFolderOf(const TVrnkContainer* container);
+// A game folder was opened or closed: the folders chosen before are forgotten.
+void ForgetChosenFolders();
 
 // The chooser in force: the desktop's file dialogs unless a
 // FileDialogChooserOverride is alive.

@@ -2,6 +2,7 @@
 // sample game folder: the focused object's frame, its edits and their commit
 // before the focus moves, the comparison pages and going to a section.
 #include "common/ScriptedAnswerer.h"
+#include "common/ScriptedFileChooser.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
@@ -9,6 +10,7 @@
 #include "editor/frm_Dialogs.h"
 #include "editor/frm_DialogsAll.h"
 #include "editor/frm_GridTool.h"
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_WeaponMonster.h"
@@ -726,6 +728,52 @@ TEST_F(MainWindowFrames, IconCellsDroppedOnASectionsNodeAreAssignedToIt)
     EXPECT_FALSE(w->ObjectTree->CanDropAt(data.get(), w->ObjectTree->visualRect(pistol).center()));
     QModelIndex group = w->TreeModel->IndexOf(Group(kindWeapon));
     EXPECT_FALSE(w->ObjectTree->CanDropAt(data.get(), w->ObjectTree->visualRect(group).center()));
+}
+
+TEST_F(MainWindowFrames, FileDialogsStartInTheOpenGameFolderOrWhereTheUserChoseSinceItWasOpened)
+{
+    std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "other",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory(folder.Path() + "pictures");
+    const QString pictures = QString::fromStdString(folder.Path() + "pictures");
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    // "Сохранить как" on the icon page, for the cells of the scope.
+    auto saveIcon = [this] {
+        Click(Node("wpn_addon_scope"));
+        Settle();
+        w->UpdateMenus();
+        w->mnuShowIcon->trigger();
+        w->mnuIconSave->trigger();
+    };
+    auto startedIn = [&] { return chooser.Requests.empty() ? QString() : chooser.Requests.back().StartFolder; };
+
+    saveIcon();  // cancelled
+    EXPECT_EQ(startedIn(), game);
+    chooser.Answers.push_back({pictures + "/scope.bmp"});
+    saveIcon();
+    EXPECT_EQ(startedIn(), game);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "pictures/scope.bmp"));
+    // Every dialog starts where the user went last.
+    w->mnuAddFile->trigger();
+    EXPECT_EQ(startedIn(), pictures);
+    saveIcon();
+    EXPECT_EQ(startedIn(), pictures);
+
+    // Another game folder: the folders chosen in the one before no longer count.
+    const QString other = QString::fromStdString(folder.Path() + "other");
+    chooser.Answers.push_back({other});
+    w->mnuOpen->trigger();
+    EXPECT_EQ(startedIn(), pictures);
+    ASSERT_EQ(w->GameFolder(), other + '/');
+    saveIcon();
+    EXPECT_EQ(startedIn(), other + '/');
+    w->mnuAddFile->trigger();
+    EXPECT_EQ(startedIn(), other + '/');
+    w->mnuOpen->trigger();
+    EXPECT_EQ(startedIn(), other + '/');
+    EXPECT_EQ(chooser.Requests.size(), 8u);
+    EXPECT_TRUE(answers.Requests.empty());
 }
 
 }  // namespace
