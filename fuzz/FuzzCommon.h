@@ -33,7 +33,8 @@ inline const std::string& Scratch()
             std::abort();
         std::string made = pattern + "/";
         fs::create_directories(made + "beside");
-        SetBesideProgramFolderOverride(made + "beside");
+        static TGivenProgramPlace place(made + "beside");
+        static ProgramPlaceOverride usePlace(place);
         static struct Remover {
             std::string path;
             ~Remover()

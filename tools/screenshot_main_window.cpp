@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("V.A.R.N.O.C.K. Object Editor"));
     QTemporaryDir settings;
-    SetBesideProgramFolderOverride(settings.path().toStdString());
+    TGivenProgramPlace place(settings.path().toStdString());
+    ProgramPlaceOverride usePlace(place);
     InitOpenIL();
 
     RAzedezoDivoViriDoviZE window({QString::fromLocal8Bit(argv[1])});

@@ -2,6 +2,7 @@
 // difficulty level, and the window's start and end.
 #include "editor/form_BalanceToolMainVT.h"
 
+#include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
@@ -18,6 +19,7 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/ColoredProgressBar.h"
 #include "support/ui/FormStorage.h"
+#include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/dlg_message.h"
 
 #include <QApplication>
@@ -29,7 +31,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -101,10 +105,14 @@ RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* p
     CreateModels();
     ClearIconSelection();
     UpdateMenus();
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { WatchTyping(now); });
 }
 
 RAzedezoDivoViriDoviZE::~RAzedezoDivoViriDoviZE()
 {
+    // The frames go now: their focus moving on is nothing to show.
+    disconnect(m_focusWatch);
+    disconnect(m_typingWatch);
     FormStorage->SaveFormPlacement();
     // Nodes and frames point into the models: they go first.
     TreeModel->Clear();
@@ -483,12 +491,53 @@ void RAzedezoDivoViriDoviZE::UpdateCaption()
     QString caption = QString::fromLatin1(MainWindowTitle);
     if (!m_gameFolder.isEmpty())
         caption = QStringLiteral("%1 [%2]").arg(caption, m_gameFolder);
-    const bool modified =
-        (m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified());
-    if (modified)
+    const bool unsaved = UnsavedChanges();
+    if (unsaved)
         caption += QStringLiteral(" *");
-    mnuSave->setEnabled(modified);
+    // Saving commits what is typed first, so a typed edit alone is worth saving.
+    mnuSave->setEnabled(unsaved);
     setWindowTitle(caption);
+}
+
+namespace {
+// A row of the grid holds what the user typed and has not been posted: its
+// in-place editor was typed into, or a cell was written since the row's edit began.
+bool TypedRow(const TBK_dxDBGrid& grid)
+{
+    const TMemTable* data = grid.DataSet();
+    if (!data || (data->State() != TDataSetState::dsEdit && data->State() != TDataSetState::dsInsert))
+        return false;
+    return grid.Editing() || data->Modified();
+}
+}  // namespace
+
+bool RAzedezoDivoViriDoviZE::UnsavedChanges() const
+{
+    if ((m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified()))
+        return true;
+    if (EditFrame && EditFrame->TextPending())
+        return true;
+    for (const TChildFrame* frame : AllFrames())
+        if (frame)
+            for (const TBK_dxDBGrid* grid : frame->findChildren<TBK_dxDBGrid*>())
+                if (TypedRow(*grid))
+                    return true;
+    return false;
+}
+
+void RAzedezoDivoViriDoviZE::WatchTyping(QWidget* focused)
+{
+    disconnect(m_typingWatch);
+    // The key that is typed next must find "Сохранить" enabled: the watch
+    // answers at once. A focus change (an editor closed, a frame gone) may come
+    // from a frame that is being destroyed, so its refresh waits.
+    if (focused && isAncestorOf(focused)) {
+        if (auto* line = qobject_cast<QLineEdit*>(focused))
+            m_typingWatch = connect(line, &QLineEdit::textEdited, this, [this] { UpdateCaption(); });
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
+            m_typingWatch = connect(text, &QPlainTextEdit::textChanged, this, [this] { UpdateCaption(); });
+    }
+    QTimer::singleShot(0, this, [this] { UpdateCaption(); });
 }
 
 void RAzedezoDivoViriDoviZE::UpdateMenus()

@@ -123,6 +123,9 @@ public:
     // --- window (caption, menus, level) ---
     void UpdateCaption();
     void UpdateMenus();
+    // A model modified, or an edit typed and not yet committed: what " *" and
+    // "Сохранить" stand for.
+    bool UnsavedChanges() const;
 
     // --- folder ---
     void LoadGameFolder(const QString& folder);
@@ -251,7 +254,6 @@ private:
 
     QStringList m_arguments;
     QString m_gameFolder;
-    QString m_openDialogFolder;  // where "Добавить Файл" starts
     std::unique_ptr<TVrnkContainer> m_container;
     std::unique_ptr<TDialogContainer> m_dialogs;
     std::unique_ptr<TVRNKDictionary> m_dictionary;
@@ -259,4 +261,8 @@ private:
     std::optional<std::int64_t> m_lastProgressTime;
     bool m_restored = false;
     bool m_shown = false;
+    // Each text typed into the focused field of the window refreshes the caption.
+    void WatchTyping(QWidget* focused);
+    QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_typingWatch;
 };

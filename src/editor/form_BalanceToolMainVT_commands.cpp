@@ -191,8 +191,7 @@ void RAzedezoDivoViriDoviZE::mnuAddFileClick()
     options.Title = QStringLiteral("Выберите LTX Файл(ы)");
     options.Filters = {QStringLiteral("LTX Файлы (*.ltx)"), QStringLiteral("Все файлы (*.*)")};
     options.DefaultSuffix = QStringLiteral("ltx");
-    options.StartFolder = m_openDialogFolder.isEmpty() ? m_gameFolder : m_openDialogFolder;
-    const std::optional<QStringList> chosen = FileDialogChooser().Choose(this, options);
+    const std::optional<QStringList> chosen = ChooseFromGameFolder(this, options, m_gameFolder);
     if (!chosen || chosen->isEmpty())
         return;
     const QStringList& files = *chosen;

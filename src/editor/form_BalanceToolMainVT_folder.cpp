@@ -112,6 +112,7 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
 {
     pnlGamedata->clear();
     m_gameFolder = folder;
+    ForgetChosenFolders();
     const std::string game = LocalPath(folder);
     const std::string root = m_container->ConfigRoot(game);
     const std::string systemLtx = TWinPathResolver().Resolve(root + "system.ltx");
@@ -138,7 +139,6 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
             ~Cleanup() { panel->hide(); }
         } cleanup{pnlLoadProgress};
         ProcessPaintMessages();
-        m_openDialogFolder = folder;
         m_imageProvider->SetRoot(game);
         m_imageProvider->LoadFromConfig(systemLtx);
         m_dictionary->OnLoadFile = [this](TVRNKDictionary*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
@@ -204,6 +204,7 @@ void RAzedezoDivoViriDoviZE::CloseGameFolder()
     FreeAllFrames();
     PageControl->setCurrentWidget(tabEdit);
     m_gameFolder.clear();
+    ForgetChosenFolders();
     // The atlas provider stays: it empties itself at its next load.
     TreeModel->SetModels(nullptr, nullptr, nullptr);
     IconFrame->SetContainer(nullptr);
@@ -221,9 +222,7 @@ void RAzedezoDivoViriDoviZE::CloseGameFolder()
 
 bool RAzedezoDivoViriDoviZE::CancelForUnsaved()
 {
-    const bool modified =
-        (m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified());
-    if (!modified)
+    if (!UnsavedChanges())
         return false;
     return MessageDlg(QStringLiteral("Все несохраненные изменения будут потеряны. Продолжать?"), mtWarning,
                       mbYesNo) != mrYes;
@@ -236,8 +235,7 @@ void RAzedezoDivoViriDoviZE::mnuOpenClick()
     TFileDialogOptions options;
     options.Folder = true;
     options.Title = QStringLiteral("Выберите папку с распакованными файлами игры");
-    options.StartFolder = m_gameFolder;
-    QString chosen = FileDialogChooser().Execute(this, options).value_or(QString());
+    QString chosen = ChooseOneFromGameFolder(this, options, m_gameFolder).value_or(QString());
     if (chosen.isEmpty())
         return;
     if (!chosen.endsWith('/'))

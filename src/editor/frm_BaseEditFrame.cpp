@@ -320,6 +320,11 @@ bool TBaseEditFrame::ApplyName()
     return ApplyText("inv_name", text);
 }
 
+bool TBaseEditFrame::TextPending() const
+{
+    return tmName->isActive() || tmDesc->isActive();
+}
+
 bool TBaseEditFrame::ApplyDescription()
 {
     tmDesc->stop();

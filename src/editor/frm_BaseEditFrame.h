@@ -80,6 +80,8 @@ public:
     // False when the typed text was refused.
     bool ApplyName();
     bool ApplyDescription();
+    // A name or description typed and not yet applied (its timer runs).
+    bool TextPending() const;
     // The string-table file into which a new text id for Key of this object goes.
     std::string FindStringTableFile(const std::string& Key) const;
     // The tab of a section with its grid; none when the section does not exist.

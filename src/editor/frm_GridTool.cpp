@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,15 +54,14 @@ constexpr int TagDerived = 2;
 
 // The ".csv" file the comparison table is exported to or imported from;
 // nullopt when the user cancelled.
-std::optional<QString> ChooseCsvFile(QWidget* parent, bool save, const QString& title, const QString& startFolder)
+std::optional<QString> ChooseCsvFile(QWidget* parent, bool save, const QString& title, const QString& gameFolder)
 {
     TFileDialogOptions options;
     options.Save = save;
     options.Title = title;
     options.Filters = {QStringLiteral("CSV Files (*.csv)")};
     options.DefaultSuffix = QStringLiteral("csv");
-    options.StartFolder = startFolder;
-    return FileDialogChooser().Execute(parent, options);
+    return ChooseOneFromGameFolder(parent, options, gameFolder);
 }
 
 // The list separator that goes with the user's decimal separator.
@@ -631,19 +629,11 @@ void TGridToolFrame::mnuDeleteParamsClick()
 
 // ---------------------------------------------------------------- export
 
-QString TGridToolFrame::DialogFolder() const
-{
-    if (!m_dialogFolder.isEmpty())
-        return m_dialogFolder;
-    return m_container ? QFile::decodeName(QByteArray::fromStdString(m_container->GamePath)) : QString();
-}
-
 void TGridToolFrame::btnExportClick()
 {
-    const std::optional<QString> chosen = ChooseCsvFile(this, true, U("Экспортировать из таблицы сравнения"), DialogFolder());
+    const std::optional<QString> chosen = ChooseCsvFile(this, true, U("Экспортировать из таблицы сравнения"), GameFolderOf(m_container));
     if (!chosen || chosen->isEmpty())
         return;
-    m_dialogFolder = QFileInfo(*chosen).absolutePath();
     const std::string fileName = QFile::encodeName(*chosen).toStdString();
     bool written = false;
     try {
@@ -685,10 +675,9 @@ bool TGridToolFrame::ExportTo(const std::string& fileName)
 
 void TGridToolFrame::btnImportClick()
 {
-    const std::optional<QString> chosen = ChooseCsvFile(this, false, U("Импортировать в таблицу сравнения"), DialogFolder());
+    const std::optional<QString> chosen = ChooseCsvFile(this, false, U("Импортировать в таблицу сравнения"), GameFolderOf(m_container));
     if (!chosen || chosen->isEmpty())
         return;
-    m_dialogFolder = QFileInfo(*chosen).absolutePath();
     ImportFrom(QFile::encodeName(*chosen).toStdString());
 }
 

@@ -115,8 +115,6 @@ private:
     void AfterPost();
     int Compare(int row1, int row2) const;
     void ShowError(const QString& text);
-    // Where the export and import dialogs start: the folder last used, else the game folder.
-    QString DialogFolder() const;
     bool ExportTo(const std::string& fileName);
     bool ImportFrom(const std::string& fileName);
 
@@ -127,7 +125,6 @@ private:
     std::vector<TVRNKItemBase*> m_rowItems;
     // Per field, the parameter it shows ("" for the caption and usefulness fields).
     std::vector<std::string> m_fieldNames;
-    QString m_dialogFolder;  // the folder of the last export or import
     int m_usefullField = -1;
     // The parameter texts of the row being edited as they were before the edit.
     std::vector<QString> m_editStart;

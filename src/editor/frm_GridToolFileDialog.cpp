@@ -1,8 +1,12 @@
 #include "editor/frm_GridToolFileDialog.h"
 
+#include "model/typ_vrnkContainer.h"
 #include "support/ui/dlgBrowseFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -36,44 +40,62 @@ public:
     }
 };
 
-IFileDialogChooser*& CurrentChooser()
+// The last folder chosen, with the game folder of its dialog.
+struct TChosenFolder {
+    QString GameFolder;
+    QString Chosen;
+};
+
+TChosenFolder& ChosenFolder()
 {
-    static TDesktopFileChooser desktop;
-    static IFileDialogChooser* current = &desktop;
-    return current;
+    static TChosenFolder chosen;
+    return chosen;
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
 }  // namespace
 
-std::optional<QString> IFileDialogChooser::Execute(QWidget* parent, const TFileDialogOptions& options)
+std::optional<QStringList> ChooseFromGameFolder(QWidget* parent, TFileDialogOptions options,
+                                                const QString& gameFolder)
 {
-    const std::optional<QStringList> chosen = Choose(parent, options);
+    TChosenFolder& last = ChosenFolder();
+    if (options.StartFolder.isEmpty())
+        options.StartFolder =
+            SameFolder(last.GameFolder, gameFolder) && !last.Chosen.isEmpty() ? last.Chosen : gameFolder;
+    std::optional<QStringList> chosen = FileDialogChooser().Choose(parent, options);
+    if (chosen && !chosen->isEmpty()) {
+        const QFileInfo first(chosen->constFirst());
+        last = {gameFolder, options.Folder ? first.absoluteFilePath() : first.absolutePath()};
+    }
+    return chosen;
+}
+
+std::optional<QString> ChooseOneFromGameFolder(QWidget* parent, const TFileDialogOptions& options,
+                                               const QString& gameFolder)
+{
+    const std::optional<QStringList> chosen = ChooseFromGameFolder(parent, options, gameFolder);
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     return chosen->constFirst();
 }
 
-IFileDialogChooser& FileDialogChooser()
+QString GameFolderOf(const TVrnkContainer* container)
 {
-    return *CurrentChooser();
+    return container ? QFile::decodeName(QByteArray::fromStdString(container->GamePath)) : QString();
 }
 
-FileDialogChooserOverride::FileDialogChooserOverride(IFileDialogChooser& chooser) : m_saved(CurrentChooser())
+void ForgetChosenFolders()
 {
-    CurrentChooser() = &chooser;
+    ChosenFolder() = {};
 }
 
-FileDialogChooserOverride::~FileDialogChooserOverride()
+template <>
+IFileDialogChooser& TReplaceable<IFileDialogChooser>::Real()
 {
-    CurrentChooser() = m_saved;
-}
-
-std::optional<QStringList> TScriptedFileChooser::Choose(QWidget*, const TFileDialogOptions& options)
-{
-    Requests.push_back(options);
-    if (Answers.empty())
-        return std::nullopt;
-    QStringList answer = Answers.front();
-    Answers.pop_front();
-    return answer;
+    static TDesktopFileChooser desktop;
+    return desktop;
 }

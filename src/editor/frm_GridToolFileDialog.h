@@ -4,14 +4,15 @@
 // what each dialog would have shown.
 #pragma once
 
+#include "platform/replaceable.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <optional>
-#include <vector>
 
 class QWidget;
+class TVrnkContainer;
 
 struct TFileDialogOptions {
     bool Save = false;       // a save dialog (asks before overwriting), else an open dialog (files must exist)
@@ -20,7 +21,7 @@ struct TFileDialogOptions {
     QString Title;
     QStringList Filters;     // {"CSV Files (*.csv)"}; the first is chosen
     QString DefaultSuffix;   // "csv"
-    QString StartFolder;     // "" for the dialog's own choice
+    QString StartFolder;     // "" for ChooseFromGameFolder's rule
 };
 
 class IFileDialogChooser {
@@ -28,29 +29,27 @@ public:
     virtual ~IFileDialogChooser() = default;
     // The chosen files' paths (one unless Multiple); nullopt when the user cancelled.
     virtual std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) = 0;
-    // The one chosen file's path; nullopt when the user cancelled.
-    std::optional<QString> Execute(QWidget* parent, const TFileDialogOptions& options);
 };
 
-// The chooser in force: the desktop's file dialogs unless an override is alive.
-IFileDialogChooser& FileDialogChooser();
+// Where every dialog starts when its options name no folder: the game folder
+// it belongs to, or the folder last chosen in any dialog since that game folder
+// was opened. The chosen file's folder (a chosen folder itself) is remembered.
+std::optional<QStringList> ChooseFromGameFolder(QWidget* parent, TFileDialogOptions options,
+                                                const QString& gameFolder);
+// The one chosen file's or folder's path; nullopt when the user cancelled.
+std::optional<QString> ChooseOneFromGameFolder(QWidget* parent, const TFileDialogOptions& options,
+                                               const QString& gameFolder);
+// The game folder of the container's dialogs; "" without a container.
+QString GameFolderOf(const TVrnkContainer* container);
+// A game folder was opened or closed: the folders chosen before are forgotten.
+void ForgetChosenFolders();
 
-class FileDialogChooserOverride {
-public:
-    explicit FileDialogChooserOverride(IFileDialogChooser& chooser);
-    ~FileDialogChooserOverride();
-    FileDialogChooserOverride(const FileDialogChooserOverride&) = delete;
-    FileDialogChooserOverride& operator=(const FileDialogChooserOverride&) = delete;
-
-private:
-    IFileDialogChooser* m_saved;
-};
-
-// Keeps every request and answers from the queue (cancelled when it is empty).
-class TScriptedFileChooser : public IFileDialogChooser {
-public:
-    std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) override;
-
-    std::vector<TFileDialogOptions> Requests;
-    std::deque<QStringList> Answers;
-};
+// The chooser in force: the desktop's file dialogs unless a
+// FileDialogChooserOverride is alive.
+template <>
+IFileDialogChooser& TReplaceable<IFileDialogChooser>::Real();
+inline IFileDialogChooser& FileDialogChooser()
+{
+    return TReplaceable<IFileDialogChooser>::Current();
+}
+using FileDialogChooserOverride = TReplaceable<IFileDialogChooser>::Override;

@@ -640,7 +640,7 @@ void TIconEditorFrame::mnuIconImportClick()
 {
     if (!HasIconSelection())
         return;
-    const std::optional<QString> fileName = FileDialogChooser().Execute(this, PictureDialog(false));
+    const std::optional<QString> fileName = ChooseOneFromGameFolder(this, PictureDialog(false), GameFolderOf(m_container));
     if (!fileName)
         return;
     auto bitmap = std::make_unique<TBitmap>();
@@ -680,7 +680,7 @@ void TIconEditorFrame::mnuIconSaveClick()
 {
     if (!HasIconSelection())
         return;
-    const std::optional<QString> fileName = FileDialogChooser().Execute(this, PictureDialog(true));
+    const std::optional<QString> fileName = ChooseOneFromGameFolder(this, PictureDialog(true), GameFolderOf(m_container));
     if (!fileName)
         return;
     const std::optional<QRect> block = SelectionBlock();

@@ -8,20 +8,27 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::mutex g_mutex;
-std::string g_override;
-std::string g_programOverride;
-
-std::string Override()
+std::string OwnFolder()
 {
-    std::lock_guard lock(g_mutex);
-    return g_override;
+    return TReplaceable<IProgramPlace>::Current().OwnFolder();
 }
+
+std::string RunningProgramFile()
+{
+    std::error_code ec;
+    auto p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
+class TRunningProgramPlace : public IProgramPlace {
+public:
+    std::string ProgramFile() const override { return RunningProgramFile(); }
+    std::string OwnFolder() const override { return std::string(); }
+};
 
 // The program file's name without extension, in ASCII lower case.
 std::string ProductOf(const std::string& exePath)
@@ -45,16 +52,21 @@ std::string HomeSubfolder(const char* variable, const char* underHome)
 }
 }  // namespace
 
+template <>
+IProgramPlace& TReplaceable<IProgramPlace>::Real()
+{
+    static TRunningProgramPlace running;
+    return running;
+}
+
+std::string TGivenProgramPlace::ProgramFile() const
+{
+    return m_programFile.empty() ? RunningProgramFile() : m_programFile;
+}
+
 std::string ProgramFilePath()
 {
-    {
-        std::lock_guard lock(g_mutex);
-        if (!g_programOverride.empty())
-            return g_programOverride;
-    }
-    std::error_code ec;
-    auto p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
+    return TReplaceable<IProgramPlace>::Current().ProgramFile();
 }
 
 std::string UserConfigFolderOf(const std::string& exePath)
@@ -67,7 +79,7 @@ std::string UserConfigFolderOf(const std::string& exePath)
 
 std::string BesideProgramFolder()
 {
-    std::string folder = Override();
+    std::string folder = OwnFolder();
     if (!folder.empty())
         return WithSlash(folder);
     return MadeFolder(UserConfigFolderOf(ProgramFilePath()));
@@ -75,7 +87,7 @@ std::string BesideProgramFolder()
 
 std::string BesideProgramFileOf(const std::string& exePath, const std::string& name)
 {
-    std::string folder = Override();
+    std::string folder = OwnFolder();
     if (!folder.empty())
         return WithSlash(folder) + name;
     if (!exePath.empty()) {
@@ -94,20 +106,8 @@ std::string BesideProgramFile(const std::string& name)
 
 std::string UserStateFolder()
 {
-    std::string folder = Override();
+    std::string folder = OwnFolder();
     if (!folder.empty())
         return WithSlash(folder);
     return HomeSubfolder("XDG_STATE_HOME", ".local/state/") + "Brenk/" + ProductOf(ProgramFilePath()) + "/";
-}
-
-void SetBesideProgramFolderOverride(const std::string& folder)
-{
-    std::lock_guard lock(g_mutex);
-    g_override = folder;
-}
-
-void SetProgramFilePathOverride(const std::string& path)
-{
-    std::lock_guard lock(g_mutex);
-    g_programOverride = path;
 }

@@ -54,35 +54,11 @@ public:
     }
 };
 
-DesktopLauncher g_desktopLauncher;
-ILauncher* g_launcher = &g_desktopLauncher;
 }  // namespace
 
-ILauncher& Launcher()
+template <>
+ILauncher& TReplaceable<ILauncher>::Real()
 {
-    return *g_launcher;
-}
-
-LauncherOverride::LauncherOverride(ILauncher& launcher) : m_saved(g_launcher)
-{
-    g_launcher = &launcher;
-}
-
-LauncherOverride::~LauncherOverride()
-{
-    g_launcher = m_saved;
-}
-
-bool RecordingLauncher::StartProgram(const std::string& program,
-                                     const std::vector<std::string>& arguments)
-{
-    Requests.push_back({program, arguments});
-    return StartResult;
-}
-
-void RecordingLauncher::OpenWithDefaultProgram(const std::string& fileName, TOpenDone whenDone)
-{
-    Requests.push_back({std::string(), {fileName}});
-    if (whenDone)
-        whenDone(OpenResult);
+    static DesktopLauncher desktop;
+    return desktop;
 }

@@ -3,6 +3,8 @@
 // record the request instead of starting anything.
 #pragma once
 
+#include "platform/replaceable.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,37 +24,11 @@ public:
     virtual void OpenWithDefaultProgram(const std::string& fileName, TOpenDone whenDone) = 0;
 };
 
-// The launcher in force: the real one unless a LauncherOverride is alive.
-ILauncher& Launcher();
-
-// Puts `launcher` in force for its own lifetime, then restores the one before.
-class LauncherOverride {
-public:
-    explicit LauncherOverride(ILauncher& launcher);
-    ~LauncherOverride();
-    LauncherOverride(const LauncherOverride&) = delete;
-    LauncherOverride& operator=(const LauncherOverride&) = delete;
-
-private:
-    ILauncher* m_saved;
-};
-
-// A launcher that starts nothing: it keeps each request and answers with the
-// results set beforehand, an opened file's at once.
-class RecordingLauncher : public ILauncher {
-public:
-    struct Request {
-        // Empty for a file opened with its default program.
-        std::string Program;
-        // The arguments, or the one file opened with its default program.
-        std::vector<std::string> Arguments;
-    };
-
-    bool StartProgram(const std::string& program,
-                      const std::vector<std::string>& arguments) override;
-    void OpenWithDefaultProgram(const std::string& fileName, TOpenDone whenDone) override;
-
-    std::vector<Request> Requests;
-    bool StartResult = true;
-    bool OpenResult = true;
-};
+// The launcher in force: the desktop's unless a LauncherOverride is alive.
+template <>
+ILauncher& TReplaceable<ILauncher>::Real();
+inline ILauncher& Launcher()
+{
+    return TReplaceable<ILauncher>::Current();
+}
+using LauncherOverride = TReplaceable<ILauncher>::Override;

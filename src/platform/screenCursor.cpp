@@ -47,22 +47,11 @@ private:
     bool m_overriding = false;
 };
 
-ApplicationCursor g_applicationCursor;
-IScreenCursor* g_screen = &g_applicationCursor;
-
 }  // namespace
 
-IScreenCursor& ScreenCursor()
+template <>
+IScreenCursor& TReplaceable<IScreenCursor>::Real()
 {
-    return *g_screen;
-}
-
-ScreenCursorOverride::ScreenCursorOverride(IScreenCursor& screen) : m_saved(g_screen)
-{
-    g_screen = &screen;
-}
-
-ScreenCursorOverride::~ScreenCursorOverride()
-{
-    g_screen = m_saved;
+    static ApplicationCursor application;
+    return application;
 }

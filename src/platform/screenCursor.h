@@ -3,6 +3,8 @@
 // service, so that tests can watch it without a display.
 #pragma once
 
+#include "platform/replaceable.h"
+
 // Cursor identifiers as the program names them.
 using TCursor = int;
 constexpr TCursor crDefault = 0;
@@ -20,15 +22,10 @@ public:
 
 // The service in force: the application's override cursor unless a
 // ScreenCursorOverride is alive.
-IScreenCursor& ScreenCursor();
-
-class ScreenCursorOverride {
-public:
-    explicit ScreenCursorOverride(IScreenCursor& screen);
-    ~ScreenCursorOverride();
-    ScreenCursorOverride(const ScreenCursorOverride&) = delete;
-    ScreenCursorOverride& operator=(const ScreenCursorOverride&) = delete;
-
-private:
-    IScreenCursor* m_saved;
-};
+template <>
+IScreenCursor& TReplaceable<IScreenCursor>::Real();
+inline IScreenCursor& ScreenCursor()
+{
+    return TReplaceable<IScreenCursor>::Current();
+}
+using ScreenCursorOverride = TReplaceable<IScreenCursor>::Override;

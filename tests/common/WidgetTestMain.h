@@ -33,7 +33,8 @@ int RunWidgetTests(int argc, char** argv, SetUp setUp)
     ::testing::InitGoogleTest(&argc, argv);
     setUp();
     QTemporaryDir beside;
-    SetBesideProgramFolderOverride(beside.path().toStdString());
+    TGivenProgramPlace place(beside.path().toStdString());
+    ProgramPlaceOverride usePlace(place);
     // Per-user data (grid layouts) go to the private folder too.
     qputenv("XDG_DATA_HOME", beside.path().toLocal8Bit());
     return RUN_ALL_TESTS();

@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir beside;
-    SetBesideProgramFolderOverride(beside.path().toStdString());
+    TGivenProgramPlace place(beside.path().toStdString());
+    ProgramPlaceOverride usePlace(place);
     return RUN_ALL_TESTS();
 }

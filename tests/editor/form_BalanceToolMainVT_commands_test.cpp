@@ -2,15 +2,18 @@
 // the sample game folder: search and find-next, the parameter-set dialog,
 // deriving, cloning and deleting sections, traders, reloading one object,
 // adding files and opening an object's file in another program.
+#include "common/RecordingLauncher.h"
+#include "common/ScriptedAnswerer.h"
+#include "common/ScriptedFileChooser.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
-#include "editor/frm_GridToolFileDialog.h"
 #include "editor/form_ParamSet.h"
 #include "editor/form_SearchObj.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/frm_Dialogs.h"
 #include "editor/frm_GridTool.h"
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "editor/userInput.h"

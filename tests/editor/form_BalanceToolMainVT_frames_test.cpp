@@ -1,6 +1,8 @@
 // The main window's frames driven as the user drives them, on a copy of the
 // sample game folder: the focused object's frame, its edits and their commit
 // before the focus moves, the comparison pages and going to a section.
+#include "common/ScriptedAnswerer.h"
+#include "common/ScriptedFileChooser.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
@@ -8,6 +10,7 @@
 #include "editor/frm_Dialogs.h"
 #include "editor/frm_DialogsAll.h"
 #include "editor/frm_GridTool.h"
+#include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_WeaponMonster.h"
@@ -47,6 +50,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <typeinfo>
 
 namespace {
@@ -354,6 +359,68 @@ TEST_F(MainWindowFrames, AFileThatCannotBeSavedIsToldOnceAndTheRestIsWritten)
     EXPECT_EQ(answers.Requests.size(), 1u);
     EXPECT_NE(TempFolder::ReadBytes(failing).find("= 950"), std::string::npos);
     EXPECT_EQ(w->windowTitle(), title);
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return bytes;
+}
+
+TEST_F(MainWindowFrames, CtrlSSavesWhatIsStillBeingTypedAndNothingWhenNothingIs)
+{
+    const QString title = w->windowTitle();
+    const std::string gamedata = folder.Path() + "gamedata/";
+    Click(Node("wpn_ak74"));
+    Settle();
+    ASSERT_NE(Edit(), nullptr);
+
+    // Nothing typed, nothing modified: not a byte written, not a word said.
+    const auto before = FolderBytes(gamedata);
+    EXPECT_FALSE(w->mnuSave->isEnabled());
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(FolderBytes(gamedata), before);
+    EXPECT_EQ(w->windowTitle(), title);
+
+    // A name or description commits a second after the last key; Ctrl+S comes sooner.
+    // Ctrl+A is "Добавить Файл": the old text is selected from its end to its start.
+    auto typeInto = [](QWidget* field, Qt::KeyboardModifiers lineOrText, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        userInput::Press(Qt::Key_End, lineOrText);
+        userInput::Press(Qt::Key_Home, lineOrText | Qt::ShiftModifier);
+        userInput::Type(text);
+    };
+    struct {
+        const char* what;
+        std::function<void()> type;
+        const char* file;
+        const char* bytes;
+    } const cases[] = {
+        {"value cell", [this] { TypeValue(QStringLiteral("cost"), QStringLiteral("1234")); },
+         "config/weapons/W_AK74.ltx", "= 1234"},
+        {"name", [&] { typeInto(Edit()->edtName, {}, QStringLiteral("Rifle AK-2")); }, "config/text/rus/st_weapons.xml",
+         ">Rifle AK-2<"},
+        {"description", [&] { typeInto(Edit()->memDesc->viewport(), Qt::ControlModifier, QStringLiteral("A fine gun")); },
+         "config/text/rus/st_weapons.xml", ">A fine gun<"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type();
+        // The window tells the typed edit apart from nothing at all.
+        EXPECT_EQ(w->windowTitle(), title + " *");
+        EXPECT_TRUE(w->mnuSave->isEnabled());
+        userInput::Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_NE(FolderBytes(gamedata)[gamedata + c.file].find(c.bytes), std::string::npos);
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_FALSE(w->mnuSave->isEnabled());
+    }
+    EXPECT_TRUE(answers.Requests.empty());
 }
 
 TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
@@ -704,6 +771,52 @@ TEST_F(MainWindowFrames, IconCellsDroppedOnASectionsNodeAreAssignedToIt)
     EXPECT_FALSE(w->ObjectTree->CanDropAt(data.get(), w->ObjectTree->visualRect(pistol).center()));
     QModelIndex group = w->TreeModel->IndexOf(Group(kindWeapon));
     EXPECT_FALSE(w->ObjectTree->CanDropAt(data.get(), w->ObjectTree->visualRect(group).center()));
+}
+
+TEST_F(MainWindowFrames, FileDialogsStartInTheOpenGameFolderOrWhereTheUserChoseSinceItWasOpened)
+{
+    std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "other",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory(folder.Path() + "pictures");
+    const QString pictures = QString::fromStdString(folder.Path() + "pictures");
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    // "Сохранить как" on the icon page, for the cells of the scope.
+    auto saveIcon = [this] {
+        Click(Node("wpn_addon_scope"));
+        Settle();
+        w->UpdateMenus();
+        w->mnuShowIcon->trigger();
+        w->mnuIconSave->trigger();
+    };
+    auto startedIn = [&] { return chooser.Requests.empty() ? QString() : chooser.Requests.back().StartFolder; };
+
+    saveIcon();  // cancelled
+    EXPECT_EQ(startedIn(), game);
+    chooser.Answers.push_back({pictures + "/scope.bmp"});
+    saveIcon();
+    EXPECT_EQ(startedIn(), game);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "pictures/scope.bmp"));
+    // Every dialog starts where the user went last.
+    w->mnuAddFile->trigger();
+    EXPECT_EQ(startedIn(), pictures);
+    saveIcon();
+    EXPECT_EQ(startedIn(), pictures);
+
+    // Another game folder: the folders chosen in the one before no longer count.
+    const QString other = QString::fromStdString(folder.Path() + "other");
+    chooser.Answers.push_back({other});
+    w->mnuOpen->trigger();
+    EXPECT_EQ(startedIn(), pictures);
+    ASSERT_EQ(w->GameFolder(), other + '/');
+    saveIcon();
+    EXPECT_EQ(startedIn(), other + '/');
+    w->mnuAddFile->trigger();
+    EXPECT_EQ(startedIn(), other + '/');
+    w->mnuOpen->trigger();
+    EXPECT_EQ(startedIn(), other + '/');
+    EXPECT_EQ(chooser.Requests.size(), 8u);
+    EXPECT_TRUE(answers.Requests.empty());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The main window driven as the user drives it, on copies of the sample game
 // folder: caption, tree, modes, level, closing with and without changes, the
 // state restored at the next start, and the folder's messages.
+#include "common/RecordingLauncher.h"
+#include "common/ScriptedAnswerer.h"
+#include "common/ScriptedFileChooser.h"
 #include "common/TempFolder.h"
 #include "editor/appStart.h"
 #include "editor/form_BalanceToolMainVT.h"

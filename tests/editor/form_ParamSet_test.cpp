@@ -1,6 +1,7 @@
 // The parameter-set dialog over a small folder: the kinds tree, the names each
 // kind's sections define, marking and describing a name, and what OK and
 // Cancel leave in the ".prs" file.
+#include "common/ScriptedAnswerer.h"
 #include "editor/form_ParamSet.h"
 #include "editor/frm_testGameFolder.h"
 #include "editor/userInput.h"

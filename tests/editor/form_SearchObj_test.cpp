@@ -1,6 +1,7 @@
 // The object search over a small folder: the dialog's options and captions, and
 // what "Поиск объекта" and "Найти следующий" find, node after node, by section
 // name and by translated name.
+#include "common/ScriptedAnswerer.h"
 #include "editor/form_SearchObj.h"
 #include "editor/frm_testGameFolder.h"
 #include "editor/typ_ObjectTreeModel.h"

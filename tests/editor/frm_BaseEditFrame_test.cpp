@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ScriptedAnswerer.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/frm_testGameFolder.h"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/RecordingLauncher.h"
+#include "common/ScriptedAnswerer.h"
+#include "common/ScriptedFileChooser.h"
 #include "editor/frm_GridTool.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_testGameFolder.h"
@@ -57,8 +60,6 @@ const char* const Strings = "<string id=\"st_gun_a\"><text>Автомат</text>
 struct GridTool : ::testing::Test {
     GridTool()
     {
-        savedBeside = BesideProgramFolder();
-        SetBesideProgramFolderOverride(beside.Path());  // a history file of this test's own
         game.Load(Sections, Strings);
         game.container.ParamSets.SetDescription("cost", Cp("Цена"), 0);
         game.container.ParamSets.SetDescription("hit_power", "hit_power", 0);
@@ -79,7 +80,6 @@ struct GridTool : ::testing::Test {
     {
         SetProcessDecimalSeparator('.');
         UserDecimalSeparator = '.';
-        SetBesideProgramFolderOverride(savedBeside);
     }
 
     void Show(std::initializer_list<const char*> checked, std::vector<std::string> params)
@@ -194,8 +194,9 @@ struct GridTool : ::testing::Test {
         return names;
     }
 
-    std::string savedBeside;
     TempFolder beside;
+    TGivenProgramPlace place{beside.Path()};  // a history file of this test's own
+    ProgramPlaceOverride usePlace{place};
     TempFolder files;
     TestGameFolder game;
     TScriptedAnswerer answerer;

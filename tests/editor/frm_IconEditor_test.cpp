@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/ScriptedAnswerer.h"
+#include "common/ScriptedFileChooser.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "editor/frm_IconEditor.h"
 #include "editor/frm_testGameFolder.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ScriptedAnswerer.h"
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_testGameFolder.h"
 #include "editor/userInput.h"

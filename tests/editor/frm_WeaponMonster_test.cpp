@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ScriptedAnswerer.h"
 #include "editor/frm_WeaponMonster.h"
 #include "editor/frm_testGameFolder.h"
 #include "model/const_vrnkEditor.h"

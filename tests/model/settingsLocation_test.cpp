@@ -22,7 +22,7 @@ const char* const kSection = "RAzedezoDivoViriDoviZE";
 // configuration home inside `home`, and a program file of our choosing.
 class RealSettingsRule {
 public:
-    explicit RealSettingsRule(const TempFolder& home) : m_saved(BesideProgramFolder())
+    explicit RealSettingsRule(const TempFolder& home)
     {
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
             const char* old = std::getenv(name);
@@ -30,12 +30,9 @@ public:
         }
         ::setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (home.Path() + "state").c_str(), 1);
-        SetBesideProgramFolderOverride("");
     }
     ~RealSettingsRule()
     {
-        SetProgramFilePathOverride("");
-        SetBesideProgramFolderOverride(m_saved);
         for (const auto& e : m_oldEnv) {
             if (e.had)
                 ::setenv(e.name, e.value.c_str(), 1);
@@ -44,11 +41,11 @@ public:
         }
     }
     // The program file as built into `buildFolder`.
-    static std::string BuildInto(const std::string& buildFolder)
+    std::string BuildInto(const std::string& buildFolder)
     {
         std::filesystem::create_directories(buildFolder);
         const std::string exe = buildFolder + "/VrnkEditor";
-        SetProgramFilePathOverride(exe);
+        m_place = TGivenProgramPlace("", exe);
         return exe;
     }
 
@@ -58,8 +55,9 @@ private:
         bool had;
         std::string value;
     };
-    std::string m_saved;
     std::vector<SavedVariable> m_oldEnv;
+    TGivenProgramPlace m_place{""};
+    ProgramPlaceOverride m_usePlace{m_place};
 };
 
 }  // namespace
@@ -72,7 +70,7 @@ TEST(SettingsLocation, ARebuiltProgramInANewFolderKeepsItsSettingsAndParameterSe
 
     // The first build writes its INI file and its parameter sets.
     const std::string firstBuild = home.Path() + "build-release/src/app";
-    TAppName first(RealSettingsRule::BuildInto(firstBuild));
+    TAppName first(rule.BuildInto(firstBuild));
     {
         TMemIniFile ini(first.IniFileName());
         ini.WriteString(kSection, "pnlGamedata.Caption", "/games/varnock/");
@@ -91,7 +89,7 @@ TEST(SettingsLocation, ARebuiltProgramInANewFolderKeepsItsSettingsAndParameterSe
 
     // The build folder goes; a new build elsewhere finds everything again.
     std::filesystem::remove_all(home.Path() + "build-release");
-    TAppName second(RealSettingsRule::BuildInto(home.Path() + "elsewhere/bin"));
+    TAppName second(rule.BuildInto(home.Path() + "elsewhere/bin"));
     EXPECT_EQ(TMemIniFile(second.IniFileName()).ReadString(kSection, "pnlGamedata.Caption", ""), "/games/varnock/");
     TParamSetStorage sets;
     sets.Load();
@@ -103,7 +101,7 @@ TEST(SettingsLocation, FilesAlreadyBesideTheExecutableAreAPortableCopyUsedInPlac
 {
     TempFolder home;
     RealSettingsRule rule(home);
-    const std::string exe = RealSettingsRule::BuildInto(home.Path() + "portable");
+    const std::string exe = rule.BuildInto(home.Path() + "portable");
     const std::string ini = home.WriteBytes("portable/VrnkEditor.INI", "[RAzedezoDivoViriDoviZE]\r\nrbList.Checked=1\r\n");
     const std::string prs = home.WriteBytes("portable/VrnkEditor.prs", "");
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RecordingLauncher.h"
 #include "platform/launcher.h"
 
 namespace {

@@ -1,27 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "common/RecordingScreen.h"
 #include "support/Cursrmn.h"
 
 #include <vector>
-
-namespace {
-
-// A screen that remembers every cursor it was asked to show.
-class RecordingScreen : public IScreenCursor {
-public:
-    TCursor Cursor() const override { return m_cursor; }
-    void SetCursor(TCursor cursor) override
-    {
-        m_cursor = cursor;
-        Sets.push_back(cursor);
-    }
-    std::vector<TCursor> Sets;
-
-private:
-    TCursor m_cursor = crDefault;
-};
-
-}  // namespace
 
 TEST(Cursrmn, NestedPushesComeBackInTurnAndAnExtraPopShowsTheDefault)
 {

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "common/RecordingScreen.h"
 #include "platform/memTable.h"
 #include "support/Cursrmn.h"
 #include "support/DataSetCursorGuard.h"
 
 namespace {
-
-class QuietScreen : public IScreenCursor {
-public:
-    TCursor Cursor() const override { return m_cursor; }
-    void SetCursor(TCursor cursor) override { m_cursor = cursor; }
-
-private:
-    TCursor m_cursor = crDefault;
-};
 
 void Fill(TMemTable& table, const QStringList& names)
 {
@@ -34,7 +26,7 @@ struct GuardTest : ::testing::Test {
         table.AddField("ParamName", TFieldType::ftString, 50);
         table.CreateDataSet();
     }
-    QuietScreen screen;
+    RecordingScreen screen;
     ScreenCursorOverride use{screen};
     TMemTable table;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RecordingLauncher.h"
 #include "platform/launcher.h"
 #include "platform/numText.h"
 #include "support/FormatLineCSV.h"

@@ -1,6 +1,7 @@
 // The application object's last guard: an error no handler caught.
 #include <gtest/gtest.h>
 
+#include "common/ScriptedAnswerer.h"
 #include "support/Errlog.h"
 #include "support/ui/Application.h"
 #include "support/ui/dlg_message.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ScriptedAnswerer.h"
 #include "support/ui/dlg_message.h"
 
 #include <QApplication>

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "platform/cp1251.h"
 #include "support/Errlog.h"
@@ -328,55 +329,13 @@ public:
     }
 };
 
-RealDialogs g_realDialogs;
-IDialogAnswerer* g_answerer = &g_realDialogs;
-
 }  // namespace
 
-IDialogAnswerer& DialogAnswerer()
+template <>
+IDialogAnswerer& TReplaceable<IDialogAnswerer>::Real()
 {
-    return *g_answerer;
-}
-
-DialogAnswererOverride::DialogAnswererOverride(IDialogAnswerer& answerer) : m_saved(g_answerer)
-{
-    g_answerer = &answerer;
-}
-
-DialogAnswererOverride::~DialogAnswererOverride()
-{
-    g_answerer = m_saved;
-}
-
-int TScriptedAnswerer::MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int)
-{
-    Requests.push_back({Msg, QString(), DlgType, Buttons});
-    if (Results.empty())
-        return DefaultResult;
-    const int r = Results.front();
-    Results.pop_front();
-    return r;
-}
-
-int TScriptedAnswerer::CaptionedMessageDlg(const QString& Msg, const QString& Caption, TMsgDlgType DlgType,
-                                           TMsgDlgButtons Buttons)
-{
-    const int result = MessageDlg(Msg, DlgType, Buttons, 0);
-    Requests.back().Caption = Caption;
-    return result;
-}
-
-bool TScriptedAnswerer::InputQuery(const QString& ACaption, const QString& APrompt, QString& Value)
-{
-    Requests.push_back({APrompt, ACaption, mtCustom, 0});
-    if (Inputs.empty())
-        return false;
-    const std::optional<QString> answer = Inputs.front();
-    Inputs.pop_front();
-    if (!answer)
-        return false;
-    Value = *answer;
-    return true;
+    static RealDialogs real;
+    return real;
 }
 
 int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)

@@ -4,16 +4,15 @@
 // replaceable answerer so that tests can answer without a modal loop.
 #pragma once
 
+#include "platform/replaceable.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <exception>
 #include <initializer_list>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -126,38 +125,14 @@ public:
     }
 };
 
-IDialogAnswerer& DialogAnswerer();
-
-class DialogAnswererOverride {
-public:
-    explicit DialogAnswererOverride(IDialogAnswerer& answerer);
-    ~DialogAnswererOverride();
-    DialogAnswererOverride(const DialogAnswererOverride&) = delete;
-    DialogAnswererOverride& operator=(const DialogAnswererOverride&) = delete;
-
-private:
-    IDialogAnswerer* m_saved;
-};
-
-// Keeps every question and answers from the queues set beforehand.
-class TScriptedAnswerer : public IDialogAnswerer {
-public:
-    struct Request {
-        QString Msg;  // the message, or the prompt of an input box
-        QString Caption;
-        TMsgDlgType DlgType = mtCustom;
-        TMsgDlgButtons Buttons = 0;
-    };
-    int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) override;
-    bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override;
-    int CaptionedMessageDlg(const QString& Msg, const QString& Caption, TMsgDlgType DlgType,
-                            TMsgDlgButtons Buttons) override;
-
-    std::vector<Request> Requests;
-    std::deque<int> Results;  // for MessageDlg; DefaultResult when empty
-    int DefaultResult = mrCancel;
-    std::deque<std::optional<QString>> Inputs;  // nullopt cancels; cancelled when empty
-};
+// The answerer in force: the real dialogs unless a DialogAnswererOverride is alive.
+template <>
+IDialogAnswerer& TReplaceable<IDialogAnswerer>::Real();
+inline IDialogAnswerer& DialogAnswerer()
+{
+    return TReplaceable<IDialogAnswerer>::Current();
+}
+using DialogAnswererOverride = TReplaceable<IDialogAnswerer>::Override;
 
 // The message box with the default captions and no check box or time-out;
 // the result is the pressed button's modal result, mrCancel for the close box.
