@@ -146,7 +146,13 @@ void TWeaponArmorFrame::ItemChanged(TVRNKItemBase* Section)
 
 TArmorTarget TWeaponArmorFrame::FindTarget(const QString& FieldName) const
 {
-    return ArmorTargetOf(*Container(), FieldSection(FieldName), radOutfits->isChecked());
+    TVRNKItemBase* section = FieldSection(FieldName);
+    return section ? ArmorTargetOf(*Container(), section, radOutfits->isChecked()) : TArmorTarget();
+}
+
+TVRNKItemBase* TWeaponArmorFrame::HitDamage() const
+{
+    return Container() ? HitDamageSection(*Container(), radNPC->isChecked()) : nullptr;
 }
 
 QString TWeaponArmorFrame::GetBoneArmor(const TVRNKItemBase* Profile) const
@@ -156,7 +162,7 @@ QString TWeaponArmorFrame::GetBoneArmor(const TVRNKItemBase* Profile) const
 
 QString TWeaponArmorFrame::GetBoneHitScale() const
 {
-    return Text(DamageScaleText(HitDamageSection(*Container(), radNPC->isChecked()), BodyPartMask()));
+    return Text(DamageScaleText(HitDamage(), BodyPartMask()));
 }
 
 float TWeaponArmorFrame::GetBoneDamage()
@@ -227,7 +233,7 @@ bool TWeaponArmorFrame::SetBoneArmor(TVRNKItemBase* Profile, const std::string& 
 
 bool TWeaponArmorFrame::SetBoneHitScale(const std::string& Text)
 {
-    return WriteDamageScale(HitDamageSection(*Container(), radNPC->isChecked()), BodyPartMask(), Text);
+    return WriteDamageScale(HitDamage(), BodyPartMask(), Text);
 }
 
 void TWeaponArmorFrame::ApplyCellEditor()

@@ -55,6 +55,8 @@ private:
     void CalcCell(const QString& CacheName, TField& Field);
     // The outfit (outfit mode) and armour profile of a target column; no profile when there are none.
     TArmorTarget FindTarget(const QString& FieldName) const;
+    // The damage section of the chosen side; none without a folder.
+    TVRNKItemBase* HitDamage() const;
     // The hit-fraction key the panel shows and writes, and the texts it opened with.
     std::string m_hfKey;
     QString m_shown[3];

@@ -89,7 +89,8 @@ bool TWeaponMonsterFrame::SetBoneHitScale(TVRNKItemBase* DamageSection, const st
 
 TMonsterTarget TWeaponMonsterFrame::FindTarget(const QString& FieldName) const
 {
-    return MonsterTargetOf(*Container(), FieldSection(FieldName));
+    TVRNKItemBase* section = FieldSection(FieldName);
+    return section ? MonsterTargetOf(*Container(), section) : TMonsterTarget();
 }
 
 void TWeaponMonsterFrame::CalcColumn(TField& Field)
