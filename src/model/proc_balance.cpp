@@ -80,26 +80,7 @@ std::string FirstField(std::string_view value)
 
 bool MatchesBodyPartMask(std::string_view key, std::string_view mask)
 {
-    // "*" takes the shortest run that lets the rest match; on a miss the last
-    // "*" takes one character more.
-    size_t m = 0, k = 0, starM = std::string_view::npos, starK = 0;
-    while (k < key.size()) {
-        if (m < mask.size() && mask[m] == '*') {
-            starM = m++;
-            starK = k;
-        } else if (m < mask.size() && Cp1251Lower(mask[m]) == Cp1251Lower(key[k])) {
-            ++m;
-            ++k;
-        } else if (starM != std::string_view::npos) {
-            m = starM + 1;
-            k = ++starK;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*')
-        ++m;
-    return m == mask.size();
+    return Cp1251MatchesMask(key, mask, false);
 }
 
 std::string FirstMatchingKey(const TVRNKItemBase& section, std::string_view mask)
