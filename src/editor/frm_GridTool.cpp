@@ -7,6 +7,7 @@
 #include "editor/sortText.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "model/const_vrnkEditor.h"
+#include "model/proc_balance.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"
@@ -83,7 +84,7 @@ bool TEquationProvider::GetValue(const std::string& Name, double& Value)
 {
     if (!Item)
         return false;
-    if (auto index = TGridToolFrame::DerivedIndex(Item, Name)) {
+    if (auto index = DerivedParamIndex(Item, Name)) {
         Value = Item->DerivedValue(*index);
         return Value >= 0;
     }
@@ -93,27 +94,6 @@ bool TEquationProvider::GetValue(const std::string& Name, double& Value)
 }
 
 // ---------------------------------------------------------------- helpers
-
-std::optional<int> TGridToolFrame::DerivedIndex(const TVRNKItemBase* Item, std::string_view Name)
-{
-    if (dynamic_cast<const TVRNKItemOutfit*>(Item)) {
-        if (Name == "bones_koeff_protection")
-            return 0;
-    } else if (dynamic_cast<const TVRNKItemWeapon*>(Item)) {
-        if (Name == "ammo_class")
-            return 7;
-    } else if (dynamic_cast<const TVRNKItemMonster*>(Item)) {
-        if (Name == "attack_params")
-            return 1;
-        if (Name == "immunities_sect")
-            return 2;
-    } else if (dynamic_cast<const TVRNKItemArtefact*>(Item)) {
-        for (int i = 6; i <= 14; ++i)
-            if (Name == ArtefactParamKeys[i].Key)
-                return i;
-    }
-    return std::nullopt;
-}
 
 std::string TGridToolFrame::HistoryKey(std::vector<std::string> Names)
 {
@@ -391,7 +371,7 @@ QString TGridToolFrame::RowCaption(TVRNKItemBase* Item) const
 
 QString TGridToolFrame::GetCellText(TVRNKItemBase* Item, const std::string& Name, bool& Derived) const
 {
-    if (auto index = DerivedIndex(Item, Name)) {
+    if (auto index = DerivedParamIndex(Item, Name)) {
         Derived = true;
         const double v = Item->DerivedValue(*index);
         return v < 0 ? QString() : QString::number(v, 'f', 2);
@@ -742,7 +722,7 @@ bool TGridToolFrame::ImportFrom(const std::string& fileName)
 
     // Plain parameters of the sections; derived columns are never written.
     auto isParam = [&](const TVRNKItemBase* item, std::size_t column) {
-        return item->HasValue(names[column]) && !DerivedIndex(item, names[column]);
+        return item->HasValue(names[column]) && !DerivedParamIndex(item, names[column]);
     };
     for (const TImportRow& row : rows)
         for (std::size_t i = 0; i < names.size(); ++i) {

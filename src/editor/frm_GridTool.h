@@ -82,8 +82,6 @@ public:
     static std::string HistoryKey(std::vector<std::string> Names);
     // The name in brackets of "description (name)" or "caption (section)"; else S.
     static std::string ExtractParamName(const std::string& S);
-    // The derived value standing for a parameter of this section, when it has one.
-    static std::optional<int> DerivedIndex(const TVRNKItemBase* Item, std::string_view Name);
     // The program's INI file, which keeps the formula histories.
     static std::string HistoryFileName();
 

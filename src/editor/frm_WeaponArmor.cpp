@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <cmath>
-
 const TBodyPartMask BodyPartMasks[BodyPartCount] = {
     {"Таз (bip01_pelvis)", "bip01_pelvis"},
     {"Поясница-живот (bip01_spine)", "bip01_spine"},
@@ -40,18 +38,9 @@ const TBodyPartMask BodyPartMasks[BodyPartCount] = {
     {"Челюсть (jaw)", "jaw*"},
 };
 
-const char* const ActorImmunitySections[4] = {"actor_immunities_gd_master", "actor_immunities_gd_veteran",
-                                              "actor_immunities_gd_varnock", "actor_immunities_gd_novice"};
-
 namespace {
 
 const QString NoOutfitField = QStringLiteral("fld_NoOutfit");
-
-// B when B >= A, else A: a hit fraction that is no number stays no number.
-double Larger(double a, double b)
-{
-    return b >= a ? b : a;
-}
 
 }  // namespace
 
@@ -123,23 +112,6 @@ bool TWeaponArmorFrame::HasKAp() const
     return ConfigsLayout();
 }
 
-bool TWeaponArmorFrame::HasHitFraction(const TVRNKItemBase* Section)
-{
-    return Section && (Section->HasValue("hit_fraction") || Section->HasValue("hit_fraction_npc"));
-}
-
-const char* TWeaponArmorFrame::HitFractionKey(const TVRNKItemBase* Section)
-{
-    if (Section && !Section->HasValue("hit_fraction") && Section->HasValue("hit_fraction_npc"))
-        return "hit_fraction_npc";
-    return "hit_fraction";
-}
-
-QString TWeaponArmorFrame::GetHitFraction(const TVRNKItemBase* Section)
-{
-    return Section ? Text(Section->GetValue(HitFractionKey(Section))) : QString();
-}
-
 bool TWeaponArmorFrame::IsTargetSection(const TVRNKItemBase& Section) const
 {
     const std::uint8_t kind = Section.GetKind();
@@ -157,8 +129,6 @@ void TWeaponArmorFrame::AddTrailingFields()
 void TWeaponArmorFrame::BeforeBuild()
 {
     lblBip01->setText(QString::fromLatin1(BodyPartMask().c_str()));
-    ActorDamage = Container()->FindItem("actor_damage");
-    NpcDamage = Container()->FindItem("varnock_damage");
 }
 
 void TWeaponArmorFrame::ItemChanged(TVRNKItemBase* Section)
@@ -174,35 +144,25 @@ void TWeaponArmorFrame::ItemChanged(TVRNKItemBase* Section)
 
 // ---------------------------------------------------------------- computing
 
-bool TWeaponArmorFrame::FindTarget(const QString& FieldName, TVRNKItemBase*& Outfit, TVRNKItemBase*& Profile) const
+TArmorTarget TWeaponArmorFrame::FindTarget(const QString& FieldName) const
 {
-    Outfit = nullptr;
-    Profile = nullptr;
     TVRNKItemBase* section = FieldSection(FieldName);
-    if (!section)
-        return false;
-    if (radOutfits->isChecked()) {
-        Outfit = dynamic_cast<TVRNKItemOutfit*>(section);
-        if (!Outfit)
-            return false;
-        Profile = Container()->FindItem(Outfit->GetValue("bones_koeff_protection"));
-    } else {
-        Profile = dynamic_cast<TVRNKItemDamages*>(section);
-    }
-    return Profile != nullptr;
+    return section ? ArmorTargetOf(*Container(), section, radOutfits->isChecked()) : TArmorTarget();
+}
+
+TVRNKItemBase* TWeaponArmorFrame::HitDamage() const
+{
+    return Container() ? HitDamageSection(*Container(), radNPC->isChecked()) : nullptr;
 }
 
 QString TWeaponArmorFrame::GetBoneArmor(const TVRNKItemBase* Profile) const
 {
-    if (!Profile)
-        return QString();
-    const std::string key = FirstMatchingKey(*Profile, BodyPartMask());
-    return key.empty() ? QString() : Text(AfterFirstComma(Profile->GetValue(key)));
+    return Text(BoneArmorText(Profile, BodyPartMask()));
 }
 
 QString TWeaponArmorFrame::GetBoneHitScale() const
 {
-    return Text(DamageScaleText(radNPC->isChecked() ? NpcDamage : ActorDamage, BodyPartMask()));
+    return Text(DamageScaleText(HitDamage(), BodyPartMask()));
 }
 
 float TWeaponArmorFrame::GetBoneDamage()
@@ -210,33 +170,7 @@ float TWeaponArmorFrame::GetBoneDamage()
     float b = 1.0f;
     if (CacheGet(QStringLiteral("bone_damage"), b))
         return b;
-    b = 1.0f;
-    TVRNKItemBase* immunity;
-    TVRNKItemBase* condition;
-    TVRNKItemBase* damage;
-    if (!radNPC->isChecked()) {
-        immunity = Container()->FindItem(ActorImmunitySections[DifficultyLevel() % 4]);
-        condition = Container()->FindItem("actor_condition");
-        damage = ActorDamage;
-    } else {
-        immunity = Container()->FindItem("varnock_immunities");
-        condition = Container()->FindItem("varnock_condition");
-        damage = NpcDamage;
-    }
-    try {
-        if (immunity)
-            b = static_cast<float>(ValueToFloat(immunity->GetValue("fire_wound_immunity"), 0, DifficultyLevel()));
-    } catch (const EConvertError&) {
-    }
-    try {
-        if (condition)
-            b = static_cast<float>(ValueToFloat(condition->GetValue("health_hit_part"), 0, DifficultyLevel()) * b);
-    } catch (const EConvertError&) {
-    }
-    if (damage) {
-        const auto scale = ExactNumber(DamageScaleText(damage, BodyPartMask()));
-        b = static_cast<float>(b * (scale ? *scale : 1.0));
-    }
+    b = BoneDamage(*Container(), radNPC->isChecked(), BodyPartMask());
     CachePut(QStringLiteral("bone_damage"), b);
     return b;
 }
@@ -244,86 +178,47 @@ float TWeaponArmorFrame::GetBoneDamage()
 void TWeaponArmorFrame::CalcColumn(TField& Field)
 {
     const QString name = Field.FieldName();
-    if (name == NoOutfitField && !FieldSection(name)) {
-        CachePut(name + QStringLiteral("_hf"), 1.0f);
-        CachePut(name + QStringLiteral("_bn"), 0.0f);
-        CalcCell(name, Field);
-        return;
+    // A column's factors are read once a build; ApplyCellEditor reads them anew.
+    float cached;
+    if (!CacheGet(name + QStringLiteral("_hf"), cached)) {
+        TArmorFactors factors = NoArmorFactors();
+        if (name != NoOutfitField || FieldSection(name)) {
+            const TArmorTarget target = FindTarget(name);
+            if (!target.Profile)
+                return;
+            factors = ArmorFactors(*Container(), target, BodyPartMask());
+        }
+        CachePut(name + QStringLiteral("_hf"), factors.HitFraction);
+        CachePut(name + QStringLiteral("_bn"), factors.BoneArmor);
     }
-    TVRNKItemBase* outfit;
-    TVRNKItemBase* profile;
-    if (!FindTarget(name, outfit, profile))
-        return;
-    float v;
-    if (!CacheGet(name + QStringLiteral("_hf"), v)) {
-        const std::string hf = ConfigsLayout() && outfit ? outfit->GetValue("hit_fraction_actor")
-                                                         : profile->GetValue(HitFractionKey(profile));
-        CachePut(name + QStringLiteral("_hf"), NumberOrNaN(hf));
-    }
-    if (!CacheGet(name + QStringLiteral("_bn"), v))
-        CachePut(name + QStringLiteral("_bn"), NumberOrNaN(Bytes(GetBoneArmor(profile))));
     CalcCell(name, Field);
 }
 
 void TWeaponArmorFrame::CalcCell(const QString& CacheName, TField& Field)
 {
     Field.SetValue(QString());
-    float bn;
-    float hf;
-    if (!CacheGet(CacheName + QStringLiteral("_bn"), bn) || !CacheGet(CacheName + QStringLiteral("_hf"), hf))
+    TArmorFactors factors;
+    if (!CacheGet(CacheName + QStringLiteral("_bn"), factors.BoneArmor) ||
+        !CacheGet(CacheName + QStringLiteral("_hf"), factors.HitFraction))
         return;
-    if (bn < 0 || std::isnan(bn))
-        bn = 0;
-    float bd = GetBoneDamage();
-    try {
-        const float kh = KhFactor();
-        const double hp = ValueToFloat(Bytes(cdsData.FieldByName(QStringLiteral("hit_power")).AsString()), 0, DifficultyLevel()) * kh;
-        const TVRNKItemBase* weapon = RowWeapon();
-        if (!weapon)
-            return;
-        double kHit = 1;
-        double kAp = 0;
-        if (weapon->GetKind() != kindGrenade) {
-            kHit = StrictNumber(Bytes(cdsData.FieldByName(QStringLiteral("k_hit")).AsString()));
-            if (ConfigsLayout())
-                kAp = StrictNumber(Bytes(cdsData.FieldByName(QStringLiteral("k_ap")).AsString()));
-            const TVRNKItemBase* ammo = RowAmmo();
-            if (!ammo)
-                return;
-            bd = static_cast<float>(StrictNumber(ammo->GetValue("buck_shot")) * bd);
-        }
-        double r;
-        if (ConfigsLayout()) {
-            if (kAp > 0 && kAp > bn)
-                r = Larger(hf, hp * kHit * (kAp - bn) / kAp);
-            else
-                r = hp * kHit * hf;
-        } else {
-            r = Larger(hf * hp * kHit, hp * kHit - bn);
-        }
-        r = r * bd;
-        Field.SetValue(ShareText(r));
-    } catch (const EConvertError&) {
-    }
+    const TBalanceShot shot = RowShot();
+    if (!shot.Weapon)
+        return;
+    if (const auto r = ArmorShare(*Container(), shot, factors, GetBoneDamage(), KhFactor()))
+        Field.SetValue(ShareText(*r));
 }
 
 // ---------------------------------------------------------------- editing
 
 bool TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
 {
-    TVRNKItemBase* outfit;
-    TVRNKItemBase* profile;
-    if (!FindTarget(FieldName, outfit, profile))
+    const TArmorTarget target = FindTarget(FieldName);
+    if (!target.Profile)
         return false;
-    if (ConfigsLayout() && outfit) {
-        m_hfKey = "hit_fraction_actor";
-        edtHF->setText(Text(outfit->GetValue(m_hfKey)));
-    } else {
-        m_hfKey = HitFractionKey(profile);
-        edtHF->setText(Text(profile->GetValue(m_hfKey)));
-    }
+    m_hfKey = HitFractionKey(*Container(), target);
+    edtHF->setText(Text(HitFractionSection(*Container(), target)->GetValue(m_hfKey)));
     lblHF->setText(QString::fromLatin1(m_hfKey.c_str()));
-    edtBN->setText(GetBoneArmor(profile));
+    edtBN->setText(GetBoneArmor(target.Profile));
     edtDM->setText(GetBoneHitScale());
     m_shown[0] = edtBN->text();
     m_shown[1] = edtHF->text();
@@ -333,48 +228,18 @@ bool TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
 
 bool TWeaponArmorFrame::SetBoneArmor(TVRNKItemBase* Profile, const std::string& Text)
 {
-    if (!Profile)
-        return false;
-    auto write = [&](TVRNKItemBase* section, const std::string& key) {
-        const std::string v = section->GetValue(key);
-        const size_t comma = v.find(',');
-        section->SetValue(key, comma == std::string::npos ? Text : v.substr(0, comma + 1) + " " + Text);
-    };
-    const QRegularExpression mask = MaskPattern(BodyPartMask());
-    std::vector<std::string> keys;
-    Profile->GetAllValueNames(keys);
-    std::vector<std::string> done;
-    bool written = false;
-    for (const std::string& key : keys) {
-        if (!MatchesMask(key, mask) || std::find(done.begin(), done.end(), key) != done.end())
-            continue;
-        done.push_back(key);
-        if (Profile->HasOwnValue(key)) {
-            write(Profile, key);
-            written = true;
-            continue;
-        }
-        for (int p = 0; p < Profile->ParentCount(); ++p) {
-            TVRNKItemBase* parent = Profile->GetParent(p);
-            if (parent && parent->HasOwnValue(key)) {
-                write(parent, key);
-                written = true;
-            }
-        }
-    }
-    return written;
+    return WriteBoneArmor(Profile, BodyPartMask(), Text);
 }
 
 bool TWeaponArmorFrame::SetBoneHitScale(const std::string& Text)
 {
-    return WriteDamageScale(radNPC->isChecked() ? NpcDamage : ActorDamage, BodyPartMask(), Text);
+    return WriteDamageScale(HitDamage(), BodyPartMask(), Text);
 }
 
 void TWeaponArmorFrame::ApplyCellEditor()
 {
-    TVRNKItemBase* outfit;
-    TVRNKItemBase* profile;
-    if (!FindTarget(FocusedTargetField(), outfit, profile))
+    const TArmorTarget target = FindTarget(FocusedTargetField());
+    if (!target.Profile)
         return;
     const QString texts[3] = {edtBN->text(), edtHF->text(), edtDM->text()};
     const QString keys[3] = {lblBip01->text(), lblHF->text(), Label5->text()};
@@ -388,17 +253,11 @@ void TWeaponArmorFrame::ApplyCellEditor()
     ClearCache();
     bool written = false;
     if (changed[0])
-        written = SetBoneArmor(profile, bytes[0]) || written;
+        written = SetBoneArmor(target.Profile, bytes[0]) || written;
     if (changed[2])
         written = SetBoneHitScale(bytes[2]) || written;
-    if (changed[1]) {
-        TVRNKItemBase* section = ConfigsLayout() && outfit ? outfit : profile;
-        // An emptied field never makes a key the section did not have.
-        if (!bytes[1].empty() || section->HasValue(m_hfKey)) {
-            section->SetValue(m_hfKey, bytes[1]);
-            written = true;
-        }
-    }
+    if (changed[1])
+        written = WriteBalanceValue(HitFractionSection(*Container(), target), m_hfKey, bytes[1]) || written;
     for (int i = 0; i < 3; ++i)
         m_shown[i] = texts[i];
     RecalcAllRows();

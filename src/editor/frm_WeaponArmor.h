@@ -10,8 +10,6 @@ class QRadioButton;
 
 constexpr int BodyPartCount = 16;
 extern const TBodyPartMask BodyPartMasks[BodyPartCount];
-// The player's immunity section by difficulty level.
-extern const char* const ActorImmunitySections[4];
 
 class TWeaponArmorFrame : public TWeaponTableBase {
     Q_OBJECT
@@ -36,17 +34,10 @@ public:
     QLabel* Label5;
     QLineEdit* edtDM;
 
-    TVRNKItemBase* ActorDamage = nullptr;
-    TVRNKItemBase* NpcDamage = nullptr;
-
     // --- operations ---
     float GetBoneDamage();
     QString GetBoneHitScale() const;
     QString GetBoneArmor(const TVRNKItemBase* Profile) const;
-    static bool HasHitFraction(const TVRNKItemBase* Section);
-    static QString GetHitFraction(const TVRNKItemBase* Section);
-    // The key GetHitFraction reads: "hit_fraction" when the section has it, else "hit_fraction_npc".
-    static const char* HitFractionKey(const TVRNKItemBase* Section);
     // Writes Text as the armour of every matching key of the profile (or of
     // its direct parents that own it); true when something was written.
     bool SetBoneArmor(TVRNKItemBase* Profile, const std::string& Text);
@@ -62,8 +53,10 @@ protected:
 
 private:
     void CalcCell(const QString& CacheName, TField& Field);
-    // The outfit (outfit mode) and armour profile of a target column; false when there are none.
-    bool FindTarget(const QString& FieldName, TVRNKItemBase*& Outfit, TVRNKItemBase*& Profile) const;
+    // The outfit (outfit mode) and armour profile of a target column; no profile when there are none.
+    TArmorTarget FindTarget(const QString& FieldName) const;
+    // The damage section of the chosen side; none without a folder.
+    TVRNKItemBase* HitDamage() const;
     // The hit-fraction key the panel shows and writes, and the texts it opened with.
     std::string m_hfKey;
     QString m_shown[3];

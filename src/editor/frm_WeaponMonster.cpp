@@ -13,9 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cmath>
-#include <limits>
-
 const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount] = {
     {"Таз (bip01_pelvis)", "bip01_pelvis"},
     {"Поясница-живот (bip01_spine)", "bip01_spine"},
@@ -90,70 +87,49 @@ bool TWeaponMonsterFrame::SetBoneHitScale(TVRNKItemBase* DamageSection, const st
     return WriteDamageScale(DamageSection, BodyPartMask(), Text);
 }
 
-bool TWeaponMonsterFrame::FindTarget(const QString& FieldName, TVRNKItemBase*& Monster, TVRNKItemBase*& Damage,
-                                     TVRNKItemBase*& Immunity) const
+TMonsterTarget TWeaponMonsterFrame::FindTarget(const QString& FieldName) const
 {
-    Monster = dynamic_cast<TVRNKItemMonster*>(FieldSection(FieldName));
-    Damage = Monster ? Container()->FindItem(Monster->GetValue("damage")) : nullptr;
-    Immunity = Monster ? Container()->FindItem(Monster->GetValue("immunities_sect")) : nullptr;
-    return Monster != nullptr;
+    TVRNKItemBase* section = FieldSection(FieldName);
+    return section ? MonsterTargetOf(*Container(), section) : TMonsterTarget();
 }
 
 void TWeaponMonsterFrame::CalcColumn(TField& Field)
 {
     const QString name = Field.FieldName();
-    TVRNKItemBase* monster;
-    TVRNKItemBase* damage;
-    TVRNKItemBase* immunity;
-    if (!FindTarget(name, monster, damage, immunity) || !damage)
+    const TMonsterTarget target = FindTarget(name);
+    if (!target.Monster || !target.Damage)
         return;
-    float v;
-    if (!CacheGet(name + QStringLiteral("_im"), v))
-        CachePut(name + QStringLiteral("_im"),
-                 immunity ? NumberOrNaN(immunity->GetValue("fire_wound_immunity"))
-                          : std::numeric_limits<float>::quiet_NaN());
-    if (!CacheGet(name + QStringLiteral("_bn"), v))
-        CachePut(name + QStringLiteral("_bn"), NumberOrNaN(Bytes(GetBoneHitScale(damage))));
-    CalcCell(name, monster, Field);
+    // A column's factors are read once a build; ApplyCellEditor reads them anew.
+    float cached;
+    if (!CacheGet(name + QStringLiteral("_im"), cached)) {
+        const TMonsterFactors factors = MonsterFactors(target, BodyPartMask());
+        CachePut(name + QStringLiteral("_im"), factors.Immunity);
+        CachePut(name + QStringLiteral("_bn"), factors.BoneScale);
+    }
+    CalcCell(name, target, Field);
 }
 
-void TWeaponMonsterFrame::CalcCell(const QString& FieldName, TVRNKItemBase* Monster, TField& Field)
+void TWeaponMonsterFrame::CalcCell(const QString& FieldName, const TMonsterTarget& Target, TField& Field)
 {
     Field.SetValue(QString());
-    float bn;
-    float im;
-    if (!CacheGet(FieldName + QStringLiteral("_bn"), bn) || !CacheGet(FieldName + QStringLiteral("_im"), im))
+    TMonsterFactors factors;
+    if (!CacheGet(FieldName + QStringLiteral("_bn"), factors.BoneScale) ||
+        !CacheGet(FieldName + QStringLiteral("_im"), factors.Immunity))
         return;
-    try {
-        const double hhp = ValueToFloat(Monster->GetValue("health_hit_part"), 0, DifficultyLevel());
-        const float kh = KhFactor();
-        const double hp = ValueToFloat(Bytes(cdsData.FieldByName(QStringLiteral("hit_power")).AsString()), 0, DifficultyLevel()) * kh;
-        const TVRNKItemBase* weapon = RowWeapon();
-        if (!weapon)
-            return;
-        double kHit = 1;
-        if (weapon->GetKind() != kindGrenade) {
-            const TVRNKItemBase* ammo = RowAmmo();
-            if (!ammo)
-                return;
-            kHit = StrictNumber(ammo->GetValue("buck_shot")) *
-                   StrictNumber(Bytes(cdsData.FieldByName(QStringLiteral("k_hit")).AsString()));
-        }
-        const double r = hp * kHit * bn * im * hhp;
-        Field.SetValue(ShareText(r));
-    } catch (const EConvertError&) {
-    }
+    const TBalanceShot shot = RowShot();
+    if (!shot.Weapon)
+        return;
+    if (const auto r = MonsterShare(*Container(), shot, Target, factors, KhFactor()))
+        Field.SetValue(ShareText(*r));
 }
 
 bool TWeaponMonsterFrame::OpenCellEditor(const QString& FieldName)
 {
-    TVRNKItemBase* monster;
-    TVRNKItemBase* damage;
-    TVRNKItemBase* immunity;
-    if (!FindTarget(FieldName, monster, damage, immunity) || !damage || !immunity)
+    const TMonsterTarget target = FindTarget(FieldName);
+    if (!target.Monster || !target.Damage || !target.Immunity)
         return false;
-    edtImmune->setText(Text(immunity->GetValue("fire_wound_immunity")));
-    edtDM->setText(GetBoneHitScale(damage));
+    edtImmune->setText(Text(target.Immunity->GetValue("fire_wound_immunity")));
+    edtDM->setText(GetBoneHitScale(target.Damage));
     m_shown[0] = edtDM->text();
     m_shown[1] = edtImmune->text();
     return true;
@@ -161,10 +137,8 @@ bool TWeaponMonsterFrame::OpenCellEditor(const QString& FieldName)
 
 void TWeaponMonsterFrame::ApplyCellEditor()
 {
-    TVRNKItemBase* monster;
-    TVRNKItemBase* damage;
-    TVRNKItemBase* immunity;
-    if (!FindTarget(FocusedTargetField(), monster, damage, immunity) || !damage || !immunity)
+    const TMonsterTarget target = FindTarget(FocusedTargetField());
+    if (!target.Monster || !target.Damage || !target.Immunity)
         return;
     const QString texts[2] = {edtDM->text(), edtImmune->text()};
     const QString keys[2] = {lblDamage->text(), QStringLiteral("fire_wound_immunity")};
@@ -178,12 +152,9 @@ void TWeaponMonsterFrame::ApplyCellEditor()
     ClearCache();
     bool written = false;
     if (changed[0])
-        written = SetBoneHitScale(damage, bytes[0]) || written;
-    // An emptied field never makes a key the section did not have.
-    if (changed[1] && (!bytes[1].empty() || immunity->HasValue("fire_wound_immunity"))) {
-        immunity->SetValue("fire_wound_immunity", bytes[1]);
-        written = true;
-    }
+        written = SetBoneHitScale(target.Damage, bytes[0]) || written;
+    if (changed[1])
+        written = WriteBalanceValue(target.Immunity, "fire_wound_immunity", bytes[1]) || written;
     for (int i = 0; i < 2; ++i)
         m_shown[i] = texts[i];
     RecalcAllRows();

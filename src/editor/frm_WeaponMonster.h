@@ -38,9 +38,8 @@ protected:
     bool OpenCellEditor(const QString& FieldName) override;
 
 private:
-    void CalcCell(const QString& FieldName, TVRNKItemBase* Monster, TField& Field);
+    void CalcCell(const QString& FieldName, const TMonsterTarget& Target, TField& Field);
     // The monster of a target column with its damage and immunity sections.
-    bool FindTarget(const QString& FieldName, TVRNKItemBase*& Monster, TVRNKItemBase*& Damage,
-                    TVRNKItemBase*& Immunity) const;
+    TMonsterTarget FindTarget(const QString& FieldName) const;
     QString m_shown[2];
 };

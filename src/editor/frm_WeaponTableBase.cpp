@@ -37,7 +37,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -60,25 +59,9 @@ const char* const FixedFieldNames[] = {"PKEY",    "ItemName", "fld_wpitem", "fld
 
 // ---------------------------------------------------------------- helpers
 
-QRegularExpression TWeaponTableBase::MaskPattern(std::string_view mask)
-{
-    // Not QRegularExpression::wildcardToRegularExpression: that reads a mask as
-    // a file path, where "*" stops at "/" and "?" and "[" are wildcards too.
-    QStringList parts = Text(std::string(mask)).split(QLatin1Char('*'));
-    for (QString& part : parts)
-        part = QRegularExpression::escape(part);
-    return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-}
-
-bool TWeaponTableBase::MatchesMask(std::string_view key, const QRegularExpression& pattern)
-{
-    return pattern.match(Text(std::string(key))).hasMatch();
-}
-
 bool TWeaponTableBase::MatchesMask(std::string_view key, std::string_view mask)
 {
-    return MatchesMask(key, MaskPattern(mask));
+    return MatchesBodyPartMask(key, mask);
 }
 
 QString TWeaponTableBase::StripPercent(const QString& text)
@@ -93,102 +76,9 @@ QString TWeaponTableBase::ShareText(double r)
     if (std::isnan(r))
         return QStringLiteral("NaN%");
     QString text = QString::asprintf("%.1f%%", r * 100);
-    if (r > 0) {
-        const double hits = std::ceil(1 / r);
-        // A share too small for a count of hits shows none.
-        if (hits < 9.0e18)
-            text += QStringLiteral(" / %1").arg(static_cast<qint64>(hits));
-    }
+    if (const auto hits = HitsToKill(r))
+        text += QStringLiteral(" / %1").arg(*hits);
     return text;
-}
-
-std::optional<double> TWeaponTableBase::ExactNumber(std::string_view text)
-{
-    // Blanks may lead; any other control byte, or anything after the number, may not.
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    if (text.empty() || static_cast<unsigned char>(text.front()) <= ' ' ||
-        static_cast<unsigned char>(text.back()) <= ' ')
-        return std::nullopt;
-    return TextToFloat(text, '.');
-}
-
-float TWeaponTableBase::NumberOrNaN(std::string_view text)
-{
-    const auto n = ExactNumber(text);
-    return n ? static_cast<float>(*n) : std::numeric_limits<float>::quiet_NaN();
-}
-
-double TWeaponTableBase::StrictNumber(std::string_view text)
-{
-    const auto n = TextToFloat(text, ProcessDecimalSeparator());
-    if (!n)
-        throw EConvertError("'" + std::string(text) + "' не является числом");
-    return *n;
-}
-
-std::string TWeaponTableBase::AfterFirstComma(std::string_view value)
-{
-    const size_t comma = value.find(',');
-    return Trim(comma == std::string_view::npos ? value : value.substr(comma + 1));
-}
-
-std::string TWeaponTableBase::FirstField(std::string_view value)
-{
-    return Trim(value.substr(0, value.find(',')));
-}
-
-std::string TWeaponTableBase::FirstMatchingKey(const TVRNKItemBase& section, std::string_view mask)
-{
-    std::vector<std::string> keys;
-    section.GetAllValueNames(keys);
-    const QRegularExpression pattern = MaskPattern(mask);
-    for (const std::string& key : keys)
-        if (MatchesMask(key, pattern))
-            return key;
-    return std::string();
-}
-
-std::string TWeaponTableBase::DamageScaleText(const TVRNKItemBase* damage, std::string_view mask)
-{
-    std::string result = "1.0";
-    if (!damage)
-        return result;
-    std::string v = FirstField(damage->GetValue("default"));
-    if (ExactNumber(v))
-        result = v;
-    const std::string key = FirstMatchingKey(*damage, mask);
-    if (!key.empty()) {
-        v = FirstField(damage->GetValue(key));
-        if (ExactNumber(v))
-            result = v;
-    }
-    return result;
-}
-
-bool TWeaponTableBase::WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text)
-{
-    if (!damage)
-        return false;
-    auto write = [&](const std::string& key) {
-        const std::string v = damage->GetValue(key);
-        const size_t comma = v.find(',');
-        damage->SetValue(key, comma == std::string::npos ? text : text + v.substr(comma));
-    };
-    std::vector<std::string> keys;
-    damage->GetAllValueNames(keys);
-    std::vector<std::string> written;
-    const QRegularExpression pattern = MaskPattern(mask);
-    for (const std::string& key : keys)
-        if (MatchesMask(key, pattern) && std::find(written.begin(), written.end(), key) == written.end()) {
-            write(key);
-            written.push_back(key);
-        }
-    if (written.empty() && damage->HasValue("default")) {
-        write("default");
-        return true;
-    }
-    return !written.empty();
 }
 
 bool TWeaponTableBase::CheckTypedValue(const QString& key, const QString& text, std::string& bytes)
@@ -487,49 +377,25 @@ void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second
 
 void TWeaponTableBase::FillRows()
 {
-    {
-        const QScopedValueRollback filling(Filling, true);
-        TField* kAp = cdsData.FindField(QStringLiteral("k_ap"));
-        for (int i = 0; i < m_container->ItemCount(); ++i) {
-            TVRNKItemBase* section = m_container->GetItem(i);
-            if (!section->Checked)
-                continue;
-            const std::uint8_t kind = section->GetKind();
-            if (kind == kindGrenade) {
-                AddGrenadeRow(section, "blast", 1);
-                AddGrenadeRow(section, "frag_hit", 2);
-                AddGrenadeRow(section, "k_hit", 3);
-            } else if (kind == kindWeapon) {
-                for (const std::string& piece : ListNames(section->GetValue("ammo_class"))) {
-                    auto* ammo = dynamic_cast<TVRNKItemAmmo*>(m_container->FindItem(piece));
-                    if (!ammo || !ammo->Checked)
-                        continue;
-                    AppendRowName(section, cbxShowTitle->isChecked() ? GetItemTitle(ammo, false) : Text(ammo->Name()));
-                    cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(Text(section->GetValue("hit_power")));
-                    cdsData.FieldByName(QStringLiteral("k_hit")).SetValue(Text(ammo->GetValue("k_hit")));
-                    cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(RefValue(section));
-                    cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(RefValue(ammo));
-                    if (kAp)
-                        kAp->SetValue(Text(ammo->GetValue("k_ap")));
-                    CalcRow();
-                    cdsData.Post();
-                }
-            }
+    const QScopedValueRollback filling(Filling, true);
+    TField* kAp = cdsData.FindField(QStringLiteral("k_ap"));
+    for (const TBalanceShot& shot : BalanceShots(*m_container)) {
+        if (shot.IsGrenade()) {
+            AppendRowName(shot.Weapon, QString::fromLatin1(shot.GrenadeKey));
+            cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(shot.GrenadeCode);
+        } else {
+            AppendRowName(shot.Weapon,
+                          cbxShowTitle->isChecked() ? GetItemTitle(shot.Ammo, false) : Text(shot.Ammo->Name()));
+            cdsData.FieldByName(QStringLiteral("k_hit")).SetValue(Text(shot.Ammo->GetValue("k_hit")));
+            cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(RefValue(shot.Ammo));
+            if (kAp)
+                kAp->SetValue(Text(shot.Ammo->GetValue("k_ap")));
         }
+        cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(Text(shot.Weapon->GetValue(shot.HitPowerKey())));
+        cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(RefValue(shot.Weapon));
+        CalcRow();
+        cdsData.Post();
     }
-}
-
-void TWeaponTableBase::AddGrenadeRow(TVRNKItemBase* Grenade, const char* Key, int Code)
-{
-    const std::string v = Grenade->GetValue(Key);
-    if (v.empty())
-        return;
-    AppendRowName(Grenade, QString::fromLatin1(Key));
-    cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(Text(v));
-    cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(RefValue(Grenade));
-    cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(Code);
-    CalcRow();
-    cdsData.Post();
 }
 
 void TWeaponTableBase::SetupColumns()
@@ -585,8 +451,20 @@ TVRNKItemBase* TWeaponTableBase::RowWeapon() const
 TVRNKItemBase* TWeaponTableBase::RowAmmo() const
 {
     const TField& f = cdsData.FieldByName(QStringLiteral("fld_ammoitem"));
-    const qint64 v = f.AsInteger();
-    return v >= 1 && v <= 3 ? nullptr : RefOf(f);
+    return GrenadeKeyOfCode(f.AsInteger()) ? nullptr : RefOf(f);
+}
+
+TBalanceShot TWeaponTableBase::RowShot() const
+{
+    TBalanceShot shot;
+    shot.Weapon = RowWeapon();
+    const qint64 code = cdsData.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger();
+    shot.GrenadeKey = GrenadeKeyOfCode(code);
+    if (shot.GrenadeKey)
+        shot.GrenadeCode = static_cast<int>(code);
+    else
+        shot.Ammo = RowAmmo();
+    return shot;
 }
 
 void TWeaponTableBase::RecalcAllRows()
@@ -785,10 +663,9 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
         khField.SetValue(QString());
         if (apField)
             apField->SetValue(QString());
-        static const char* const keys[] = {"blast", "frag_hit", "k_hit"};
-        const qint64 code = ds.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger();
-        if (code >= 1 && code <= 3 && hp != m_editStart[0])
-            writes.push_back({weapon, keys[code - 1], hp});
+        const char* key = GrenadeKeyOfCode(ds.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger());
+        if (key && hp != m_editStart[0])
+            writes.push_back({weapon, key, hp});
     } else {
         const QString kh = TrimBlanks(khField.AsString());
         khField.SetValue(kh);
@@ -809,13 +686,8 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
         if (!CheckTypedValue(Text(writes[i].key), writes[i].text, bytes[i]))
             return false;
     bool written = false;
-    for (size_t i = 0; i < writes.size(); ++i) {
-        // An empty cell never makes a key the section did not have.
-        if (bytes[i].empty() && !writes[i].section->HasValue(writes[i].key))
-            continue;
-        writes[i].section->SetValue(writes[i].key, bytes[i]);
-        written = true;
-    }
+    for (size_t i = 0; i < writes.size(); ++i)
+        written = WriteBalanceValue(writes[i].section, writes[i].key, bytes[i]) || written;
     CalcRow();
     if (written)
         Modified();

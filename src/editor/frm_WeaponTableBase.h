@@ -4,17 +4,16 @@
 // computed column per checked target section, drawing, sorting and go-to.
 #pragma once
 
+#include "model/proc_balance.h"
 #include "platform/memTable.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,32 +110,10 @@ public:
     virtual QWidget* EditPanel() const = 0;
 
     // --- helpers shared with the tests ---
-    // A body part mask ("bip01*hand") as a pattern: "*" stands for any run of
-    // characters, every other character for itself, letter case aside.
-    static QRegularExpression MaskPattern(std::string_view mask);
-    static bool MatchesMask(std::string_view key, const QRegularExpression& pattern);
     static bool MatchesMask(std::string_view key, std::string_view mask);
     static QString StripPercent(const QString& text);
     // "25.0% / 4": the share of health one hit takes and the hits that kill.
     static QString ShareText(double r);
-    // The number of a text with "." and nothing else around it but leading blanks.
-    static std::optional<double> ExactNumber(std::string_view text);
-    // ExactNumber as a cached cell value: no number is NaN.
-    static float NumberOrNaN(std::string_view text);
-    // The process's own reading; raises EConvertError when it is no number.
-    static double StrictNumber(std::string_view text);
-    // Part after the first ",", trimmed; the whole text without a comma.
-    static std::string AfterFirstComma(std::string_view value);
-    // Text before the first ",", trimmed.
-    static std::string FirstField(std::string_view value);
-    // The first of the section's keys (own, then inherited) that fits the mask; "" when none.
-    static std::string FirstMatchingKey(const TVRNKItemBase& section, std::string_view mask);
-    // The damage scale of a damage section for a mask: "1.0", else "default",
-    // else the first matching key, each when it reads as a number.
-    static std::string DamageScaleText(const TVRNKItemBase* damage, std::string_view mask);
-    // Writes Text as the first field of every matching key of a damage section,
-    // or of "default" when none matches; true when something was written.
-    static bool WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text);
 
 signals:
     // After values were written into sections.
@@ -169,6 +146,8 @@ protected:
     // The weapon or grenade of the current row, and its ammunition (nullptr for a grenade row).
     TVRNKItemBase* RowWeapon() const;
     TVRNKItemBase* RowAmmo() const;
+    // The shot of the current row.
+    TBalanceShot RowShot() const;
     float KhFactor() const;
     // Recomputes every row under the frame's own filling, the position kept.
     void RecalcAllRows();
@@ -198,7 +177,6 @@ protected:
 private:
     void BuildFields();
     void FillRows();
-    void AddGrenadeRow(TVRNKItemBase* Grenade, const char* Key, int Code);
     void AppendRowName(TVRNKItemBase* first, const QString& second);
     QString MakeFieldName(const TVRNKItemBase& Section);
     void SetupColumns();

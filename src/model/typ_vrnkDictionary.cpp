@@ -25,24 +25,7 @@ namespace {
 // "*" and "?" wildcards, letter case ignored, as file-name masks match.
 bool MatchesMask(std::string_view mask, std::string_view text)
 {
-    size_t m = 0, t = 0, starM = std::string_view::npos, starT = 0;
-    while (t < text.size()) {
-        if (m < mask.size() && mask[m] == '*') {
-            starM = m++;
-            starT = t;
-        } else if (m < mask.size() && (mask[m] == '?' || Cp1251Lower(mask[m]) == Cp1251Lower(text[t]))) {
-            ++m;
-            ++t;
-        } else if (starM != std::string_view::npos) {
-            m = starM + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*')
-        ++m;
-    return m == mask.size();
+    return Cp1251MatchesMask(text, mask, true);
 }
 
 bool HasXmlExtension(std::string_view name)

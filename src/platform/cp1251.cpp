@@ -104,3 +104,28 @@ bool Cp1251SameText(std::string_view a, std::string_view b)
             return false;
     return true;
 }
+
+bool Cp1251MatchesMask(std::string_view text, std::string_view mask, bool questionWild)
+{
+    // "*" takes the shortest run that lets the rest match; on a miss the last
+    // "*" takes one character more.
+    size_t m = 0, t = 0, starM = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            starM = m++;
+            starT = t;
+        } else if (m < mask.size() &&
+                   ((questionWild && mask[m] == '?') || Cp1251Lower(mask[m]) == Cp1251Lower(text[t]))) {
+            ++m;
+            ++t;
+        } else if (starM != std::string_view::npos) {
+            m = starM + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}

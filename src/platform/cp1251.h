@@ -51,3 +51,7 @@ std::string Cp1251UpperCase(std::string_view s);
 std::string Cp1251LowerCase(std::string_view s);
 // Equal ignoring the letter case of Latin and Cyrillic letters.
 bool Cp1251SameText(std::string_view a, std::string_view b);
+// The whole text fits the mask, letter case aside as in Cp1251SameText: "*"
+// stands for any run of characters; "?" for any one character when
+// questionWild, else for itself.
+bool Cp1251MatchesMask(std::string_view text, std::string_view mask, bool questionWild);

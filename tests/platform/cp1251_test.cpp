@@ -38,4 +38,22 @@ TEST(Cp1251, LetterCase)
     EXPECT_FALSE(Cp1251SameText("[", "{"));
 }
 
+TEST(Cp1251, MaskMatching)
+{
+    const struct {
+        const char* text;
+        const char* mask;
+        bool questionWild;
+        bool match;
+    } cases[] = {
+        {"st_ITEMS.xml", "st_*.xml", true, true},   {"st_items.xml.bak", "st_*.xml", true, false},
+        {"st_a.xml", "st_?.xml", true, true},       {"st_a.xml", "st_?.xml", false, false},
+        {"jaw?", "jaw?", false, true},              {"a*b*c", "*b*", true, true},
+        {"", "*", true, true},                      {"", "?", true, false},
+        {"aab", "*ab", false, true},                {"\xC3\xCE\xCB\xCE\xC2\xC0", "\xE3\xEE\xEB*", false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cp1251MatchesMask(c.text, c.mask, c.questionWild), c.match) << c.text << " " << c.mask;
+}
+
 }  // namespace

@@ -1,0 +1,390 @@
+#include "model/proc_balance.h"
+
+#include "model/const_vrnkEditor.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemBase.h"
+#include "model/typ_vrnkItemSpecial.h"
+#include "platform/asciiText.h"
+#include "platform/cp1251.h"
+#include "platform/numText.h"
+#include "support/Suport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+const char* const ActorImmunitySections[4] = {"actor_immunities_gd_master", "actor_immunities_gd_veteran",
+                                              "actor_immunities_gd_varnock", "actor_immunities_gd_novice"};
+
+namespace {
+
+// B when B >= A, else A: a hit fraction that is no number stays no number.
+double Larger(double a, double b)
+{
+    return b >= a ? b : a;
+}
+
+const char* const GrenadeKeys[3] = {"blast", "frag_hit", "k_hit"};
+
+// Every distinct key of the section (own, then inherited) that fits the mask.
+std::vector<std::string> MatchingKeys(const TVRNKItemBase& section, std::string_view mask)
+{
+    std::vector<std::string> keys;
+    section.GetAllValueNames(keys);
+    std::vector<std::string> matching;
+    for (const std::string& key : keys)
+        if (MatchesBodyPartMask(key, mask) && std::find(matching.begin(), matching.end(), key) == matching.end())
+            matching.push_back(key);
+    return matching;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- texts of values
+
+std::optional<double> ExactNumber(std::string_view text)
+{
+    // Blanks may lead; any other control byte, or anything after the number, may not.
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty() || static_cast<unsigned char>(text.front()) <= ' ' ||
+        static_cast<unsigned char>(text.back()) <= ' ')
+        return std::nullopt;
+    return TextToFloat(text, '.');
+}
+
+float NumberOrNaN(std::string_view text)
+{
+    const auto n = ExactNumber(text);
+    return n ? static_cast<float>(*n) : std::numeric_limits<float>::quiet_NaN();
+}
+
+double StrictNumber(std::string_view text)
+{
+    const auto n = TextToFloat(text, ProcessDecimalSeparator());
+    if (!n)
+        throw EConvertError("'" + std::string(text) + "' не является числом");
+    return *n;
+}
+
+std::string AfterFirstComma(std::string_view value)
+{
+    const size_t comma = value.find(',');
+    return Trim(comma == std::string_view::npos ? value : value.substr(comma + 1));
+}
+
+std::string FirstField(std::string_view value)
+{
+    return Trim(value.substr(0, value.find(',')));
+}
+
+bool MatchesBodyPartMask(std::string_view key, std::string_view mask)
+{
+    return Cp1251MatchesMask(key, mask, false);
+}
+
+std::string FirstMatchingKey(const TVRNKItemBase& section, std::string_view mask)
+{
+    std::vector<std::string> keys;
+    section.GetAllValueNames(keys);
+    for (const std::string& key : keys)
+        if (MatchesBodyPartMask(key, mask))
+            return key;
+    return std::string();
+}
+
+std::optional<long long> HitsToKill(double r)
+{
+    if (!(r > 0))
+        return std::nullopt;
+    const double hits = std::ceil(1 / r);
+    if (hits < 9.0e18)
+        return static_cast<long long>(hits);
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- rows
+
+std::vector<TBalanceShot> BalanceShots(const TVrnkContainer& container)
+{
+    std::vector<TBalanceShot> shots;
+    for (int i = 0; i < container.ItemCount(); ++i) {
+        TVRNKItemBase* section = container.GetItem(i);
+        if (!section->Checked)
+            continue;
+        const std::uint8_t kind = section->GetKind();
+        if (kind == kindGrenade) {
+            for (int code = 1; code <= 3; ++code)
+                if (!section->GetValue(GrenadeKeys[code - 1]).empty())
+                    shots.push_back({section, nullptr, GrenadeKeys[code - 1], code});
+        } else if (kind == kindWeapon) {
+            for (const std::string& piece : SplitLine(section->GetValue("ammo_class"), true, true)) {
+                const std::string name = Trim(piece);
+                auto* ammo = name.empty() ? nullptr : dynamic_cast<TVRNKItemAmmo*>(container.FindItem(name));
+                if (ammo && ammo->Checked)
+                    shots.push_back({section, ammo, nullptr, 0});
+            }
+        }
+    }
+    return shots;
+}
+
+const char* GrenadeKeyOfCode(long long code)
+{
+    return code >= 1 && code <= 3 ? GrenadeKeys[code - 1] : nullptr;
+}
+
+// ---------------------------------------------------------------- armour
+
+bool HasHitFraction(const TVRNKItemBase* Section)
+{
+    return Section && (Section->HasValue("hit_fraction") || Section->HasValue("hit_fraction_npc"));
+}
+
+const char* HitFractionKey(const TVRNKItemBase* Section)
+{
+    if (Section && !Section->HasValue("hit_fraction") && Section->HasValue("hit_fraction_npc"))
+        return "hit_fraction_npc";
+    return "hit_fraction";
+}
+
+TArmorTarget ArmorTargetOf(const TVrnkContainer& container, TVRNKItemBase* section, bool outfits)
+{
+    TArmorTarget target;
+    if (!section)
+        return target;
+    if (outfits) {
+        target.Outfit = dynamic_cast<TVRNKItemOutfit*>(section);
+        if (target.Outfit)
+            target.Profile = container.FindItem(target.Outfit->GetValue("bones_koeff_protection"));
+    } else {
+        target.Profile = dynamic_cast<TVRNKItemDamages*>(section);
+    }
+    return target;
+}
+
+TVRNKItemBase* HitFractionSection(const TVrnkContainer& container, const TArmorTarget& target)
+{
+    // An outfit of the "configs" layout keeps its own hit fraction.
+    return container.ConfigsLayout() && target.Outfit ? target.Outfit : target.Profile;
+}
+
+const char* HitFractionKey(const TVrnkContainer& container, const TArmorTarget& target)
+{
+    return container.ConfigsLayout() && target.Outfit ? "hit_fraction_actor" : HitFractionKey(target.Profile);
+}
+
+std::string BoneArmorText(const TVRNKItemBase* profile, std::string_view mask)
+{
+    if (!profile)
+        return std::string();
+    const std::string key = FirstMatchingKey(*profile, mask);
+    return key.empty() ? std::string() : AfterFirstComma(profile->GetValue(key));
+}
+
+bool WriteBoneArmor(TVRNKItemBase* profile, std::string_view mask, const std::string& text)
+{
+    if (!profile)
+        return false;
+    auto write = [&](TVRNKItemBase* section, const std::string& key) {
+        const std::string v = section->GetValue(key);
+        const size_t comma = v.find(',');
+        section->SetValue(key, comma == std::string::npos ? text : v.substr(0, comma + 1) + " " + text);
+    };
+    bool written = false;
+    for (const std::string& key : MatchingKeys(*profile, mask)) {
+        if (profile->HasOwnValue(key)) {
+            write(profile, key);
+            written = true;
+            continue;
+        }
+        for (int p = 0; p < profile->ParentCount(); ++p) {
+            TVRNKItemBase* parent = profile->GetParent(p);
+            if (parent && parent->HasOwnValue(key)) {
+                write(parent, key);
+                written = true;
+            }
+        }
+    }
+    return written;
+}
+
+TVRNKItemBase* HitDamageSection(const TVrnkContainer& container, bool npc)
+{
+    return container.FindItem(npc ? "varnock_damage" : "actor_damage");
+}
+
+TArmorFactors ArmorFactors(const TVrnkContainer& container, const TArmorTarget& target, std::string_view mask)
+{
+    const TVRNKItemBase* section = HitFractionSection(container, target);
+    TArmorFactors factors;
+    factors.HitFraction = section ? NumberOrNaN(section->GetValue(HitFractionKey(container, target)))
+                                  : std::numeric_limits<float>::quiet_NaN();
+    factors.BoneArmor = NumberOrNaN(BoneArmorText(target.Profile, mask));
+    return factors;
+}
+
+float BoneDamage(const TVrnkContainer& container, bool npc, std::string_view mask)
+{
+    const std::uint8_t level = container.DifficultyLevel();
+    const TVRNKItemBase* immunity =
+        container.FindItem(npc ? "varnock_immunities" : ActorImmunitySections[level % 4]);
+    const TVRNKItemBase* condition = container.FindItem(npc ? "varnock_condition" : "actor_condition");
+    float b = 1.0f;
+    try {
+        if (immunity)
+            b = static_cast<float>(ValueToFloat(immunity->GetValue("fire_wound_immunity"), 0, level));
+    } catch (const EConvertError&) {
+    }
+    try {
+        if (condition)
+            b = static_cast<float>(ValueToFloat(condition->GetValue("health_hit_part"), 0, level) * b);
+    } catch (const EConvertError&) {
+    }
+    if (const TVRNKItemBase* damage = HitDamageSection(container, npc)) {
+        const auto scale = ExactNumber(DamageScaleText(damage, mask));
+        b = static_cast<float>(b * (scale ? *scale : 1.0));
+    }
+    return b;
+}
+
+std::optional<double> ArmorShare(const TVrnkContainer& container, const TBalanceShot& shot, TArmorFactors target,
+                                 float boneDamage, float kh)
+{
+    float bn = target.BoneArmor;
+    const float hf = target.HitFraction;
+    if (bn < 0 || std::isnan(bn))
+        bn = 0;
+    float bd = boneDamage;
+    try {
+        const std::uint8_t level = container.DifficultyLevel();
+        const double hp = ValueToFloat(shot.Weapon->GetValue(shot.HitPowerKey()), 0, level) * kh;
+        double kHit = 1;
+        double kAp = 0;
+        if (!shot.IsGrenade()) {
+            kHit = StrictNumber(shot.Ammo->GetValue("k_hit"));
+            if (container.ConfigsLayout())
+                kAp = StrictNumber(shot.Ammo->GetValue("k_ap"));
+            bd = static_cast<float>(StrictNumber(shot.Ammo->GetValue("buck_shot")) * bd);
+        }
+        double r;
+        if (container.ConfigsLayout()) {
+            if (kAp > 0 && kAp > bn)
+                r = Larger(hf, hp * kHit * (kAp - bn) / kAp);
+            else
+                r = hp * kHit * hf;
+        } else {
+            r = Larger(hf * hp * kHit, hp * kHit - bn);
+        }
+        return r * bd;
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------- monsters
+
+TMonsterTarget MonsterTargetOf(const TVrnkContainer& container, TVRNKItemBase* section)
+{
+    TMonsterTarget target;
+    target.Monster = dynamic_cast<TVRNKItemMonster*>(section);
+    if (target.Monster) {
+        target.Damage = container.FindItem(target.Monster->GetValue("damage"));
+        target.Immunity = container.FindItem(target.Monster->GetValue("immunities_sect"));
+    }
+    return target;
+}
+
+TMonsterFactors MonsterFactors(const TMonsterTarget& target, std::string_view mask)
+{
+    TMonsterFactors factors;
+    factors.Immunity = target.Immunity ? NumberOrNaN(target.Immunity->GetValue("fire_wound_immunity"))
+                                       : std::numeric_limits<float>::quiet_NaN();
+    factors.BoneScale = NumberOrNaN(DamageScaleText(target.Damage, mask));
+    return factors;
+}
+
+std::optional<double> MonsterShare(const TVrnkContainer& container, const TBalanceShot& shot,
+                                   const TMonsterTarget& target, TMonsterFactors factors, float kh)
+{
+    try {
+        const std::uint8_t level = container.DifficultyLevel();
+        const double hhp = ValueToFloat(target.Monster->GetValue("health_hit_part"), 0, level);
+        const double hp = ValueToFloat(shot.Weapon->GetValue(shot.HitPowerKey()), 0, level) * kh;
+        double kHit = 1;
+        if (!shot.IsGrenade())
+            kHit = StrictNumber(shot.Ammo->GetValue("buck_shot")) * StrictNumber(shot.Ammo->GetValue("k_hit"));
+        return hp * kHit * factors.BoneScale * factors.Immunity * hhp;
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------- damage scales
+
+std::string DamageScaleText(const TVRNKItemBase* damage, std::string_view mask)
+{
+    std::string result = "1.0";
+    if (!damage)
+        return result;
+    std::string v = FirstField(damage->GetValue("default"));
+    if (ExactNumber(v))
+        result = v;
+    const std::string key = FirstMatchingKey(*damage, mask);
+    if (!key.empty()) {
+        v = FirstField(damage->GetValue(key));
+        if (ExactNumber(v))
+            result = v;
+    }
+    return result;
+}
+
+bool WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text)
+{
+    if (!damage)
+        return false;
+    auto write = [&](const std::string& key) {
+        const std::string v = damage->GetValue(key);
+        const size_t comma = v.find(',');
+        damage->SetValue(key, comma == std::string::npos ? text : text + v.substr(comma));
+    };
+    const std::vector<std::string> keys = MatchingKeys(*damage, mask);
+    for (const std::string& key : keys)
+        write(key);
+    if (keys.empty() && damage->HasValue("default")) {
+        write("default");
+        return true;
+    }
+    return !keys.empty();
+}
+
+bool WriteBalanceValue(TVRNKItemBase* section, const std::string& key, const std::string& text)
+{
+    if (!section || (text.empty() && !section->HasValue(key)))
+        return false;
+    section->SetValue(key, text);
+    return true;
+}
+
+// ---------------------------------------------------------------- the comparison
+
+std::optional<int> DerivedParamIndex(const TVRNKItemBase* item, std::string_view name)
+{
+    if (dynamic_cast<const TVRNKItemOutfit*>(item)) {
+        if (name == "bones_koeff_protection")
+            return 0;
+    } else if (dynamic_cast<const TVRNKItemWeapon*>(item)) {
+        if (name == "ammo_class")
+            return 7;
+    } else if (dynamic_cast<const TVRNKItemMonster*>(item)) {
+        if (name == "attack_params")
+            return 1;
+        if (name == "immunities_sect")
+            return 2;
+    } else if (dynamic_cast<const TVRNKItemArtefact*>(item)) {
+        for (int i = 6; i <= 14; ++i)
+            if (name == ArtefactParamKeys[i].Key)
+                return i;
+    }
+    return std::nullopt;
+}

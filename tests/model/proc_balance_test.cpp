@@ -1,0 +1,178 @@
+#include "model/proc_balance.h"
+
+#include "common/TempFolder.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One weapon with one checked ammunition, a grenade, an outfit over an armour
+// profile, and a monster with its damage and immunity sections.
+const char* const BaseSystem =
+    "#include \"creatures\\damages.ltx\"\n"
+    "[wpn]\nclass = WP_AK74\nammo_class = ammo, ammo_off , missing,, ammo\nhit_power = 0.5, 0.4, 0.3, 0.2\n"
+    "[ammo]\nclass = AMMO\nk_hit = 1\nk_ap = 0.5\nbuck_shot = 1\n"
+    "[ammo_off]\nclass = AMMO\nk_hit = 1\nbuck_shot = 1\n"
+    "[gren]\nclass = G_F1\nblast = 0.8\nfrag_hit =\nk_hit = 0.2\n"
+    "[outfit]\nclass = E_VRNK\nbones_koeff_protection = prof\nhit_fraction_actor = 0.2\n"
+    "[bloodsucker]\nclass = SM_BLOOD\ndamage = bs_damage\nimmunities_sect = bs_immunities\n"
+    "health_hit_part = 1, 0.5, 0.5, 0.5\n"
+    "[bs_immunities]\nfire_wound_immunity = 0.5\n"
+    "[bs_damage]\ndefault = 1.0\nbip01_head = 2.0, 0.5\n";
+const char* const Profiles = "[prof]\nhit_fraction = 0.1\nbip01_pelvis = 0, 0.25\nbip01_head = 0, 0.5\n";
+
+struct Game {
+    TempFolder dir;
+    TVrnkContainer container;
+
+    explicit Game(const std::string& extra, bool configs = false, int level = 0)
+    {
+        dir.WriteLines("config/creatures/damages.ltx", Profiles);
+        dir.WriteLines("config/system.ltx", BaseSystem + extra);
+        EXPECT_TRUE(container.LoadGameFolder(dir.Path()));
+        for (const char* name : {"wpn", "ammo", "gren"})
+            container.FindItem(name)->Checked = true;
+        container.SetConfigsLayout(configs);
+        container.SetDifficultyLevel(static_cast<std::uint8_t>(level));
+    }
+
+    // The shot of the weapon with its ammunition, else of the grenade's blast.
+    TBalanceShot Shot(bool grenade) const
+    {
+        for (const TBalanceShot& s : BalanceShots(container))
+            if (s.IsGrenade() == grenade)
+                return s;
+        return {};
+    }
+};
+
+// A value changed after the load; no section for none.
+struct Change {
+    const char* section = nullptr;
+    const char* key = nullptr;
+    const char* value = nullptr;
+};
+
+struct ShareCase {
+    const char* name;
+    const char* extra;  // more sections of system.ltx
+    Change change;
+    bool configs;
+    int level;
+    bool grenade;
+    const char* target;  // an armour profile, an outfit or a monster
+    const char* mask;
+    bool npc;
+    float kh;
+    std::optional<double> share;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
+
+const ShareCase ShareCases[] = {
+    // larger(hf*hp*kHit, hp*kHit - bn) times the bone damage
+    {"armour_plain", "", {}, false, 0, false, "prof", "bip01_pelvis", true, 1.0f, 0.25},
+    {"armour_level_element", "", {}, false, 3, false, "prof", "bip01_pelvis", true, 1.0f, 0.1f * 0.2},
+    {"armour_grenade_has_no_ammunition", "", {}, false, 0, true, "prof", "bip01_pelvis", true, 1.0f, 0.55},
+    {"armour_coefficient", "", {}, false, 0, false, "prof", "bip01_pelvis", true, 2.0f, 0.75},
+    {"armour_buck_shot", "", {"ammo", "buck_shot", "3"}, false, 0, false, "prof", "bip01_pelvis", true, 1.0f, 0.75},
+    {"armour_k_hit_no_number", "", {"ammo", "k_hit", "abc"}, false, 0, false, "prof", "bip01_pelvis", true, 1.0f,
+     std::nullopt},
+    {"armour_short_level_list", "", {"wpn", "hit_power", "0.5, 0.4"}, false, 2, false, "prof", "bip01_pelvis", true, 1.0f,
+     std::nullopt},
+    // the armour-piercing rule; an outfit of that layout keeps its own hit fraction
+    {"configs_ap_above_armour", "", {}, true, 0, false, "prof", "bip01_pelvis", true, 1.0f, 0.25},
+    {"configs_ap_not_above_armour", "", {}, true, 0, false, "prof", "bip01_head", true, 1.0f, 0.5 * 0.1f},
+    {"configs_outfit_hit_fraction", "", {}, true, 0, false, "outfit", "bip01_head", true, 1.0f, 0.5 * 0.2f},
+    {"outfit_reads_its_profile", "", {}, false, 0, false, "outfit", "bip01_head", true, 1.0f, 0.1f * 0.5},
+    // immunity x health hit part x damage scale, the player's by level
+    {"npc_bone_damage",
+     "[varnock_immunities]\nfire_wound_immunity = 0.5\n[varnock_condition]\nhealth_hit_part = 0.5\n"
+     "[varnock_damage]\nbip01_pelvis = 2\n",
+     {}, false, 0, false, "prof", "bip01_pelvis", true, 1.0f, 0.25 * 0.5},
+    {"actor_veteran_immunity",
+     "[actor_immunities_gd_master]\nfire_wound_immunity = 2\n[actor_immunities_gd_veteran]\nfire_wound_immunity = 0.5\n"
+     "[varnock_immunities]\nfire_wound_immunity = 4\n",
+     {}, false, 1, false, "prof", "bip01_pelvis", false, 1.0f, 0.15 * 0.5},
+    // hp * buck_shot * k_hit * damage scale * immunity * health_hit_part
+    {"monster_head", "", {}, false, 0, false, "bloodsucker", "bip01_head", true, 1.0f, 0.5 * 2.0 * 0.5},
+    {"monster_default_scale_level", "", {}, false, 1, false, "bloodsucker", "bip01_pelvis", true, 1.0f, 0.4 * 0.5 * 0.5},
+    {"monster_grenade", "", {}, false, 0, true, "bloodsucker", "bip01_head", true, 1.0f, 0.8 * 2.0 * 0.5},
+    {"monster_health_part_no_number", "", {"bloodsucker", "health_hit_part", "x"}, false, 0, false, "bloodsucker",
+     "bip01_head", true, 1.0f, std::nullopt},
+};
+
+class BalanceShare : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(BalanceShare, OfOneShot)
+{
+    const ShareCase& c = GetParam();
+    Game game(c.extra, c.configs, c.level);
+    if (c.change.section)
+        game.container.FindItem(c.change.section)->SetValue(c.change.key, c.change.value);
+    const TBalanceShot shot = game.Shot(c.grenade);
+    ASSERT_NE(shot.Weapon, nullptr);
+    TVRNKItemBase* target = game.container.FindItem(c.target);
+    ASSERT_NE(target, nullptr);
+    std::optional<double> share;
+    if (const TMonsterTarget monster = MonsterTargetOf(game.container, target); monster.Monster) {
+        share = MonsterShare(game.container, shot, monster, MonsterFactors(monster, c.mask), c.kh);
+    } else {
+        const TArmorTarget armour = ArmorTargetOf(game.container, target, std::string(c.target) == "outfit");
+        ASSERT_NE(armour.Profile, nullptr);
+        share = ArmorShare(game.container, shot, ArmorFactors(game.container, armour, c.mask),
+                           BoneDamage(game.container, c.npc, c.mask), c.kh);
+    }
+    ASSERT_EQ(share.has_value(), c.share.has_value());
+    if (share) {
+        EXPECT_NEAR(*share, *c.share, 1e-7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BalanceShare, ::testing::ValuesIn(ShareCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BalanceShots, CheckedAmmunitionAsListedAndGrenadeKeysWithAValue)
+{
+    Game game("");
+    std::vector<std::string> shots;
+    for (const TBalanceShot& s : BalanceShots(game.container))
+        shots.push_back(s.Weapon->Name() + "/" + (s.IsGrenade() ? s.HitPowerKey() : s.Ammo->Name()));
+    // In the container's order; "ammo" named twice in the list is two rows.
+    EXPECT_EQ(shots, (std::vector<std::string>{"gren/blast", "gren/k_hit", "wpn/ammo", "wpn/ammo"}));
+    EXPECT_EQ(GrenadeKeyOfCode(3), std::string("k_hit"));
+    EXPECT_EQ(GrenadeKeyOfCode(0), nullptr);
+}
+
+TEST(BalanceWrite, ArmourGoesWhereTheKeyIsOwnedAndAnEmptyTextMakesNoKey)
+{
+    Game game("[prof_child]:prof\nbip01_l_hand = 0, 0.1\n");
+    TVRNKItemBase* child = game.container.FindItem("prof_child");
+    TVRNKItemBase* prof = game.container.FindItem("prof");
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(WriteBoneArmor(child, "bip01*head", "0.7"));
+    EXPECT_EQ(prof->GetValue("bip01_head"), "0, 0.7");
+    EXPECT_FALSE(child->HasOwnValue("bip01_head"));
+    EXPECT_FALSE(WriteBoneArmor(child, "jaw*", "0.7"));
+
+    TVRNKItemBase* damage = game.container.FindItem("bs_damage");
+    EXPECT_TRUE(WriteDamageScale(damage, "bip01*head", "3"));
+    EXPECT_EQ(damage->GetValue("bip01_head"), "3, 0.5");
+    EXPECT_TRUE(WriteDamageScale(damage, "jaw*", "4"));
+    EXPECT_EQ(damage->GetValue("default"), "4");
+    EXPECT_EQ(DamageScaleText(damage, "jaw*"), "4");
+
+    EXPECT_FALSE(WriteBalanceValue(prof, "k_missing", ""));
+    EXPECT_FALSE(prof->HasValue("k_missing"));
+    EXPECT_TRUE(WriteBalanceValue(prof, "hit_fraction", ""));
+    EXPECT_EQ(prof->GetValue("hit_fraction"), "");
+}
+
+}  // namespace
