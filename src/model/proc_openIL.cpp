@@ -187,17 +187,19 @@ bool Loaded(ILboolean loaded)
 }
 }  // namespace
 
-bool LoadDdsImage(const std::string& fileName, TDdsHeader* header)
+bool LoadDdsImage(const std::string& fileName, TDdsHeader* header, std::string* fileBytes)
 {
     // The file is read once and checked; the library decodes only those bytes.
     std::string bytes;
-    const std::optional<TDdsHeader> checked = ReadDdsFile(fileName, bytes);
+    const std::optional<TDdsHeader> checked = ReadDdsFile(fileName, bytes, fileBytes != nullptr);
     if (!checked || !Loaded(ilLoadL(IL_DDS, bytes.data(), static_cast<ILuint>(bytes.size()))))
         return false;
     if (ilGetInteger(IL_IMAGE_WIDTH) != checked->Width || ilGetInteger(IL_IMAGE_HEIGHT) != checked->Height)
         return false;
     if (header)
         *header = *checked;
+    if (fileBytes)
+        *fileBytes = std::move(bytes);
     return true;
 }
 

@@ -73,8 +73,9 @@ bool LoadImageFile(const std::string& fileName, ILenum imageType);
 
 // Loads a DDS file into the image the caller bound, only when its header
 // passes CheckDdsHeader (the library never sees any other); its header goes
-// to `header` when given.
-bool LoadDdsImage(const std::string& fileName, TDdsHeader* header = nullptr);
+// to `header` and the file's bytes (ReadDdsFile's with their tail) to
+// `fileBytes` when given.
+bool LoadDdsImage(const std::string& fileName, TDdsHeader* header = nullptr, std::string* fileBytes = nullptr);
 
 // Scales a 32-bit bitmap to the new size in place. False, bitmap untouched, for
 // a missing or empty bitmap, one that is not pf32bit, or a refused size.

@@ -13,9 +13,6 @@
 namespace {
 
 constexpr std::size_t HeaderBytes = 128;  // "DDS " and the 124-byte header
-// The most a picture we take can need: every pixel at 32 bits with all its
-// mipmaps, and room for a size field that announces more than the level needs.
-constexpr uint64_t MaxDdsBytes = 512ull * 1024 * 1024;
 
 // Header flags.
 constexpr uint32_t DDSD_HEIGHT = 0x2;
@@ -137,7 +134,7 @@ std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSiz
     return header;
 }
 
-std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& bytes)
+std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& bytes, bool withTail)
 {
     std::ifstream in(fileName, std::ios::binary | std::ios::ate);
     if (!in)
@@ -150,9 +147,11 @@ std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& 
     const std::optional<TDdsHeader> header = CheckDdsHeader(head, static_cast<uint64_t>(size));
     if (!header)
         return std::nullopt;
+    const uint64_t keep = withTail && static_cast<uint64_t>(size) <= MaxDdsBytes ? static_cast<uint64_t>(size)
+                                                                                : header->DataSize;
     bytes = std::move(head);
-    bytes.resize(static_cast<std::size_t>(header->DataSize));
-    if (!in.read(bytes.data() + HeaderBytes, static_cast<std::streamsize>(header->DataSize - HeaderBytes)))
+    bytes.resize(static_cast<std::size_t>(keep));
+    if (!in.read(bytes.data() + HeaderBytes, static_cast<std::streamsize>(keep - HeaderBytes)))
         return std::nullopt;
     return header;
 }

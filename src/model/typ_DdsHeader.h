@@ -12,6 +12,10 @@
 
 // The largest side of a DDS picture we take.
 constexpr int MaxDdsSide = 16384;
+// The most a picture we take can need: every pixel at 32 bits with all its
+// mipmaps, and room for a size field that announces more than the level needs.
+// Also the longest file whose tail is read with it.
+constexpr uint64_t MaxDdsBytes = 512ull * 1024 * 1024;
 
 struct TDdsHeader {
     int Width = 0;
@@ -36,6 +40,7 @@ struct TDdsHeader {
 std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSize);
 
 // Reads a DDS file's checked header and the bytes it needs (`DataSize` of
-// them, trailing bytes left out) into `bytes`. Nothing for a file that cannot
-// be read or whose header CheckDdsHeader refuses.
-std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& bytes);
+// them, trailing bytes left out) into `bytes`; `withTail` keeps the trailing
+// bytes too when the whole file is not over MaxDdsBytes. Nothing for a file
+// that cannot be read or whose header CheckDdsHeader refuses.
+std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& bytes, bool withTail = false);

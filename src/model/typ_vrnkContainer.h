@@ -20,6 +20,7 @@ class QThreadPool;
 class TBitmap;
 class TDIBV5Bitmap;
 class TStringFile;
+struct TDdsFileAsRead;
 
 class TVrnkContainer {
 public:
@@ -165,6 +166,9 @@ public:
     TWinPathResolver& PathResolver() { return m_resolver; }
 
 private:
+    // The icon sheet's file as last read or written, for the next save to
+    // keep its untouched blocks; null when there is none to keep.
+    std::shared_ptr<const TDdsFileAsRead> m_iconSheetFile;
     struct Entry {
         std::unique_ptr<TVRNKItemBase> item;
         unsigned long long serial;  // order of adding

@@ -21,6 +21,27 @@ namespace {
 constexpr int CellSize = 50;
 constexpr const char* SheetInGame = "textures\\ui\\ui_icon_equipment.dds";
 
+std::shared_ptr<const TDdsFileAsRead> AsRead(const std::string& fileName, std::string bytes, const TBitmap& sheet)
+{
+    auto file = std::make_shared<TDdsFileAsRead>();
+    file->FileName = fileName;
+    file->Bytes = std::move(bytes);
+    file->Pixels.assign(sheet.Bits(), sheet.Bits() + sheet.ByteCount());
+    return file;
+}
+
+// The file still has the length and the header it had when read; its bytes go to `onDisk`.
+bool StillAsRead(const TDdsFileAsRead& file, std::string& onDisk)
+{
+    std::ifstream in(file.FileName, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() != static_cast<std::streamoff>(file.Bytes.size()))
+        return false;
+    onDisk.resize(file.Bytes.size());
+    in.seekg(0);
+    return in.read(onDisk.data(), static_cast<std::streamsize>(onDisk.size())) &&
+           onDisk.compare(0, 128, file.Bytes, 0, 128) == 0;
+}
+
 }  // namespace
 
 void TVrnkContainer::SetGamePath(const std::string& path)
@@ -32,6 +53,7 @@ void TVrnkContainer::SetGamePath(const std::string& path)
 void TVrnkContainer::LoadIconSheet()
 {
     IconSheet.reset();
+    m_iconSheetFile.reset();
     if (GamePath.empty())
         return;  // no game folder yet
     try {
@@ -42,14 +64,17 @@ void TVrnkContainer::LoadIconSheet()
         if (!IsRegularFile(name))
             return;
         auto sheet = std::make_unique<TDIBV5Bitmap>();
-        const std::optional<TDdsHeader> header = ReadDdsPicture(name, *sheet);
+        std::string bytes;
+        const std::optional<TDdsHeader> header = ReadDdsPicture(name, *sheet, &bytes);
         if (!header)
             return;  // a header that lies is no sheet: the library never sees it
         sheet->SetModified(false);
         IconDxtFormat = header->DxtFormat;
+        m_iconSheetFile = AsRead(name, std::move(bytes), *sheet);
         IconSheet = std::move(sheet);
     } catch (const std::exception&) {
         IconSheet.reset();  // an unreadable sheet is simply no sheet
+        m_iconSheetFile.reset();
     }
 }
 
@@ -113,8 +138,16 @@ void TVrnkContainer::SaveIconSheet()
     if (!EncodeDdsPicture(*IconSheet, IconDxtFormat, bytes, error))
         throw EFileError("Не удалось сохранить \"" + name + "\": библиотека изображений не смогла закодировать лист иконок. " +
                          error);
-    if (!SafeWriteFile(name, bytes, true, error))
+    // A lossy encoding shifts every block a little: the blocks nobody changed
+    // keep the file's bytes, while the file is still laid out as it was read.
+    std::string onDisk;
+    const bool asRead = m_iconSheetFile && m_iconSheetFile->FileName == name && StillAsRead(*m_iconSheetFile, onDisk);
+    if (asRead)
+        if (std::optional<std::string> kept = KeepUntouchedDdsBlocks(*IconSheet, IconDxtFormat, bytes, *m_iconSheetFile))
+            bytes = std::move(*kept);
+    if (!(asRead && onDisk == bytes) && !SafeWriteFile(name, bytes, true, error))
         throw EFileError("Не удалось сохранить \"" + name + "\": " + error);
+    m_iconSheetFile = AsRead(name, std::move(bytes), *IconSheet);
     IconSheet->SetModified(false);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/DdsFixture.h"
 #include "common/ScriptedAnswerer.h"
 #include "common/ScriptedFileChooser.h"
 #include "editor/frm_GridToolFileDialog.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -624,6 +626,48 @@ TEST_F(IconEditorTest, SavedSheetHoldsThePastedCellsAfterReloading)
                 ASSERT_NEAR(got[c], want[c], 4) << x << "," << y << " channel " << c;
             }
         }
+}
+
+// A save writes the edited cells' blocks anew and keeps every other block's bytes.
+TEST_F(IconEditorTest, SavingKeepsTheBytesOfEveryBlockOutsideTheEditedCells)
+{
+    const std::string file = game.dir.Path() + "textures/ui/ui_icon_equipment.dds";
+    const std::string picture = game.dir.WriteBytes("import.bmp", Bmp24(10, 10, [](int x, int y) {
+        return Pixel{uint8_t(20 * x), uint8_t(250 - 20 * y), 128, 0};
+    }));
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers.push_back({QString::fromStdString(picture)});
+    const struct {
+        const char* name;
+        QPoint cell;  // its top-left pixel; rows 3 to 7 of the sample are empty
+        QAction* action;
+    } steps[] = {{"paste", {150, 300}, frame->mnuIconPaste}, {"import", {50, 250}, frame->mnuIconImport}};
+    std::string before = TempFolder::ReadBytes(file);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        Pattern(50, 50).SaveToClipboard();
+        const QPoint inside = step.cell + QPoint(10, 10);
+        SelectCells(inside, inside);
+        Command(inside, step.action);
+        ASSERT_TRUE(Sheet().Modified());
+        game.container.SaveIconSheet();
+        const std::string after = TempFolder::ReadBytes(file);
+        ASSERT_EQ(after.size(), before.size());
+        const DdsUnitChanges changes = CompareDdsUnits(before, after, IL_DXT5, Sheet().Width(), Sheet().Height(), 1,
+                                                       step.cell.x(), step.cell.y(), step.cell.x() + 50,
+                                                       step.cell.y() + 50);
+        EXPECT_EQ(changes.changedOutside, 0);
+        EXPECT_EQ(changes.keptInside, 0);
+        EXPECT_GT(changes.changedInside, 0);
+        before = after;
+    }
+
+    // A save with nothing changed writes nothing.
+    std::filesystem::remove(file + ".bak");
+    game.container.SaveIconSheet();
+    EXPECT_EQ(TempFolder::ReadBytes(file), before);
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
 }
 
 struct EdgeCase {

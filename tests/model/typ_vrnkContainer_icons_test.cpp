@@ -1,7 +1,9 @@
 #include "model/typ_vrnkContainer.h"
 
+#include "common/DdsFixture.h"
 #include "common/TempFolder.h"
 #include "model/const_vrnkEditor.h"
+#include "model/proc_pictureFile.h"
 #include "model/typ_DIBV5Bitmap.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/besideProgram.h"
@@ -13,6 +15,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -390,6 +394,115 @@ TEST(IconSheet, FailedSaveLeavesTheFileAndTheMark)
         c.SaveIconSheet();
         EXPECT_FALSE(c.IsModified());
         EXPECT_EQ(TempFolder::ReadBytes(file + ".bak"), original);
+    }
+}
+
+// --- a save keeps every block nobody changed ---
+
+// Paints the pixels from (left, top) up to (right, bottom) that lie on the sheet.
+void Fill(TBitmap& sheet, int left, int top, int right, int bottom, Pixel p)
+{
+    for (int y = top; y < std::min(bottom, sheet.Height()); ++y)
+        for (int x = left; x < std::min(right, sheet.Width()); ++x)
+            Put(sheet, x, y, p);
+}
+
+struct KeepCase {
+    int format;
+    int width, height, levels;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os)
+{
+    *os << (c.format == IL_DXT_NO_COMP ? "uncompressed" : c.format == IL_DXT1 ? "DXT1" : c.format == IL_DXT3 ? "DXT3" : "DXT5")
+        << " " << c.width << "x" << c.height << ", " << c.levels << " levels";
+}
+
+class SheetKeepsUntouchedBlocks : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(SheetKeepsUntouchedBlocks, OnlyTheEditedCellsBlocksChange)
+{
+    const KeepCase& k = GetParam();
+    TempFolder game;
+    const std::string original = ForeignDds(k.format, k.width, k.height, k.levels, "tail");
+    const std::string file = game.WriteBytes("textures/ui/ui_icon_equipment.dds", original);
+    TVrnkContainer c;
+    c.SetGamePath(game.Path());
+    ASSERT_NE(c.IconSheet, nullptr);
+    auto compare = [&](const std::string& before, const std::string& after, int left, int top) {
+        return CompareDdsUnits(before, after, k.format, k.width, k.height, k.levels, left, top, left + 50, top + 50);
+    };
+
+    // The cell at (1, 1): its edges cut through blocks.
+    Fill(*c.IconSheet, 50, 50, 100, 100, {10, 200, 30, 255});
+    c.IconSheet->SetModified(true);
+    c.SaveIconSheet();
+    const std::string first = TempFolder::ReadBytes(file);
+    ASSERT_EQ(first.size(), original.size());
+    EXPECT_EQ(first.substr(0, 128), original.substr(0, 128));
+    EXPECT_EQ(first.substr(first.size() - 4), "tail");
+    DdsUnitChanges changes = compare(original, first, 50, 50);
+    EXPECT_EQ(changes.changedOutside, 0);
+    EXPECT_EQ(changes.keptInside, 0);
+    EXPECT_GT(changes.changedInside, 0);
+    TBitmap reread;
+    ASSERT_TRUE(ReadDdsPicture(file, reread));
+    EXPECT_NEAR(At(reread, 75, 75)[1], 200, 8);
+
+    // Nothing changed since: nothing is written, not even the ".bak" copy.
+    fs::remove(file + ".bak");
+    c.IconSheet->SetModified(true);
+    c.SaveIconSheet();
+    EXPECT_FALSE(c.IsModified());
+    EXPECT_FALSE(fs::exists(file + ".bak"));
+    EXPECT_EQ(TempFolder::ReadBytes(file), first);
+
+    // The next edit leaves the cell edited before as the last save wrote it.
+    Fill(*c.IconSheet, 0, 0, 50, 50, {200, 10, 30, 255});
+    c.IconSheet->SetModified(true);
+    c.SaveIconSheet();
+    const std::string second = TempFolder::ReadBytes(file);
+    changes = compare(first, second, 0, 0);
+    EXPECT_EQ(changes.changedOutside, 0);
+    EXPECT_EQ(changes.keptInside, 0);
+    EXPECT_EQ(TempFolder::ReadBytes(file + ".bak"), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(IconSheet, SheetKeepsUntouchedBlocks,
+                         ::testing::Values(KeepCase{IL_DXT1, 150, 102, 1}, KeepCase{IL_DXT3, 150, 102, 1},
+                                           KeepCase{IL_DXT5, 150, 102, 1}, KeepCase{IL_DXT_NO_COMP, 150, 102, 1},
+                                           KeepCase{IL_DXT1, 128, 128, 4}, KeepCase{IL_DXT5, 128, 128, 8},
+                                           KeepCase{IL_DXT_NO_COMP, 128, 128, 3}));
+
+TEST(IconSheet, FileChangedOnDiskSinceTheLoadGetsTheWholeNewEncoding)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string& file)> change;
+    } cases[] = {
+        {"a byte longer", [](const std::string& f) { std::ofstream(f, std::ios::app | std::ios::binary) << 'x'; }},
+        {"another header",
+         [](const std::string& f) {
+             std::string bytes = TempFolder::ReadBytes(f);
+             bytes[32] = 'x';  // a reserved field
+             std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+        {"gone", [](const std::string& f) { fs::remove(f); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempFolder game;
+        const std::string file = game.WriteBytes("textures/ui/ui_icon_equipment.dds", ForeignDds(IL_DXT5, 100, 52, 1));
+        TVrnkContainer c;
+        c.SetGamePath(game.Path());
+        ASSERT_NE(c.IconSheet, nullptr);
+        Fill(*c.IconSheet, 0, 0, 50, 50, {10, 200, 30, 255});
+        c.IconSheet->SetModified(true);
+        k.change(file);
+        std::string whole, error;
+        ASSERT_TRUE(EncodeDdsPicture(*c.IconSheet, IL_DXT5, whole, error)) << error;
+        c.SaveIconSheet();
+        EXPECT_EQ(TempFolder::ReadBytes(file), whole);
     }
 }
 
