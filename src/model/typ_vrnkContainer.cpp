@@ -324,6 +324,7 @@ void TVrnkContainer::SpecializeItems()
         Entry& e = m_items[i];
         TVRNKItemBase* item = e.item.get();
         std::unique_ptr<TVRNKItemBase> fresh = cls.make(this);
+        TakeIn(*fresh);
         Retire(item);
         fresh->TakeOver(*item);
         fresh->m_inContainer = true;
@@ -445,6 +446,7 @@ TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKIt
         slot.older->push_back(slot.last);
     }
     slot.last = raw;
+    TakeIn(*raw);
     Entry entry{std::move(item), ++m_serial};
     if (m_readBudget.Loading()) {
         m_items.push_back(std::move(entry));
@@ -465,6 +467,12 @@ TVRNKItemBase* TVrnkContainer::FindItem(std::string_view name) const
         return nullptr;
     const NameSlot* slot = FindName(name);
     return slot ? slot->last : nullptr;
+}
+
+void TVrnkContainer::TakeIn(TVRNKItemBase& item) const
+{
+    if (auto* ammo = dynamic_cast<TVRNKItemAmmo*>(&item))
+        ammo->CountArmourPiercing(m_configsLayout);
 }
 
 bool TVrnkContainer::InNameOrder(const Entry& a, const Entry& b) noexcept

@@ -86,7 +86,7 @@ public:
     std::uint8_t DifficultyLevel() const { return m_difficultyLevel; }
     void SetDifficultyLevel(std::uint8_t level) { m_difficultyLevel = level; }
     // The folder keeps its configuration under "configs\" rather than
-    // "config\". Item classes read it when they are made.
+    // "config\". A section takes it when it comes into the container.
     bool ConfigsLayout() const { return m_configsLayout; }
     void SetConfigsLayout(bool configs) { m_configsLayout = configs; }
 
@@ -198,6 +198,9 @@ private:
     static bool InNameOrder(const Entry& a, const Entry& b) noexcept;
     // Puts the sections a load added into name order, once the load ended.
     void SortItems() noexcept;
+    // What a section learns from its container as it comes in, on the
+    // loading thread: no item class reads the container while it is made.
+    void TakeIn(TVRNKItemBase& item) const;
     // Calls `visit` with every index of the section list, on as many threads
     // as a load uses; `visit` may only read other sections.
     template <class Visit>
