@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <latch>
 #include <mutex>
+#include <new>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -497,7 +498,27 @@ void TVrnkContainer::SortItems() noexcept
 {
     if (m_sorted)
         return;
-    std::sort(m_items.begin(), m_items.end(), InNameOrder);
+    try {
+        // Keys computed once: a big folder holds tens of thousands of sections.
+        // Every allocation comes before the first entry moves.
+        std::vector<std::pair<std::string, size_t>> keys;
+        keys.reserve(m_items.size());
+        for (size_t i = 0; i < m_items.size(); ++i)
+            keys.emplace_back(NameKey(m_items[i].item->Name()), i);
+        std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return m_items[a.second].serial > m_items[b.second].serial;
+        });
+        std::vector<Entry> sorted;
+        sorted.reserve(m_items.size());
+        for (const auto& k : keys)
+            sorted.push_back(std::move(m_items[k.second]));
+        m_items = std::move(sorted);
+    } catch (const std::bad_alloc&) {
+        // No memory for the keys: compared in place, more slowly.
+        std::sort(m_items.begin(), m_items.end(), InNameOrder);
+    }
     m_sorted = true;
 }
 
