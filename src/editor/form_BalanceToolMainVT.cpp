@@ -596,7 +596,5 @@ void RAzedezoDivoViriDoviZE::mnuLevelSet(QAction* sender)
     }
     if (m_container)
         m_container->SetDifficultyLevel(MenuLevel());
-    RefreshGridToolTab();
-    RefreshWeaponArmorTab();
-    RefreshWeaponMonsterTab();
+    RefreshComparisonTab();
 }

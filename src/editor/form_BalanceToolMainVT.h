@@ -215,9 +215,8 @@ private:
     // Puts a frame made for the focused object on "Свойства", filling the page.
     void PlaceObjectFrame(TChildFrame* frame);
     void RefreshEditFrame(TModelObject* object);
-    void RefreshGridToolTab();
-    void RefreshWeaponArmorTab();
-    void RefreshWeaponMonsterTab();
+    // Reloads the comparison table of the current page, if it shows one.
+    void RefreshComparisonTab();
     void PageControlChange();
     // The go-to handler of the grids and the weapon tables: false when the tree
     // shows no node for the first section named by Value. The node is focused

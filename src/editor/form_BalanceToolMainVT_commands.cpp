@@ -160,9 +160,7 @@ void RAzedezoDivoViriDoviZE::mnuDeleteItemClick()
         TreeModel->RemoveObjectNodes(item);
         m_container->DeleteItem(item);
     }
-    RefreshGridToolTab();
-    RefreshWeaponArmorTab();
-    RefreshWeaponMonsterTab();
+    RefreshComparisonTab();
     // The new focus's frame at once, not after the tree's change delay.
     tmTreeChange->stop();
     ShowSelectedObject();
@@ -217,9 +215,7 @@ void RAzedezoDivoViriDoviZE::mnuAddFileClick()
         }
     }
     rbListClick();
-    RefreshGridToolTab();
-    RefreshWeaponArmorTab();
-    RefreshWeaponMonsterTab();
+    RefreshComparisonTab();
     UpdateCaption();
     UpdateMenus();
 }
@@ -239,9 +235,7 @@ void RAzedezoDivoViriDoviZE::mnuReloadItemClick()
             m_container->ReloadItem(item);
         }
         RefreshEditFrame(item);
-        RefreshGridToolTab();
-        RefreshWeaponArmorTab();
-        RefreshWeaponMonsterTab();
+        RefreshComparisonTab();
         UpdateCaption();
     } else if (auto* character = dynamic_cast<TCharacter*>(object)) {
         THourGlass hourGlass;

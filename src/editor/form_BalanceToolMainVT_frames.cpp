@@ -248,34 +248,17 @@ TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(QPointer<TFrame>& frame, QWidget
     return frame;
 }
 
-void RAzedezoDivoViriDoviZE::RefreshGridToolTab()
+void RAzedezoDivoViriDoviZE::RefreshComparisonTab()
 {
-    if (PageControl->currentWidget() != tabGridTool)
-        return;
-    TGridToolFrame* frame = ComparisonFrame<TGridToolFrame>(GridToolFrame, tabGridTool);
-    if (!PostAllFrames())
-        return;
-    TUpdateLock lock(this);
-    frame->LoadData(nullptr);
-}
-
-void RAzedezoDivoViriDoviZE::RefreshWeaponArmorTab()
-{
-    if (PageControl->currentWidget() != tabWeaponArmor)
-        return;
-    TWeaponArmorFrame* frame = ComparisonFrame<TWeaponArmorFrame>(WeaponArmorFrame, tabWeaponArmor);
-    if (!PostAllFrames())
-        return;
-    TUpdateLock lock(this);
-    frame->LoadData(nullptr);
-}
-
-void RAzedezoDivoViriDoviZE::RefreshWeaponMonsterTab()
-{
-    if (PageControl->currentWidget() != tabWeaponMonster)
-        return;
-    TWeaponMonsterFrame* frame = ComparisonFrame<TWeaponMonsterFrame>(WeaponMonsterFrame, tabWeaponMonster);
-    if (!PostAllFrames())
+    QWidget* page = PageControl->currentWidget();
+    TChildFrame* frame = nullptr;
+    if (page == tabGridTool)
+        frame = ComparisonFrame(GridToolFrame, page);
+    else if (page == tabWeaponArmor)
+        frame = ComparisonFrame(WeaponArmorFrame, page);
+    else if (page == tabWeaponMonster)
+        frame = ComparisonFrame(WeaponMonsterFrame, page);
+    if (!frame || !PostAllFrames())
         return;
     TUpdateLock lock(this);
     frame->LoadData(nullptr);
@@ -285,9 +268,7 @@ void RAzedezoDivoViriDoviZE::PageControlChange()
 {
     if (!PostAllFrames())
         return;
-    RefreshGridToolTab();
-    RefreshWeaponArmorTab();
-    RefreshWeaponMonsterTab();
+    RefreshComparisonTab();
     if (PageControl->currentWidget() == tabEdit)
         RefreshEditFrame(nullptr);
     else if (PageControl->currentWidget() == tabIcons)

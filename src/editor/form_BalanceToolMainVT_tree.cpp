@@ -183,9 +183,7 @@ void RAzedezoDivoViriDoviZE::mnuUncheckClick(QAction* sender)
                 s->Checked = check;
     }
     SyncTreeChecks();
-    RefreshGridToolTab();
-    RefreshWeaponArmorTab();
-    RefreshWeaponMonsterTab();
+    RefreshComparisonTab();
     UpdateMenus();
 }
 
@@ -200,9 +198,7 @@ void RAzedezoDivoViriDoviZE::mnuUnselectAllClick()
         });
     }
     SyncTreeChecks();
-    RefreshGridToolTab();
-    RefreshWeaponArmorTab();
-    RefreshWeaponMonsterTab();
+    RefreshComparisonTab();
     UpdateMenus();
 }
 

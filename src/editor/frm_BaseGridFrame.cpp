@@ -496,21 +496,31 @@ void TBaseGridFrame::mnuAddClick()
     UpdateMenuStates();
 }
 
-void TBaseGridFrame::mnuUndoClick()
+std::string TBaseGridFrame::CommandRowKey()
 {
     gridData->HideEditor();
     if (cdsData.State() == TDataSetState::dsInsert) {
-        // A row never posted has nothing in the section to roll back.
+        // A row never posted has nothing in the section to change.
         cdsData.Cancel();
         UpdateMenuStates();
-        return;
+        return std::string();
     }
-    const std::string key = RowKey();
-    if (key.empty() || !m_item)
-        return;
+    return m_item ? RowKey() : std::string();
+}
+
+void TBaseGridFrame::EditRowAs(const std::string& key)
+{
     if (cdsData.State() == TDataSetState::dsBrowse)
         cdsData.Edit();
     cdsData.Field(fParamName).SetValue(Text(key));
+}
+
+void TBaseGridFrame::mnuUndoClick()
+{
+    const std::string key = CommandRowKey();
+    if (key.empty())
+        return;
+    EditRowAs(key);
     m_item->RevertValue(key);
     cdsData.Field(fParamValue).SetValue(Text(m_item->GetValue(key)));
     cdsData.Post();
@@ -518,23 +528,15 @@ void TBaseGridFrame::mnuUndoClick()
 
 void TBaseGridFrame::mnuDeleteClick()
 {
-    gridData->HideEditor();
-    if (cdsData.State() == TDataSetState::dsInsert) {
-        cdsData.Cancel();
-        UpdateMenuStates();
-        return;
-    }
-    const std::string key = RowKey();
-    if (key.empty() || !m_item)
+    const std::string key = CommandRowKey();
+    if (key.empty())
         return;
     m_item->DeleteValue(key);
     if (!m_item->HasValue(key)) {
         cdsData.Delete();
     } else {
-        if (cdsData.State() == TDataSetState::dsBrowse)
-            cdsData.Edit();
         m_internalPost = true;
-        cdsData.Field(fParamName).SetValue(Text(key));
+        EditRowAs(key);
         FillRow(m_item, key);
         cdsData.Post();
         m_internalPost = false;

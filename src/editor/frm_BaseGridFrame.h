@@ -121,6 +121,11 @@ private:
     // The key the current row stands for in the section: the name it was
     // posted under, never a name still being typed; "" for a new row.
     std::string RowKey() const;
+    // The key of the current row for a command on its parameter, after the
+    // cell editor closed; "" for none. A row never posted is dropped.
+    std::string CommandRowKey();
+    // Opens the current row for rewriting under its posted key.
+    void EditRowAs(const std::string& key);
     bool BeforePost(TMemTable& ds);
     void AfterPost();
     void AfterInsert();

@@ -16,10 +16,15 @@
 #include <filesystem>
 #include <latch>
 #include <mutex>
+#include <new>
 #include <typeinfo>
 #include <unordered_map>
 
-TVrnkContainer::TVrnkContainer() = default;
+TVrnkContainer::TVrnkContainer()
+{
+    // A load appends what it reads and puts it in order once, at its end.
+    m_readBudget.OnLoadEnd = [this] { SortItems(); };
+}
 
 TVrnkContainer::~TVrnkContainer()
 {
@@ -320,6 +325,7 @@ void TVrnkContainer::SpecializeItems()
         Entry& e = m_items[i];
         TVRNKItemBase* item = e.item.get();
         std::unique_ptr<TVRNKItemBase> fresh = cls.make(this);
+        TakeIn(*fresh);
         Retire(item);
         fresh->TakeOver(*item);
         fresh->m_inContainer = true;
@@ -441,8 +447,14 @@ TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKIt
         slot.older->push_back(slot.last);
     }
     slot.last = raw;
-    m_items.push_back({std::move(item), ++m_serial});
-    m_sorted = false;
+    TakeIn(*raw);
+    Entry entry{std::move(item), ++m_serial};
+    if (m_readBudget.Loading()) {
+        m_items.push_back(std::move(entry));
+        m_sorted = false;
+    } else {
+        m_items.insert(std::upper_bound(m_items.begin(), m_items.end(), entry, InNameOrder), std::move(entry));
+    }
     IndexByFile(raw);
     raw->m_inContainer = true;
     if (!asRead && raw->IsModified())
@@ -458,31 +470,60 @@ TVRNKItemBase* TVrnkContainer::FindItem(std::string_view name) const
     return slot ? slot->last : nullptr;
 }
 
-void TVrnkContainer::SortIfNeeded() const
+void TVrnkContainer::TakeIn(TVRNKItemBase& item) const
+{
+    if (auto* ammo = dynamic_cast<TVRNKItemAmmo*>(&item))
+        ammo->CountArmourPiercing(m_configsLayout);
+}
+
+bool TVrnkContainer::InNameOrder(const Entry& a, const Entry& b) noexcept
+{
+    // The lower-case names compared byte by byte as unsigned, a name before
+    // the longer ones it begins; of one name, the later added first.
+    const std::string& x = a.item->Name();
+    const std::string& y = b.item->Name();
+    const size_t common = std::min(x.size(), y.size());
+    for (size_t i = 0; i < common; ++i) {
+        const auto cx = static_cast<unsigned char>(Cp1251Lower(x[i]));
+        const auto cy = static_cast<unsigned char>(Cp1251Lower(y[i]));
+        if (cx != cy)
+            return cx < cy;
+    }
+    if (x.size() != y.size())
+        return x.size() < y.size();
+    return a.serial > b.serial;
+}
+
+void TVrnkContainer::SortItems() noexcept
 {
     if (m_sorted)
         return;
-    // Keys computed once: a big folder holds tens of thousands of sections.
-    std::vector<std::pair<std::string, size_t>> keys;
-    keys.reserve(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i)
-        keys.emplace_back(NameKey(m_items[i].item->Name()), i);
-    std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return m_items[a.second].serial > m_items[b.second].serial;
-    });
-    std::vector<Entry> sorted;
-    sorted.reserve(m_items.size());
-    for (const auto& k : keys)
-        sorted.push_back(std::move(m_items[k.second]));
-    m_items = std::move(sorted);
+    try {
+        // Keys computed once: a big folder holds tens of thousands of sections.
+        // Every allocation comes before the first entry moves.
+        std::vector<std::pair<std::string, size_t>> keys;
+        keys.reserve(m_items.size());
+        for (size_t i = 0; i < m_items.size(); ++i)
+            keys.emplace_back(NameKey(m_items[i].item->Name()), i);
+        std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return m_items[a.second].serial > m_items[b.second].serial;
+        });
+        std::vector<Entry> sorted;
+        sorted.reserve(m_items.size());
+        for (const auto& k : keys)
+            sorted.push_back(std::move(m_items[k.second]));
+        m_items = std::move(sorted);
+    } catch (const std::bad_alloc&) {
+        // No memory for the keys: compared in place, more slowly.
+        std::sort(m_items.begin(), m_items.end(), InNameOrder);
+    }
     m_sorted = true;
 }
 
 TVRNKItemBase* TVrnkContainer::GetItem(int index) const
 {
-    SortIfNeeded();
     return m_items.at(static_cast<size_t>(index)).item.get();
 }
 

@@ -87,7 +87,7 @@ public:
     std::uint8_t DifficultyLevel() const { return m_difficultyLevel; }
     void SetDifficultyLevel(std::uint8_t level) { m_difficultyLevel = level; }
     // The folder keeps its configuration under "configs\" rather than
-    // "config\". Item classes read it when they are made.
+    // "config\". A section takes it when it comes into the container.
     bool ConfigsLayout() const { return m_configsLayout; }
     void SetConfigsLayout(bool configs) { m_configsLayout = configs; }
 
@@ -105,10 +105,10 @@ public:
     TVRNKItemBase* FindItem(std::string_view name) const;
     int ItemCount() const { return static_cast<int>(m_items.size()); }
     // In name order; of several with one name, the one added last first.
-    // The order is brought up to date by the first GetItem after sections
-    // were added, so an index taken before an AddItem (or AddNewSection)
-    // names another section after it: a loop over the indexes adds nothing,
-    // or collects what it adds and adds it after the loop.
+    // An index taken before an AddItem (or AddNewSection or a load) may name
+    // another section after it: a loop over the indexes adds nothing, or
+    // collects what it adds and adds it after the loop. While a load runs
+    // (its OnLoadFile), the sections it read so far follow the others unsorted.
     TVRNKItemBase* GetItem(int index) const;
     // Removes and frees a section (nothing for one that is not in the container).
     void RemoveItem(TVRNKItemBase* item);
@@ -198,7 +198,14 @@ private:
     // A read section whose own lines give it a kind with an item class, made
     // in that class; any other as it is (its kind may come from a parent).
     static std::unique_ptr<TVRNKItemBase> InOwnItemClass(std::unique_ptr<TVRNKItemBase> section);
-    void SortIfNeeded() const;
+    // Name order, as GetItem gives it; raises nothing, so that it can end a
+    // load that an exception leaves.
+    static bool InNameOrder(const Entry& a, const Entry& b) noexcept;
+    // Puts the sections a load added into name order, once the load ended.
+    void SortItems() noexcept;
+    // What a section learns from its container as it comes in, on the
+    // loading thread: no item class reads the container while it is made.
+    void TakeIn(TVRNKItemBase& item) const;
     // Calls `visit` with every index of the section list, on as many threads
     // as a load uses; `visit` may only read other sections.
     template <class Visit>
@@ -218,8 +225,9 @@ private:
     // current later.
     static std::string AbsolutePath(const std::string& path);
 
-    mutable std::vector<Entry> m_items;
-    mutable bool m_sorted = true;
+    // In name order (InNameOrder) but while a load adds to it.
+    std::vector<Entry> m_items;
+    bool m_sorted = true;
     unsigned long long m_serial = 0;
     // Section names ignoring case: an open-addressing table (its size a power
     // of two, at most half full) of the section a lookup finds for each name,

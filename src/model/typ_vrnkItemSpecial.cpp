@@ -24,6 +24,7 @@ std::unique_ptr<TVRNKItemBase> CloneAs(const T& source)
 {
     auto copy = std::make_unique<T>(source.Owner);
     copy->Assign(source);
+    copy->DerivedCount = source.DerivedCount;  // as its source's folder counts
     copy->MarkAsNew();
     return copy;
 }
@@ -208,8 +209,13 @@ const char* const AmmoCaptions[] = {
 
 TVRNKItemAmmo::TVRNKItemAmmo(TVrnkContainer* owner) : TVRNKItemBase(owner)
 {
+    DerivedCount = 2;
+}
+
+void TVRNKItemAmmo::CountArmourPiercing(bool configsLayout)
+{
     // Armour piercing counts only where the game reads it.
-    DerivedCount = owner && owner->ConfigsLayout() ? 3 : 2;
+    DerivedCount = configsLayout ? 3 : 2;
 }
 
 double TVRNKItemAmmo::GetDerivedValue(int index) const

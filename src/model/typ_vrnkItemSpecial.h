@@ -20,10 +20,13 @@ public:
 };
 
 // Ammunition: 0 damage, 1 grouping, 2 armour piercing. Value 2 is always there
-// but counts only in the "configs\" layout, as decided when the item is made.
+// but counts only in the "configs\" layout: its container says so when the
+// item comes in (a load makes items on several threads; none reads the
+// container then), a clone counts as its source.
 class TVRNKItemAmmo : public TVRNKItemBase {
 public:
     explicit TVRNKItemAmmo(TVrnkContainer* owner);
+    void CountArmourPiercing(bool configsLayout);
     double GetDerivedValue(int index) const override;
     std::string GetDerivedCaption(int index) const override;
     std::unique_ptr<TVRNKItemBase> Clone() const override;

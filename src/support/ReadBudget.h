@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,7 +36,11 @@ public:
             if (m_budget.m_depth++ == 0)
                 m_budget.Reset();
         }
-        ~TScope() { --m_budget.m_depth; }
+        ~TScope()
+        {
+            if (--m_budget.m_depth == 0 && m_budget.OnLoadEnd)
+                m_budget.OnLoadEnd();
+        }
         TScope(const TScope&) = delete;
         TScope& operator=(const TScope&) = delete;
 
@@ -56,6 +61,12 @@ public:
     static std::optional<TFileFacts> RegularFile(const std::string& path);
     // Charges one opening of a regular file that RegularFile looked at.
     void Charge(const std::string& path, TFileFacts facts);
+
+    // A load is running: some scope is open.
+    bool Loading() const { return m_depth > 0; }
+    // Called when the outermost scope ends, however the load ends; it must not
+    // raise, since it may run while an exception leaves the load.
+    std::function<void()> OnLoadEnd;
 
     uint64_t Charged() const { return m_charged; }
     uint64_t Distinct() const { return m_distinct; }

@@ -1,6 +1,8 @@
 // A temporary folder for a test, with a way to write small files into it.
 #pragma once
 
+#include "common/ReadAll.h"
+
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -37,11 +39,7 @@ public:
         return WriteBytes(relPath, crlf);
     }
 
-    static std::string ReadBytes(const std::string& fullPath)
-    {
-        std::ifstream in(fullPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string ReadBytes(const std::string& fullPath) { return ReadAll(fullPath); }
 
 private:
     QTemporaryDir m_dir;

@@ -14,6 +14,7 @@
 #include "editor/frm_Dialogs.h"
 #include "editor/frm_GridTool.h"
 #include "editor/frm_GridToolFileDialog.h"
+#include "editor/mainWindowOnSample.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "editor/userInput.h"
@@ -66,19 +67,13 @@ void ForgetSettings()
     std::remove(TParamSetStorage::GetFileName().c_str());
 }
 
-class MainWindowCommands : public ::testing::Test {
+class MainWindowCommands : public MainWindowOnSample {
 protected:
     void SetUp() override
     {
         SetRussianMessageTexts();
         ForgetSettings();
-        std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
-                              std::filesystem::copy_options::recursive);
-        game = QString::fromStdString(folder.Path() + "gamedata/");
-        w = std::make_unique<RAzedezoDivoViriDoviZE>(QStringList{game});
-        w->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(answers.Requests.empty());
+        OpenSample();
     }
     void TearDown() override
     {
@@ -87,11 +82,6 @@ protected:
     }
 
     TVRNKItemBase* Item(const char* section) { return w->Container()->FindItem(section); }
-    TTreeNode* Node(const char* section)
-    {
-        TVRNKItemBase* item = Item(section);
-        return item ? w->FindObjectNode(item) : nullptr;
-    }
     // Focuses a node and lets its frame come, as a click would.
     void Focus(TTreeNode* node)
     {
@@ -146,13 +136,8 @@ protected:
     }
     QString LastMessage() const { return answers.Requests.empty() ? QString() : answers.Requests.back().Msg; }
 
-    TempFolder folder;
-    QString game;
-    TScriptedAnswerer answers;
-    DialogAnswererOverride useAnswers{answers};
     RecordingLauncher launcher;
     LauncherOverride useLauncher{launcher};
-    std::unique_ptr<RAzedezoDivoViriDoviZE> w;
 };
 
 // The window says what its container reads beside the model: the stored

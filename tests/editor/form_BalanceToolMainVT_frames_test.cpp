@@ -14,6 +14,7 @@
 #include "editor/frm_IconEditor.h"
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_WeaponMonster.h"
+#include "editor/mainWindowOnSample.h"
 #include "editor/frm_vrnkArtefact.h"
 #include "editor/frm_vrnkOutfit.h"
 #include "editor/frm_vrnkVarnock.h"
@@ -73,7 +74,7 @@ private:
     QWidget* m_widget;
 };
 
-class MainWindowFrames : public ::testing::Test {
+class MainWindowFrames : public MainWindowOnSample {
 protected:
     void SetUp() override
     {
@@ -82,19 +83,7 @@ protected:
         ini->Refresh();
         ini->EraseSection("RAzedezoDivoViriDoviZE");
         ini->UpdateFile();
-        std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
-                              std::filesystem::copy_options::recursive);
-        game = QString::fromStdString(folder.Path() + "gamedata/");
-        w = std::make_unique<RAzedezoDivoViriDoviZE>(QStringList{game});
-        w->show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(answers.Requests.empty());
-    }
-
-    TTreeNode* Node(const char* section)
-    {
-        TVRNKItemBase* item = w->Container()->FindItem(section);
-        return item ? w->FindObjectNode(item) : nullptr;
+        OpenSample();
     }
     TTreeNode* Group(std::uint8_t kind)
     {
@@ -170,12 +159,6 @@ protected:
         ASSERT_NE(CellEditor(), nullptr);
     }
     void ShowPage(QWidget* page) { w->PageControl->setCurrentWidget(page); }
-
-    TempFolder folder;
-    QString game;
-    TScriptedAnswerer answers;
-    DialogAnswererOverride useAnswers{answers};
-    std::unique_ptr<RAzedezoDivoViriDoviZE> w;
 };
 
 template <class T>

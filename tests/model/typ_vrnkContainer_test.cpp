@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -455,6 +457,58 @@ TEST(Container, NameLookupFollowsAddsAndRemovalsThroughGrowth)
         EXPECT_EQ(c.FindItem(name), expected(name)) << name;
     }
     EXPECT_EQ(c.ItemCount(), static_cast<int>(std::count_if(added.begin(), added.end(), [](auto* s) { return s; })));
+}
+
+// The section list is in name order (ignoring case; of one name, the one
+// added last first) after every change, and reading it changes nothing:
+// threads that only read may share a container.
+TEST(Container, SectionsAreInNameOrderAfterEveryChange)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[b]\n[A]\n[c]\n");
+    dir.WriteLines("b.ltx", "[a]\n[bb]\n[B]\n");
+    dir.WriteLines("misc/trade_x.ltx", "[trader]\nlist = a\n");
+    TVrnkContainer c;
+    using Names = std::vector<std::string>;
+    auto names = [&c] {
+        Names order;
+        for (int i = 0; i < c.ItemCount(); ++i)
+            order.push_back(c.GetItem(i)->Name());
+        return order;
+    };
+    auto add = [&c](const std::string& name) {
+        auto s = std::make_unique<TVRNKItemBase>(&c);
+        s->SetName(name);
+        c.AddItem(std::move(s));
+    };
+    const std::vector<std::tuple<const char*, std::function<void()>, Names>> steps{
+        {"a file loaded", [&] { c.LoadFile(dir.Path() + "a.ltx"); }, {"A", "b", "c"}},
+        {"a second file", [&] { c.LoadFile(dir.Path() + "b.ltx"); }, {"a", "A", "B", "b", "bb", "c"}},
+        {"a trader file", [&] { c.LoadTradeFolder(dir.Path() + "misc"); }, {"a", "A", "B", "b", "bb", "c", "trader"}},
+        {"a section added", [&] { add("Ba"); }, {"a", "A", "B", "b", "Ba", "bb", "c", "trader"}},
+        {"a new section", [&] { c.AddNewSection(*c.FindItem("c"), "ab", "", false); },
+         {"a", "A", "ab", "B", "b", "Ba", "bb", "c", "trader"}},
+        {"a section removed", [&] { c.RemoveItem(c.FindItem("b")); }, {"a", "A", "ab", "b", "Ba", "bb", "c", "trader"}},
+    };
+    for (const auto& [what, change, order] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        EXPECT_EQ(names(), order);
+    }
+
+    // Sections added in reverse order, then read by several threads at once.
+    for (int i = 999; i >= 0; --i)
+        add("z" + std::to_string(1000 + i));
+    const Names expected = names();
+    ASSERT_TRUE(std::is_sorted(expected.begin() + 9, expected.end()));
+    std::vector<Names> seen(4);
+    std::vector<std::thread> readers;
+    for (Names& s : seen)
+        readers.emplace_back([&s, &names] { s = names(); });
+    for (auto& t : readers)
+        t.join();
+    for (const Names& s : seen)
+        EXPECT_EQ(s, expected);
 }
 
 }  // namespace

@@ -432,12 +432,16 @@ TEST(ItemSpecial, DerivedCount)
     TVrnkContainer container;
     for (const Case& c : cases) {
         container.SetConfigsLayout(c.configsLayout);
-        auto item = Make(c.kind, &container);
-        container.SetConfigsLayout(!c.configsLayout);  // only the moment of making counts
+        auto made = Make(c.kind, &container);
+        made->SetName("item_" + std::to_string(container.ItemCount()));
+        TVRNKItemBase* item = container.AddItem(std::move(made));
+        container.SetConfigsLayout(!c.configsLayout);  // only the moment of coming in counts
         EXPECT_EQ(item->DerivedCount, c.count) << static_cast<int>(c.kind) << " layout " << c.configsLayout;
     }
-    // Ammunition of no folder counts as in a "config" folder.
+    // Ammunition of no folder, or not yet in one, counts as in a "config" folder.
     EXPECT_EQ(Make(K::Ammo, nullptr)->DerivedCount, 2);
+    container.SetConfigsLayout(true);
+    EXPECT_EQ(Make(K::Ammo, &container)->DerivedCount, 2);
 }
 
 TEST(ItemSpecial, Captions)

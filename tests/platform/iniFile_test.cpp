@@ -1,22 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "common/ReadAll.h"
 #include "platform/iniFile.h"
 
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void WriteAll(const std::string& path, const std::string& text)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ReadAll.h"
 #include "platform/iniFile.h"
 #include "support/typ_AttribStorage.h"
 
@@ -8,17 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class AttribStorageTest : public ::testing::Test {
 protected:

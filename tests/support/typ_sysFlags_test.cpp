@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ReadAll.h"
 #include "platform/besideProgram.h"
 #include "support/Errlog.h"
 #include "support/typ_sysFlags.h"
@@ -7,19 +8,6 @@
 #include <QTemporaryDir>
 
 #include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
 
 TEST(SystemFlags, SettingsFileIsReadOnceAndOnlyRead)
 {
