@@ -11,14 +11,12 @@
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_Dialogs.h"
 #include "editor/frm_DialogsAll.h"
+#include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
-#include "model/typ_ParamSetStorage.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
-#include "platform/iniFile.h"
-#include "support/AppPath.h"
 #include "support/ui/BKGroupBox.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +39,6 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -66,6 +63,12 @@ int Widest(const QFontMetrics& metrics, const QStringList& pieces)
     for (const QString& piece : pieces)
         widest = std::max(widest, metrics.horizontalAdvance(piece));
     return widest;
+}
+
+// The problem of a text that needs more pixels than it has, or an empty string.
+QString Cut(const QString& text, int needed, int room)
+{
+    return needed > room ? QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room) : QString();
 }
 
 QString Name(const QWidget* w)
@@ -102,10 +105,7 @@ QString LabelProblem(const QLabel* label)
                 .arg(label->height());
         return {};
     }
-    const int needed = Widest(metrics, text.split(QLatin1Char('\n')));
-    if (needed > room)
-        return QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room);
-    return {};
+    return Cut(text, Widest(metrics, text.split(QLatin1Char('\n'))), room);
 }
 
 QString ButtonProblem(const QAbstractButton* button, bool radio)
@@ -118,10 +118,7 @@ QString ButtonProblem(const QAbstractButton* button, bool radio)
                                              nullptr, button) +
                           style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
                                              nullptr, button);
-    const int needed = indicator + button->fontMetrics().horizontalAdvance(text);
-    if (needed > button->width())
-        return QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(button->width());
-    return {};
+    return Cut(text, indicator + button->fontMetrics().horizontalAdvance(text), button->width());
 }
 
 QString PushButtonProblem(const QPushButton* button)
@@ -136,10 +133,7 @@ QString PushButtonProblem(const QPushButton* button)
     option.iconSize = button->iconSize();
     const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() -
                      (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
-    const int needed = button->fontMetrics().horizontalAdvance(text);
-    if (needed > room)
-        return QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room);
-    return {};
+    return Cut(text, button->fontMetrics().horizontalAdvance(text), room);
 }
 
 QString LineEditProblem(const QLineEdit* edit)
@@ -153,10 +147,7 @@ QString LineEditProblem(const QLineEdit* edit)
     // The line edit keeps two pixels of its own at either side of the text.
     const int room =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins()).width() - 4;
-    const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
-    if (needed > room)
-        return QStringLiteral("\"%1\" needs %2 px, has %3").arg(edit->text()).arg(needed).arg(room);
-    return {};
+    return Cut(edit->text(), edit->fontMetrics().horizontalAdvance(edit->text()), room);
 }
 
 QString ComboBoxProblem(const QComboBox* combo)
@@ -170,10 +161,7 @@ QString ComboBoxProblem(const QComboBox* combo)
     option.currentText = combo->currentText();
     const int room =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-    const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
-    if (needed > room)
-        return QStringLiteral("\"%1\" needs %2 px, has %3").arg(combo->currentText()).arg(needed).arg(room);
-    return {};
+    return Cut(combo->currentText(), combo->fontMetrics().horizontalAdvance(combo->currentText()), room);
 }
 
 QString GroupBoxProblem(const QGroupBox* box)
@@ -286,17 +274,6 @@ std::string SizeName(const ::testing::TestParamInfo<TWindowSize>& info)
     return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
 }
 
-void ForgetSettings()
-{
-    auto ini = TMemIniFile::Shared(AppName().IniFileName());
-    ini->Refresh();
-    for (const std::string& section : ini->ReadSections())
-        if (section.rfind("RAzedezoDivoViriDoviZE", 0) == 0)
-            ini->EraseSection(section);
-    ini->UpdateFile();
-    std::remove(TParamSetStorage::GetFileName().c_str());
-}
-
 class PageLayout : public ::testing::TestWithParam<TWindowSize> {
 protected:
     void SetUp() override
@@ -322,12 +299,7 @@ protected:
     // Focuses a node and lets its frame come, as a click would.
     void Focus(TTreeNode* node)
     {
-        ASSERT_NE(node, nullptr);
-        w->FocusNode(node);
-        if (w->tmTreeChange->isActive()) {
-            w->tmTreeChange->stop();
-            QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
-        }
+        FocusNow(*w, node);
         Settle();
     }
     TTreeNode* Section(const char* name) const
