@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,6 +37,21 @@ namespace {
 QString FromTableText(const std::string& bytes)
 {
     return Text(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// A field as wide as its text, up to forty characters: a longer text scrolls
+// in its field rather than push the page past the window's edge.
+void KeepTextWhole(QLineEdit* field)
+{
+    const QFontMetrics metrics = field->fontMetrics();
+    const int text = std::min(metrics.horizontalAdvance(field->text()), metrics.averageCharWidth() * 40);
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QMargins margins = field->textMargins();
+    // The field keeps two pixels of its own at either side of the text.
+    const QSize content(text + 4 + margins.left() + margins.right(), field->minimumSizeHint().height());
+    field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, field).width());
 }
 
 }  // namespace
@@ -77,7 +93,10 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
     memDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memDesc->setFont(QFont(QStringLiteral("Arial")));
     memDesc->setMaximumHeight(memDesc->fontMetrics().height() * 5);
-    imgItem = new QLabel(this);
+    // Room for whole words: on a narrow page the icon beside gives way instead.
+    memDesc->setMinimumWidth(memDesc->fontMetrics().averageCharWidth() * 16 +
+                             memDesc->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memDesc));
+    imgItem = new TFitPicture(this);
     imgItem->setObjectName(QStringLiteral("imgItem"));
     imgItem->setVisible(false);
     imgItem->installEventFilter(this);
@@ -260,12 +279,11 @@ void TBaseEditFrame::FillHeader()
     if (!icon && m_imageProvider && m_item->HasValue("icon"))
         icon = m_imageProvider->GetBitmap(m_item->GetValue("icon"));
     if (icon && !icon->Empty()) {
-        imgItem->setPixmap(QPixmap::fromImage(icon->ToQImage()));
-        imgItem->setFixedSize(icon->Width(), icon->Height());
+        imgItem->SetPicture(QPixmap::fromImage(icon->ToQImage()));
         imgItem->setVisible(true);
     } else {
         // A reload that finds no picture leaves no stale one.
-        imgItem->clear();
+        imgItem->SetPicture(QPixmap());
         imgItem->setVisible(false);
     }
 
@@ -298,6 +316,9 @@ void TBaseEditFrame::FillHeader()
     } else {
         edtParent->clear();
     }
+
+    for (QLineEdit* field : {edtName, edtParent})
+        KeepTextWhole(field);
 
     const std::string descId = m_item->GetValue("description");
     memDesc->setPlainText(m_dictionary ? FromTableText(m_dictionary->GetText(descId)) : Text(descId));

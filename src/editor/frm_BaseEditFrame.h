@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/ui/ChldFrame.h"
+#include "support/ui/FitPicture.h"
 #include "support/ui/FormStorage.h"
 
 #include <QString>
@@ -65,7 +66,7 @@ public:
     QLabel* Label2;
     QToolButton* btnUndoDesc;
     QPlainTextEdit* memDesc;
-    QLabel* imgItem;
+    TFitPicture* imgItem;  // shrinks before the fields beside it do
     QTabWidget* PageControl;
     QWidget* tab_P;
     QMenu* popPage;

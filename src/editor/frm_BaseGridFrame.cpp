@@ -6,6 +6,7 @@
 #include "model/typ_vrnkItemBase.h"
 #include "platform/cp1251.h"
 #include "support/DataSetCursorGuard.h"
+#include "support/ui/WrapLayout.h"
 #include "support/ui/bandedRows.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/bkdbGridConfig.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTimer>
@@ -87,11 +87,11 @@ TBaseGridFrame::TBaseGridFrame(QWidget* parent) : TChildFrame(parent), FormStora
     cbxShowTitle = new QCheckBox(U("Показать описания параметров"), this);
     cbxShowTitle->setObjectName(QStringLiteral("cbxShowTitle"));
 
-    auto* boxes = new QHBoxLayout;
+    // On a narrow page the boxes go to a second line rather than lose their captions.
+    auto* boxes = new TWrapLayout;
     boxes->addWidget(cbxImportant);
     boxes->addWidget(cbxParentHide);
     boxes->addWidget(cbxShowTitle);
-    boxes->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(gridData, 1);

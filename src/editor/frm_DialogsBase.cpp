@@ -7,6 +7,7 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/BKGroupBox.h"
+#include "support/ui/WrapLayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,13 +118,13 @@ TDialogTesterFrame::TDialogTesterFrame(bool WithSetButton, QWidget* parent) : TC
     btnReload = MakeButton(Panel3, "btnReload", "Перезагрузить", "Перезагрузить диалог из файла");
     btnClear = MakeButton(Panel3, "btnClear", "Сбросить", "Сбросить все параметры диалога");
 
-    auto* buttons = new QHBoxLayout;
+    // On a narrow page the buttons take a second line rather than lose their captions.
+    auto* buttons = new TWrapLayout;
     buttons->addWidget(btnStart);
     buttons->addWidget(btnStop);
     if (btnSet)
         buttons->addWidget(btnSet);
     buttons->addWidget(btnClean);
-    buttons->addStretch(1);
     buttons->addWidget(btnReload);
     buttons->addWidget(btnClear);
     auto* right = new QVBoxLayout(Panel3);

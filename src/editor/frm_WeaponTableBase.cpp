@@ -113,8 +113,6 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     for (int i = 0; i < maskCount; ++i)
         cbxBodyPart->addItem(U(masks[i].Caption));
     cbxBodyPart->setCurrentIndex(0);
-    // The widest body part when there is room; on a narrow page the list gives way first.
-    cbxBodyPart->setMinimumWidth(cbxBodyPart->fontMetrics().averageCharWidth() * 10);
     Label1->setBuddy(cbxBodyPart);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -146,9 +144,14 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     Label4 = new QLabel(QStringLiteral("* hit_power * k_hit"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
 
+    // The caption above the list, so that the list keeps its widest body part
+    // whole down to the window's smallest size.
+    auto* part = new QVBoxLayout;
+    part->setSpacing(0);
+    part->addWidget(Label1);
+    part->addWidget(cbxBodyPart);
     auto* top = new QHBoxLayout;
-    top->addWidget(Label1);
-    top->addWidget(cbxBodyPart);
+    top->addLayout(part);
     top->addWidget(Panel1);
     top->addStretch();
     // Two rows, so that the page keeps every caption whole down to the

@@ -15,6 +15,7 @@
 #include "editor/frm_GridTool.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "editor/mainWindowOnSample.h"
+#include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "editor/userInput.h"
@@ -53,20 +54,6 @@ QString Q(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The window's and its frames' stored states, and the editor's path, go:
-// each test starts as on a fresh installation and leaves nothing behind.
-void ForgetSettings()
-{
-    auto ini = TMemIniFile::Shared(AppName().IniFileName());
-    ini->Refresh();
-    for (const std::string& section : ini->ReadSections())
-        if (section.rfind("RAzedezoDivoViriDoviZE", 0) == 0)
-            ini->EraseSection(section);
-    ini->EraseSection(RAzedezoDivoViriDoviZE::ExternalEditorSection);
-    ini->UpdateFile();
-    std::remove(TParamSetStorage::GetFileName().c_str());
-}
-
 class MainWindowCommands : public MainWindowOnSample {
 protected:
     void SetUp() override
@@ -83,15 +70,7 @@ protected:
 
     TVRNKItemBase* Item(const char* section) { return w->Container()->FindItem(section); }
     // Focuses a node and lets its frame come, as a click would.
-    void Focus(TTreeNode* node)
-    {
-        ASSERT_NE(node, nullptr);
-        w->FocusNode(node);
-        if (w->tmTreeChange->isActive()) {
-            w->tmTreeChange->stop();
-            QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
-        }
-    }
+    void Focus(TTreeNode* node) { FocusNow(*w, node); }
     std::string FocusedName()
     {
         TVRNKItemBase* item = w->GetFocusedItem();

@@ -61,6 +61,14 @@ const char* const Sections =
     "inv_grid_width = 1\n"
     "inv_grid_height = 1\n"
     "\n"
+    "[a_rifle_whose_section_name_is_long]\n"
+    "class = II_RATHER_LONG_CLASS\n"
+    "inv_name = st_thing\n"
+    "inv_grid_x = 0\n"
+    "inv_grid_y = 0\n"
+    "inv_grid_width = 5\n"
+    "inv_grid_height = 2\n"
+    "\n"
     "[bare]\n"
     "class = II_FOOD\n"
     "cost = 5\n"
@@ -230,18 +238,27 @@ struct EditFrame : ::testing::Test {
 
 TEST_F(EditFrame, TheIconNeverCoversTheSectionAndClassFields)
 {
-    TBaseEditFrame& f = Open("thing");
-    ASSERT_TRUE(f.imgItem->isVisible());
-    // The page's width at the default window size and at the smallest one.
-    for (const int width : {777, 553}) {
-        SCOPED_TRACE(width);
-        host.resize(width, 600);
-        f.resize(width, 600);
-        QApplication::processEvents();
-        const int iconLeft = f.imgItem->mapTo(&f, QPoint(0, 0)).x();
-        for (QLabel* field : {f.pnlSection, f.pnlClass}) {
-            EXPECT_GE(field->width(), field->sizeHint().width()) << field->objectName().toStdString();
-            EXPECT_LE(field->mapTo(&f, QPoint(field->width(), 0)).x(), iconLeft) << field->objectName().toStdString();
+    // A one-cell icon, and a wide one beside a long section name and class.
+    for (const char* section : {"thing", "a_rifle_whose_section_name_is_long"}) {
+        SCOPED_TRACE(section);
+        TBaseEditFrame& f = Open(section);
+        ASSERT_TRUE(f.imgItem->isVisible());
+        // The page's width at the default window size and at the smallest one.
+        for (const int width : {777, 553}) {
+            SCOPED_TRACE(width);
+            host.resize(width, 600);
+            f.resize(width, 600);
+            QApplication::processEvents();
+            // Nothing pushes the page past the window's edge: the icon gives way, whole.
+            EXPECT_LE(f.minimumSizeHint().width(), width);
+            const QRect icon(f.imgItem->mapTo(&f, QPoint(0, 0)), f.imgItem->size());
+            EXPECT_LE(icon.right(), width - 1);
+            EXPECT_LE(f.imgItem->pixmap().width(), icon.width());
+            for (QLabel* field : {f.pnlSection, f.pnlClass}) {
+                EXPECT_GE(field->width(), field->sizeHint().width()) << field->objectName().toStdString();
+                EXPECT_LE(field->mapTo(&f, QPoint(field->width(), 0)).x(), icon.left())
+                    << field->objectName().toStdString();
+            }
         }
     }
 }

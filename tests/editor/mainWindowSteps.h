@@ -1,0 +1,41 @@
+// Steps shared by the tests that drive the whole main window: a fresh start
+// with nothing remembered, and a node focused as a click on it would.
+#pragma once
+
+#include "editor/form_BalanceToolMainVT.h"
+#include "model/typ_ParamSetStorage.h"
+#include "platform/iniFile.h"
+#include "support/AppPath.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+// The window's and its frames' stored states, and the editor's path, go:
+// each test starts as on a fresh installation and leaves nothing behind.
+inline void ForgetSettings()
+{
+    auto ini = TMemIniFile::Shared(AppName().IniFileName());
+    ini->Refresh();
+    for (const std::string& section : ini->ReadSections())
+        if (section.rfind("RAzedezoDivoViriDoviZE", 0) == 0)
+            ini->EraseSection(section);
+    ini->EraseSection(RAzedezoDivoViriDoviZE::ExternalEditorSection);
+    ini->UpdateFile();
+    std::remove(TParamSetStorage::GetFileName().c_str());
+}
+
+// Focuses a node and lets its frame come at once, as a click would after
+// the tree's short pause.
+inline void FocusNow(RAzedezoDivoViriDoviZE& w, TTreeNode* node)
+{
+    ASSERT_NE(node, nullptr);
+    w.FocusNode(node);
+    if (w.tmTreeChange->isActive()) {
+        w.tmTreeChange->stop();
+        QMetaObject::invokeMethod(w.tmTreeChange, "timeout");
+    }
+}
