@@ -7,6 +7,7 @@
 #include "editor/sortText.h"
 #include "editor/frm_GridToolFileDialog.h"
 #include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"
