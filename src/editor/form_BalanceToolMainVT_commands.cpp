@@ -9,7 +9,7 @@
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "model/class_dialogs.h"
-#include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemBase.h"

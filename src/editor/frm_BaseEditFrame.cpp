@@ -5,6 +5,7 @@
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/sectionText.h"
 #include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_UIImageProvider.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"

@@ -8,6 +8,7 @@
 #include "editor/frm_GridToolFileDialog.h"
 #include "model/const_vrnkEditor.h"
 #include "model/proc_balance.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"

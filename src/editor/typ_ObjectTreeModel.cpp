@@ -3,6 +3,7 @@
 #include "editor/sectionText.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"

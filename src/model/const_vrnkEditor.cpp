@@ -2,173 +2,12 @@
 
 #include "model/typ_vrnkDictionary.h"
 
-#include "support/FileNames.h"
 #include "support/tokenizer.h"
 
-#include "platform/cp1251.h"
+#include "platform/asciiText.h"
 #include "platform/numText.h"
 
-#include <algorithm>
 #include <array>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-std::string TrimQuotes(std::string_view s)
-{
-    std::string_view t = TrimBlanks(s);
-    if (!t.empty() && t.front() == '"')
-        t.remove_prefix(1);
-    if (t.empty())
-        return std::string();
-    if (t.back() == '"')
-        t.remove_suffix(1);
-    return std::string(TrimBlanks(t));
-}
-
-void SplitComment(std::string_view line, std::string& comment, std::string& code)
-{
-    size_t marker = line.find(';');
-    size_t markerLen = 1;
-    if (marker == std::string_view::npos) {
-        marker = line.find("///");
-        markerLen = 3;
-    }
-    if (marker == std::string_view::npos) {
-        comment.clear();
-        code.assign(line);
-        return;
-    }
-    comment.assign(TrimBlanks(line.substr(marker + markerLen)));
-    code.assign(TrimBlanks(line.substr(0, marker)));
-}
-
-TLtxLine LtxLineKind(std::string_view trimmed)
-{
-    if (trimmed.empty() || trimmed[0] == '-' || trimmed[0] == ';')
-        return TLtxLine::Skipped;
-    if (trimmed.compare(0, 8, "#include") == 0)
-        return TLtxLine::Include;
-    return trimmed[0] == '[' ? TLtxLine::Header : TLtxLine::Key;
-}
-
-std::optional<TLtxHeader> LtxHeader(std::string_view trimmed)
-{
-    const size_t close = trimmed.find(']');
-    if (trimmed.empty() || trimmed[0] != '[' || close == std::string_view::npos)
-        return std::nullopt;
-    // The character right after "]" is a separator, whatever it is.
-    return TLtxHeader{TrimBlanks(trimmed.substr(1, close - 1)),
-                      close + 2 <= trimmed.size() ? trimmed.substr(close + 2) : std::string_view()};
-}
-
-bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value)
-{
-    // One pass: the first "=" and the comment marker (the first ";", else the
-    // first "///") are found together; the scan ends at the first ";".
-    const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    const char* eq = nullptr;
-    const char* slashes = nullptr;
-    const char* marker = nullptr;
-    // True when the scan is done.
-    auto at = [&](const char* p) {
-        switch (*p) {
-        case ';': marker = p; return true;
-        case '=': if (!eq) eq = p; return false;
-        case '/':
-            if (!slashes && end - p >= 3 && p[1] == '/' && p[2] == '/')
-                slashes = p;
-            return false;
-        default: return false;
-        }
-    };
-    const char* p = begin;
-#if defined(__SSE2__)
-    const __m128i semicolon = _mm_set1_epi8(';'), equals = _mm_set1_epi8('='), slash = _mm_set1_epi8('/');
-    for (; end - p >= 16 && !marker; p += 16) {
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(b, semicolon), _mm_cmpeq_epi8(b, equals)), _mm_cmpeq_epi8(b, slash))));
-        for (; mask; mask &= mask - 1)
-            if (at(p + __builtin_ctz(mask)))
-                break;
-    }
-#endif
-    for (; p < end && !marker; ++p)
-        at(p);
-    size_t markerLen = 1;
-    if (!marker && slashes) {
-        marker = slashes;
-        markerLen = 3;
-    }
-    const char* codeEnd = end;
-    if (marker) {
-        comment.assign(TrimBlanks(std::string_view(marker + markerLen, static_cast<size_t>(end - marker - markerLen))));
-        codeEnd = marker;
-        if (eq && eq > marker)
-            eq = nullptr;
-    } else {
-        comment.clear();
-    }
-    if (!eq) {
-        key.assign(TrimBlanks(std::string_view(begin, static_cast<size_t>(codeEnd - begin))));
-        value.clear();
-        return false;
-    }
-    key.assign(TrimBlanks(std::string_view(begin, static_cast<size_t>(eq - begin))));
-    value.assign(TrimBlanks(std::string_view(eq + 1, static_cast<size_t>(codeEnd - eq - 1))));
-    return true;
-}
-
-void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after)
-{
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos || eq == 0) {
-        before = " ";
-        after = " ";
-        return;
-    }
-    auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    size_t b = eq;
-    while (b > 0 && isSpace(line[b - 1]))
-        --b;
-    before.assign(line.substr(b, eq - b));
-    size_t a = eq + 1;
-    while (a < line.size() && isSpace(line[a]))
-        ++a;
-    after.assign(line.substr(eq + 1, a - eq - 1));
-}
-
-bool IsValidSectionName(std::string_view name)
-{
-    if (name.empty())
-        return false;
-    for (char c : name) {
-        bool ok = c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                  (c >= 'a' && c <= 'z');
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-std::vector<std::string> SplitSectionList(std::string_view value)
-{
-    std::vector<std::string> items = DelimitedTextStrict(value, ',');
-    for (auto& item : items) {
-        size_t open = item.find('{');
-        if (open == std::string::npos)
-            continue;
-        size_t close = item.find('}', open);
-        if (close == std::string::npos)
-            continue;
-        item.erase(open, close - open + 1);
-        item = Trim(item);
-    }
-    return items;
-}
 
 const char* const KindClassPrefixes[KindCount] = {
     "",
@@ -218,20 +57,12 @@ const char* const KindCaptions[KindCount] = {
 
 std::string UpperCaseLatin(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return out;
+    return AsciiUpperCase(std::string(s));
 }
 
 std::string LowerCaseLatin(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return out;
+    return AsciiLowerCase(std::string(s));
 }
 
 namespace {

@@ -1,52 +1,13 @@
-// The shared vocabulary of the ".ltx" format: the line helpers every reader and
-// writer of these files uses, and the object kinds with their class prefixes.
-// Texts are Windows-1251 bytes, as everywhere in the model.
+// The constants of the game's data: the object kinds with their class
+// prefixes and captions, the keys of the tables and their built-in captions,
+// the difficulty levels, and reading a number from a value. Texts are Windows-1251 bytes, as everywhere
+// in the model.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// --- line helpers -----------------------------------------------------------
-
-// Trimmed, then at most one double quote removed at each end, trimmed again.
-std::string TrimQuotes(std::string_view s);
-
-// Splits a line at its comment marker: the first ";" or, when there is none,
-// the first "///". With a marker both parts come back trimmed; without one,
-// Comment is empty and Code is the line unchanged.
-void SplitComment(std::string_view line, std::string& comment, std::string& code);
-
-// What a reader makes of one line of an ".ltx" file, its blanks trimmed:
-// nothing (empty, or a comment beginning with "-" or ";"), an "#include", a
-// section header (beginning with "["), or a key line.
-enum class TLtxLine { Skipped, Include, Header, Key };
-TLtxLine LtxLineKind(std::string_view trimmed);
-// A header line cut at its first "]": the name inside, trimmed, and what
-// follows the character after "]" (the parent list and its comment); nullopt
-// for a line without "]", which opens no section.
-struct TLtxHeader {
-    std::string_view Name;
-    std::string_view Rest;
-};
-std::optional<TLtxHeader> LtxHeader(std::string_view trimmed);
-
-// "key = value ; comment". True when the code part holds "=".
-bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value);
-
-// The exact blanks and tabs around the first "=" (one blank each when the line
-// has no "=" or begins with it), so a rewritten line keeps its own spacing.
-void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after);
-
-// Non-empty and only ".", "_", digits and Latin letters.
-bool IsValidSectionName(std::string_view name);
-
-// The comma-separated items of a value that lists sections, each with a
-// "{...}" condition removed and trimmed.
-std::vector<std::string> SplitSectionList(std::string_view value);
 
 // --- object kinds -----------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "model/typ_vrnkContainer.h"
 
 #include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "platform/cp1251.h"
 #include "support/FileNames.h"
 

@@ -5,9 +5,8 @@
 // file. Everything else stays byte for byte, line ends included.
 #include "model/typ_vrnkContainer.h"
 
-#include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkItemSpecial.h"
-#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "support/FileNames.h"
 #include "support/LineEnds.h"
@@ -15,7 +14,6 @@
 #include "support/saveErrors.h"
 
 #include <algorithm>
-#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -37,93 +35,12 @@ struct SectionPlan {
     std::vector<int> deletedLines;
 };
 
-// Lines are told apart exactly as the reader tells them apart.
-bool IsHeaderLine(std::string_view raw)
-{
-    return LtxLineKind(TrimBlanks(raw)) == TLtxLine::Header;
-}
-
-// The section name of a header line, when the line is one.
-std::optional<std::string_view> HeaderName(std::string_view raw)
-{
-    std::optional<TLtxHeader> header = LtxHeader(TrimBlanks(raw));
-    return header ? std::optional<std::string_view>(header->Name) : std::nullopt;
-}
-
-// The key the reader takes from a line; empty for lines it does not read as keys.
-std::string LineKey(std::string_view raw)
-{
-    std::string_view t = TrimBlanks(raw);
-    if (LtxLineKind(t) != TLtxLine::Key)
-        return std::string();
-    std::string key, comment, value;
-    ParseKeyValue(t, key, comment, value);
-    return key;
-}
-
-// A key line cut into its parts, so that a rewrite can keep every byte it does
-// not change: Lead Key Before "=" After Value Gap Comment, where Comment holds
-// the marker and everything after it, and a line without "=" has no Before,
-// "=", After or Value.
-struct TKeyLine {
-    std::string_view Lead, Key, Before, After, Value, Gap, Comment;
-    bool HasEquals = false;
-
-    explicit TKeyLine(std::string_view raw)
-    {
-        size_t start = 0;
-        while (start < raw.size() && IsBlank(raw[start]))
-            ++start;
-        Lead = raw.substr(0, start);
-        std::string_view body = raw.substr(start);
-        size_t marker = body.find(';');
-        if (marker == std::string_view::npos)
-            marker = body.find("///");
-        std::string_view code = body.substr(0, marker);
-        if (marker != std::string_view::npos)
-            Comment = body.substr(marker);
-        size_t codeEnd = code.size();
-        while (codeEnd > 0 && IsBlank(code[codeEnd - 1]))
-            --codeEnd;
-        const size_t eq = code.find('=');
-        HasEquals = eq != std::string_view::npos;
-        if (!HasEquals) {
-            Key = code.substr(0, codeEnd);
-            Gap = code.substr(codeEnd);
-            return;
-        }
-        size_t keyEnd = eq;
-        while (keyEnd > 0 && IsBlank(code[keyEnd - 1]))
-            --keyEnd;
-        Key = code.substr(0, keyEnd);
-        Before = code.substr(keyEnd, eq - keyEnd);
-        size_t valueStart = eq + 1;
-        while (valueStart < code.size() && IsBlank(code[valueStart]))
-            ++valueStart;
-        if (valueStart >= codeEnd) {
-            // An empty value: every blank after "=" is spacing after it.
-            After = code.substr(eq + 1);
-            return;
-        }
-        After = code.substr(eq + 1, valueStart - eq - 1);
-        Value = code.substr(valueStart, codeEnd - valueStart);
-        Gap = code.substr(codeEnd);
-    }
-
-    std::string CommentText() const
-    {
-        if (Comment.empty())
-            return std::string();
-        return std::string(TrimBlanks(Comment.substr(Comment[0] == ';' ? 1 : 3)));
-    }
-};
-
 // The old line of a key with a new value and comment. Only what changed is
 // rewritten: an unchanged comment keeps its bytes and the spacing before it;
 // a changed one is written as two blanks, ";", a blank and the comment.
 std::string RewriteKeyLine(std::string_view raw, const std::string& value, std::string_view comment, bool bare)
 {
-    const TKeyLine old(raw);
+    const TLtxKeyLine old(raw);
     std::string tail;
     if (comment == old.CommentText())
         tail = std::string(old.Gap) + std::string(old.Comment);
@@ -157,7 +74,7 @@ public:
     int FindHeader(const std::string& name) const
     {
         for (int i = Count(); i >= 1; --i) {
-            auto n = HeaderName(Line(i));
+            auto n = LtxHeaderName(Line(i));
             if (n && Cp1251SameText(*n, name))
                 return i;
         }
@@ -168,7 +85,7 @@ public:
     {
         if (line < 1 || line > Count())
             return false;
-        auto n = HeaderName(Line(line));
+        auto n = LtxHeaderName(Line(line));
         return n && Cp1251SameText(*n, name);
     }
 
@@ -176,7 +93,7 @@ public:
     int SectionEnd(int header) const
     {
         int i = header + 1;
-        while (i <= Count() && !IsHeaderLine(Line(i)))
+        while (i <= Count() && !IsLtxHeaderLine(Line(i)))
             ++i;
         return i;
     }
@@ -185,10 +102,10 @@ public:
     // the key, else the last line holding it; 0 when the key is gone.
     int LocateKey(const std::string& key, int recorded, int header, int end) const
     {
-        if (recorded > header && recorded < end && LineKey(Line(recorded)) == key)
+        if (recorded > header && recorded < end && LtxLineKey(Line(recorded)) == key)
             return recorded;
         for (int i = end - 1; i > header; --i)
-            if (LineKey(Line(i)) == key)
+            if (LtxLineKey(Line(i)) == key)
                 return i;
         return 0;
     }
@@ -198,7 +115,7 @@ public:
     int LastKeyLine(int header, int end) const
     {
         for (int i = end - 1; i > header; --i) {
-            const std::string key = LineKey(Line(i));
+            const std::string_view key = LtxLineKey(Line(i));
             if (!key.empty() && key != "class")
                 return i;
         }
@@ -265,7 +182,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         const int end = file.SectionEnd(header);
         for (int i = 0; i < s.DeletedCount(); ++i)
             for (int line = header + 1; line < end; ++line)
-                if (LineKey(file.Line(line)) == s.GetDeletedKeyAt(i))
+                if (LtxLineKey(file.Line(line)) == s.GetDeletedKeyAt(i))
                     file.Replace(line, std::string());
     }
 
@@ -296,7 +213,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         if (line > 0) {
             const std::string& old = file.Line(line);
             // An empty value keeps the form its line has; trader lists hold bare names.
-            const bool bare = value.empty() && (isTradeList || !TKeyLine(old).HasEquals);
+            const bool bare = value.empty() && (isTradeList || !TLtxKeyLine(old).HasEquals);
             file.Replace(line, RewriteKeyLine(old, value, v.data->Comment(), bare));
             v.hasEquals = !bare;
         } else {

@@ -3,6 +3,7 @@
 #include "model/typ_vrnkContainer.h"
 
 #include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 #include "support/FileNames.h"

@@ -1,7 +1,8 @@
 #include "model/typ_vrnkDictionary.h"
 #include "model/proc_LoadXMLRef.h"
 
-#include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/winPath.h"
 #include "platform/xmlDocument.h"
@@ -83,7 +84,7 @@ void TVRNKDictionary::LoadStringTables(const std::string& path)
     }
     // Windows lists names in upper-case order ("AB" before "A_B"); later files win.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = UpperCaseLatin(a), ub = UpperCaseLatin(b);
+        const std::string ua = AsciiUpperCase(a), ub = AsciiUpperCase(b);
         return ua != ub ? ua < ub : a < b;
     });
     for (const std::string& name : names)

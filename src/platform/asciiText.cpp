@@ -20,6 +20,13 @@ std::string AsciiLowerCase(std::string s)
     return s;
 }
 
+std::string AsciiUpperCase(std::string s)
+{
+    for (char& c : s)
+        c = AsciiUpper(c);
+    return s;
+}
+
 bool SameAscii(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -37,8 +37,14 @@ constexpr char AsciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-// `s` with its ASCII letters in lower case; other bytes unchanged.
+constexpr char AsciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// `s` with its ASCII letters in lower (upper) case; other bytes unchanged.
 std::string AsciiLowerCase(std::string s);
+std::string AsciiUpperCase(std::string s);
 
 // Equal ignoring the case of ASCII letters only.
 bool SameAscii(std::string_view a, std::string_view b);

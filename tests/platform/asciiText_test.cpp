@@ -47,6 +47,8 @@ TEST(AsciiText, LetterCaseOfAsciiLettersOnly)
 {
     EXPECT_EQ(AsciiLowerCase("Val_AZ@[`{"), "val_az@[`{");
     EXPECT_EQ(AsciiLowerCase("\xC0\xDF"), "\xC0\xDF");  // Cyrillic letters keep their case
+    EXPECT_EQ(AsciiUpperCase("Val_az@[`{"), "VAL_AZ@[`{");
+    EXPECT_EQ(AsciiUpperCase("\xE0\xFF"), "\xE0\xFF");
     EXPECT_TRUE(SameAscii("PI", "pi"));
     EXPECT_TRUE(SameAscii("", ""));
     EXPECT_FALSE(SameAscii("pi", "pie"));

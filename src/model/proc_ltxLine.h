@@ -1,0 +1,86 @@
+// The grammar of one line of an ".ltx" file: its kind, a section header, the
+// key, value and comment of a key line. The reader reads by it and the saver
+// finds and rewrites lines by it, so both see the same lines. Texts are
+// Windows-1251 bytes, as everywhere in the model.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Trimmed, then at most one double quote removed at each end, trimmed again.
+std::string TrimQuotes(std::string_view s);
+
+// Where a line's comment and its first "=" are. A comment begins at the first
+// ";" or, when there is none, at the first "///"; an "=" inside the comment
+// does not count.
+struct TLtxMarks {
+    static constexpr std::size_t None = std::string_view::npos;
+    std::size_t Comment = None;    // the comment marker
+    std::size_t MarkerLength = 0;  // 1 for ";", 3 for "///", 0 without a comment
+    std::size_t Equals = None;     // the first "=" before the comment
+};
+TLtxMarks FindLtxMarks(std::string_view line);
+
+// Splits a line at its comment marker. With a marker both parts come back
+// trimmed; without one, Comment is empty and Code is the line unchanged.
+void SplitComment(std::string_view line, std::string& comment, std::string& code);
+
+// What a reader makes of one line of an ".ltx" file, its blanks trimmed:
+// nothing (empty, or a comment beginning with "-" or ";"), an "#include", a
+// section header (beginning with "["), or a key line.
+enum class TLtxLine { Skipped, Include, Header, Key };
+TLtxLine LtxLineKind(std::string_view trimmed);
+
+// A header line cut at its first "]": the name inside, trimmed, and what
+// follows the character after "]" (the parent list and its comment); nullopt
+// for a line without "]", which opens no section.
+struct TLtxHeader {
+    std::string_view Name;
+    std::string_view Rest;
+};
+std::optional<TLtxHeader> LtxHeader(std::string_view trimmed);
+
+// A key line cut into its parts, so that a rewrite can keep every byte it does
+// not change: Lead Key Before "=" After Value Gap Comment, where Comment holds
+// the marker and everything after it, and a line without "=" has no Before,
+// "=", After or Value. Key and Value are trimmed.
+struct TLtxKeyLine {
+    std::string_view Lead, Key, Before, After, Value, Gap, Comment;
+    bool HasEquals = false;
+
+    explicit TLtxKeyLine(std::string_view raw);
+    // The comment without its marker, trimmed.
+    std::string_view CommentText() const;
+
+private:
+    std::size_t m_markerLength = 0;
+};
+
+// "key = value ; comment". True when the code part holds "=".
+bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment, std::string& value);
+
+// --- raw lines, as a file holds them, blanks around included -----------------
+
+// A section header as the reader sees one: it ends the section before it even
+// when it opens none.
+bool IsLtxHeaderLine(std::string_view raw);
+// The section name of a header line, when the line is one.
+std::optional<std::string_view> LtxHeaderName(std::string_view raw);
+// The key the reader takes from a line; empty for lines it does not read as keys.
+std::string_view LtxLineKey(std::string_view raw);
+
+// The exact blanks and tabs around the first "=" (one blank each when the line
+// has no "=" or begins with it), so a rewritten line keeps its own spacing.
+void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after);
+
+// --- names and lists in values -----------------------------------------------
+
+// Non-empty and only ".", "_", digits and Latin letters.
+bool IsValidSectionName(std::string_view name);
+
+// The comma-separated items of a value that lists sections, each with a
+// "{...}" condition removed and trimmed.
+std::vector<std::string> SplitSectionList(std::string_view value);
