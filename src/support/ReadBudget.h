@@ -9,6 +9,7 @@
 // lookup per file opened, nothing per line.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -56,12 +57,15 @@ public:
     static std::optional<TFileFacts> RegularFile(const std::string& path);
     // Charges one opening of a regular file that RegularFile looked at.
     void Charge(const std::string& path, TFileFacts facts);
+    // Whether charging that opening would keep the load within the bound.
+    bool Fits(const TFileFacts& facts) const;
 
     uint64_t Charged() const { return m_charged; }
     uint64_t Distinct() const { return m_distinct; }
 
 private:
     void Reset();
+    static bool Within(uint64_t charged, uint64_t distinct) { return charged <= Factor * std::max(distinct, MinDistinct); }
 
     int m_depth = 0;
     std::unordered_set<std::string> m_seen;  // device and inode of each file charged
