@@ -91,10 +91,10 @@ struct Folder {
     std::string Config() const { return info.Folder + "/config/"; }
 };
 
-Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed)
+Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed, double filesFactor = 1.0)
 {
     Folder f;
-    f.info = GenerateGameFolder(path, scale, ends);
+    f.info = GenerateGameFolder(path, scale, ends, filesFactor);
     for (const auto& e : fs::recursive_directory_iterator(path + "/config"))
         if (e.is_regular_file() && e.path().extension() == ".ltx")
             f.files.push_back(e.path().string());
@@ -156,10 +156,11 @@ void Release(std::unique_ptr<TVrnkContainer>& keep)
 
 // A container is made before the clock starts (with its parameter-set store)
 // and freed after it stops: neither is part of loading a folder.
-Times TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep)
+Times TimeLoad(const Folder& f, std::unique_ptr<TVrnkContainer>& keep, int threads = 0)
 {
     Release(keep);
     keep = std::make_unique<TVrnkContainer>();
+    keep->LoadThreads = threads;
     Stopwatch watch;
     keep->LoadConfigFolder(f.Config());
     Times times = watch.Stop();
@@ -310,7 +311,8 @@ int main(int argc, char** argv)
         return MemoryProbe(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--painted-tree-probe") == 0)
         return PaintedTreeProbe(argv[2]);
-    // --load-loop CONFIG N [THREADS]: loads the configuration folder N times (for a profiler).
+    // --load-loop CONFIG N [THREADS]: loads the configuration folder N times (for a
+    // profiler, or under a memory limit: an error is printed and ends the run).
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--load-loop") == 0) {
         std::vector<double> ms, thread;
         for (int i = std::atoi(argv[3]); i > 0; --i) {
@@ -320,7 +322,13 @@ int main(int argc, char** argv)
             timespec t0{}, t1{};
             ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
             Stopwatch watch;
-            c.LoadConfigFolder(argv[2]);
+            try {
+                c.LoadConfigFolder(argv[2]);
+            } catch (const std::exception& e) {
+                // A clean end, as the program shows it (the model's texts are Windows-1251).
+                std::printf("load error: %s\n", e.what());
+                return 1;
+            }
             ms.push_back(watch.Stop().wall);
             ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
             thread.push_back((t1.tv_sec - t0.tv_sec) * 1000.0 + (t1.tv_nsec - t0.tv_nsec) / 1e6);
@@ -358,6 +366,9 @@ int main(int argc, char** argv)
     const Folder allLf = Generate(work + "/scale1_lf", 1.0, TLineEnds::AllLf);
     const Folder allCrLf = Generate(work + "/scale1_crlf", 1.0, TLineEnds::AllCrLf);
     const Folder small = Generate(work + "/small", 0.004);
+    // Files of about 8 KiB, as real folders have: a small folder and a large one.
+    const Folder real150 = Generate(work + "/real150", 0.075, TLineEnds::Mixed, 2.0);
+    const Folder real2700 = Generate(work + "/real2700", 1.35, TLineEnds::Mixed, 2.0);
     // The generated files go to disk first, so that no save's fsync waits for them.
     ::sync();
 
@@ -385,6 +396,12 @@ int main(int argc, char** argv)
         {"container_load_crlf", [&] { put("container_load_crlf", TimeLoad(allCrLf, kept)); Release(kept); }},
         {"line_reader_lf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allLf.files)); put("line_reader_lf", w.Stop()); }},
         {"line_reader_crlf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allCrLf.files)); put("line_reader_crlf", w.Stop()); }},
+        {"inih_real150", [&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(real150.files)); put("inih_real150", w.Stop()); }},
+        {"inih_real2700", [&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(real2700.files)); put("inih_real2700", w.Stop()); }},
+        {"load_real150", [&] { put("load_real150", TimeLoad(real150, kept)); Release(kept); }},
+        {"load_real150_1thread", [&] { put("load_real150_1thread", TimeLoad(real150, kept, 1)); Release(kept); }},
+        {"load_real2700", [&] { put("load_real2700", TimeLoad(real2700, kept)); Release(kept); }},
+        {"load_real2700_1thread", [&] { put("load_real2700_1thread", TimeLoad(real2700, kept, 1)); Release(kept); }},
         {"small", [&] {
              std::unique_ptr<TVrnkContainer> c;
              TimeLoad(small, c);
@@ -471,7 +488,9 @@ int main(int argc, char** argv)
     std::printf("Folder at scale 4: %s\n", scale4.info.Summary().c_str());
     std::printf("All LF, scale 1:   %s\n", allLf.info.Summary().c_str());
     std::printf("All CR LF:         %s\n", allCrLf.info.Summary().c_str());
-    std::printf("Small folder:      %s\n\n", small.info.Summary().c_str());
+    std::printf("Small folder:      %s\n", small.info.Summary().c_str());
+    std::printf("Real-sized, 150:   %s\n", real150.info.Summary().c_str());
+    std::printf("Real-sized, 2,700: %s\n\n", real2700.info.Summary().c_str());
     std::printf("%-24s %10s %10s   (%d rounds)\n", "median", "ms", "cpu ms", rounds);
     for (const auto& [name, v] : t)
         std::printf("%-24s %10.3f %10.3f\n", name.c_str(), Median(v), Median(cpu[name]));
@@ -497,6 +516,12 @@ int main(int argc, char** argv)
         {"growth by time, scale 2 -> 4", ratio("container_load_scale4", "container_load_scale2"), cpuRatio("container_load_scale4", "container_load_scale2"), 2.1, true},
         {"first save after a load, scale 1 / small", ratio("save_first", "save_first_small"), cpuRatio("save_first", "save_first_small"), 2.0, true},
         {"memory added / .ltx bytes, scale 1", memoryRatio, -1, 3.0, true},
+        {"real-sized 150 files: load / inih", ratio("load_real150", "inih_real150"), cpuRatio("load_real150", "inih_real150"), 0.8, true},
+        {"real-sized 2,700 files: load / inih", ratio("load_real2700", "inih_real2700"), cpuRatio("load_real2700", "inih_real2700"), 0.8, true},
+        {"  the same on one thread, 150 files", ratio("load_real150_1thread", "inih_real150"), cpuRatio("load_real150_1thread", "inih_real150"), 1e9, false},
+        {"  the same on one thread, 2,700 files", ratio("load_real2700_1thread", "inih_real2700"), cpuRatio("load_real2700_1thread", "inih_real2700"), 1e9, false},
+        {"real-sized 150: default threads / one", ratio("load_real150", "load_real150_1thread"), cpuRatio("load_real150", "load_real150_1thread"), 1.0, true},
+        {"real-sized 2,700: default threads / one", ratio("load_real2700", "load_real2700_1thread"), cpuRatio("load_real2700", "load_real2700_1thread"), 1.0, true},
         {"load of LF files / the same with CR LF", ratio("container_load_lf", "container_load_crlf"), cpuRatio("container_load_lf", "container_load_crlf"), 1.05, true},
         {"repeated save, scale 1 / small", ratio("save_again", "save_again_small"), cpuRatio("save_again", "save_again_small"), 2.0, false},
         {"line reader, LF files / CR LF files", ratio("line_reader_lf", "line_reader_crlf"), cpuRatio("line_reader_lf", "line_reader_crlf"), 1.05, false},

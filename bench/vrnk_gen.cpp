@@ -128,7 +128,7 @@ std::vector<std::string> KeyNames()
 // The file the save benchmark changes: the same bytes in every generated folder.
 const char* const kSaveTargetSection = "bench_save_target";
 
-TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends)
+TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends, double filesFactor)
 {
     TGeneratedFolder info;
     info.Folder = folder;
@@ -136,7 +136,7 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLi
     const fs::path config = fs::path(folder) / "config";
     Rng rng(0x5EED0001u);
 
-    const int fileCount = std::max(4, static_cast<int>(1000 * scale));
+    const int fileCount = std::max(4, static_cast<int>(1000 * scale * filesFactor));
     const int sectionCount = std::max(40, static_cast<int>(20000 * scale));
     const std::vector<std::string> keys = KeyNames();
     const int keyCount = static_cast<int>(keys.size());

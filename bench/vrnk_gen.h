@@ -26,5 +26,7 @@ extern const char* const kSaveTargetSection;
 enum class TLineEnds { Mixed, AllLf, AllCrLf };
 
 // Writes the folder anew; scale 1 gives 1,000 ".ltx" files and 20,000
-// sections of about 19 keys each.
-TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends = TLineEnds::Mixed);
+// sections of about 19 keys each, about 17 KiB a file. `filesFactor` 2 shares
+// the sections out to twice the files, about 8 KiB each, as real folders have.
+TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends = TLineEnds::Mixed,
+                                    double filesFactor = 1.0);

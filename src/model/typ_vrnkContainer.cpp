@@ -7,14 +7,14 @@
 #include "platform/hashes.h"
 #include "support/tokenizer.h"
 
+#include "model/typ_loadHelpers.h"
+
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <filesystem>
-#include <latch>
 #include <mutex>
 #include <new>
 #include <typeinfo>
@@ -174,35 +174,32 @@ int TVrnkContainer::WorkerCount() const
     return LoadThreads > 0 ? LoadThreads : std::max(1, QThread::idealThreadCount());
 }
 
-QThreadPool& TVrnkContainer::Workers()
-{
-    if (!m_workers)
-        m_workers = std::make_unique<QThreadPool>();
-    m_workers->setMaxThreadCount(WorkerCount());
-    return *m_workers;
-}
-
 template <class Visit>
 void TVrnkContainer::ForEachItem(Visit&& visit)
 {
     const size_t count = m_items.size();
-    const int threads = WorkerCount();
     constexpr size_t chunk = 256;
-    if (threads <= 1 || count <= chunk) {
+    // Below a few thousand sections starting threads costs more than it saves.
+    constexpr size_t perHelper = 2048;
+    const int helpers = static_cast<int>(std::min<size_t>(WorkerCount() - 1, count / perHelper));
+    if (helpers <= 0) {
         for (size_t i = 0; i < count; ++i)
             visit(i);
         return;
     }
-    // Chunks of sections go to whoever is free, this thread included; the
-    // first fault (out of memory) is raised here once every helper stopped.
+    // Chunks of sections go to whoever is free, this thread included, so a
+    // helper that does not start leaves nothing undone; the first fault (out
+    // of memory) is raised here once every helper stopped.
     std::atomic<size_t> next{0};
     std::exception_ptr fault;
     std::mutex faultMutex;
     auto work = [&] {
         try {
-            for (size_t from; (from = next.fetch_add(chunk)) < count;)
+            for (size_t from; (from = next.fetch_add(chunk)) < count;) {
+                LoadHelperFaultPoint();
                 for (size_t i = from, end = std::min(count, from + chunk); i < end; ++i)
                     visit(i);
+            }
         } catch (...) {
             next = count;
             std::lock_guard lock(faultMutex);
@@ -210,16 +207,11 @@ void TVrnkContainer::ForEachItem(Visit&& visit)
                 fault = std::current_exception();
         }
     };
-    const int helpers = static_cast<int>(std::min<size_t>(threads - 1, count / chunk));
-    std::latch done(helpers);
-    QThreadPool& pool = Workers();
-    for (int t = 0; t < helpers; ++t)
-        pool.start([&] {
-            work();
-            done.count_down();
-        });
-    work();
-    done.wait();
+    {
+        TLoadHelpers threads;
+        threads.Start(helpers, work);
+        work();
+    }
     if (fault)
         std::rethrow_exception(fault);
 }
@@ -236,14 +228,34 @@ void TVrnkContainer::ForEachListedParent(std::string_view parentsText, Found&& f
             found(parent);
 }
 
+namespace {
+// Runs one load; running out of memory ends it with a message that says so,
+// naming the file read last when there was one.
+template <class Load>
+void WithMemoryMessage(const std::string& loadingFile, Load&& load)
+{
+    try {
+        load();
+    } catch (const std::bad_alloc&) {
+        // "Недостаточно памяти для загрузки ..." in Windows-1251
+        const std::string text = "\xCD\xE5\xE4\xEE\xF1\xF2\xE0\xF2\xEE\xF7\xED\xEE \xEF\xE0\xEC\xFF\xF2\xE8 "
+                                 "\xE4\xEB\xFF \xE7\xE0\xE3\xF0\xF3\xE7\xEA\xE8 ";
+        throw ELoadOutOfMemory(loadingFile.empty() ? text + "\xEF\xE0\xEF\xEA\xE8." /* папки */
+                                                   : text + "\xF4\xE0\xE9\xEB\xE0 \"" + loadingFile + "\"."); /* файла */
+    }
+}
+}  // namespace
+
 void TVrnkContainer::LoadFile(const std::string& fileName)
 {
     TReadBudget::TScope load(m_readBudget);
-    m_resolver.ClearCache();
-    UnlinkAll();
-    ParseFile(fileName);
-    LinkParents();
-    SpecializeItems();
+    WithMemoryMessage(m_loadingFile, [&] {
+        m_resolver.ClearCache();
+        UnlinkAll();
+        ParseFile(fileName);
+        LinkParents();
+        SpecializeItems();
+    });
 }
 
 void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
@@ -253,6 +265,11 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
     // item class it got while a parent of its name was the one found, even when
     // a later file defines that name again without a class.
     TReadBudget::TScope load(m_readBudget);
+    WithMemoryMessage(m_loadingFile, [&] { LoadConfigParts(root); });
+}
+
+void TVrnkContainer::LoadConfigParts(const std::string& root)
+{
     LoadFile(root + "system.ltx");
     for (const char* file : {"creatures\\m_army.ltx", "creatures\\m_bandit.ltx"}) {
         const unsigned long long added = m_serial;
@@ -379,6 +396,7 @@ void TVrnkContainer::UnlinkAll()
 
 void TVrnkContainer::LinkParents()
 {
+    m_loadingFile.clear();
     if (OnLoadFile)
         OnLoadFile(this, "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2",  // Связывание объектов
                    TLoadStep::Linking);

@@ -10,17 +10,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-class QThreadPool;
 class TBitmap;
 class TDIBV5Bitmap;
 class TStringFile;
 struct TDdsFileAsRead;
+
+// A load that ran out of memory; the text (Windows-1251) names the file
+// being read when there was one.
+class ELoadOutOfMemory : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TVrnkContainer {
 public:
@@ -53,12 +60,14 @@ public:
     int IconDxtFormat = 0;                   // its compression as loaded, used again when saved
     std::vector<std::string> SelectedParams; // parameter names chosen for comparison
     TParamSetStorage ParamSets;
-    // Threads that read files ahead of a load: 0 as many as the machine has,
-    // 1 none (everything is read on the loading thread). The result is the same.
+    // Threads that share a load's work: 0 as many as the machine has, 1 the
+    // loading thread alone. The result is the same, errors included.
     int LoadThreads = 0;
 
     // --- loading ---
-    // One top-level file with its includes: unlink, read, link.
+    // One top-level file with its includes: unlink, read, link. This and
+    // LoadConfigFolder raise ELoadTooLarge past the read bound and
+    // ELoadOutOfMemory when the memory runs out.
     void LoadFile(const std::string& fileName);
     // Reads one file with its includes; a missing file is skipped.
     void ParseFile(const std::string& fileName);
@@ -175,6 +184,8 @@ private:
     };
     class TLoadAhead;
     TLoadAhead* m_ahead = nullptr;  // while a load reads ahead
+    // LoadConfigFolder's steps.
+    void LoadConfigParts(const std::string& root);
     // ParseFile's reading, the file's real path found.
     void ReadFileAt(const std::string& path);
     void ParseLines(TStringFile& file);
@@ -214,11 +225,8 @@ private:
     // section skipped); safe on several threads at once while nothing is added.
     template <class Found>
     void ForEachListedParent(std::string_view parentsText, Found&& found) const;
-    // The threads a load shares out its work to, LoadThreads of them (made
-    // on first use and kept, so that each step of a load finds them started).
-    QThreadPool& Workers();
+    // The threads a load may share out its work to, the loading thread included.
     int WorkerCount() const;
-    std::unique_ptr<QThreadPool> m_workers;
     static std::string NameKey(std::string_view name);
     // A path taken from a caller, made absolute against the current folder,
     // so that every section's file stays the same file whatever folder is
@@ -262,6 +270,7 @@ private:
     const std::vector<TVRNKItemBase*>& SectionsOfFile(const std::string& fileName);
     void Retire(TVRNKItemBase* item);
     std::vector<std::string> m_openFiles;  // the chain of files being read, for include cycles
+    std::string m_loadingFile;  // the file a load read last, for its error; empty while linking
     // A file on the chain of files being read, for as long as it is read. A
     // file already on the chain (one that includes itself, directly or further
     // down) is not entered: it is read once per chain.

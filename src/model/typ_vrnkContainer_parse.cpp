@@ -2,7 +2,7 @@
 // lists in their headers and "#include" lines naming further files.
 //
 // A load reads ahead: while the loading thread adds the sections of one file
-// to the container, worker threads read and split the files its includes
+// to the container, helper threads read and split the files its includes
 // name, and the files those include. The loading thread still walks the
 // includes in their order and adds every section itself, so the container
 // ends up exactly as a load on one thread leaves it; a file read ahead only
@@ -14,12 +14,12 @@
 #include "platform/cp1251.h"
 #include "support/FileNames.h"
 
-#include <QThreadPool>
+#include "model/typ_loadHelpers.h"
 
 #include <algorithm>
-#include <atomic>
-#include <future>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -105,7 +105,7 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
     finishSection();
 }
 
-// One file as a worker read it: its sections and includes in file order.
+// One file as it was read: its sections and includes in file order.
 struct TReadFile {
     struct Step {
         std::unique_ptr<TVRNKItemBase> section;  // null for an include
@@ -119,91 +119,190 @@ struct TReadFile {
 
 }  // namespace
 
-// Files read and split by worker threads ahead of the loading thread. Each
-// file (by its real path) is read ahead once; the loading thread takes it
-// once, and reads a file itself when it comes again or was not read ahead.
+// Files read and split ahead of the loading thread by helper threads. The
+// loading thread alone charges the read bound, in its own order, so a load
+// ends the same way whatever the helpers did. A helper only reads a file
+// nobody claimed yet; it stops while the files it read and nobody took
+// hold HeldCap bytes, and for good once its own reading would pass the
+// bound's rule. The loading thread takes a file a helper finished, waits
+// for one a helper is reading, and reads any other itself: no file waits
+// for a helper that has not started.
 class TVrnkContainer::TLoadAhead {
 public:
-    explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner), m_pool(owner.Workers()) {}
+    explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner) {}
     ~TLoadAhead()
     {
-        m_stop = true;
-        m_pool.clear();
-        m_pool.waitForDone();
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_helpers.Join();
     }
     TLoadAhead(const TLoadAhead&) = delete;
     TLoadAhead& operator=(const TLoadAhead&) = delete;
 
-    // `depth`: how many includes lead to the file. Deeper files go first, so
-    // the files are read in about the order the loading thread takes them
-    // (each file's includes before the files after it).
-    void Schedule(const std::string& path, int depth)
-    {
-        if (m_stop)
-            return;
-        auto promise = std::make_shared<std::promise<TReadFile>>();
-        {
-            std::lock_guard lock(m_mutex);
-            auto [it, added] = m_files.try_emplace(path);
-            if (!added)
-                return;
-            it->second = promise->get_future();
-        }
-        m_pool.start([this, path, depth, promise] { promise->set_value(Read(path, depth)); }, depth);
-    }
-
-    // The file as read ahead; false when the loading thread must read it.
+    // The file as a helper read it; false when the loading thread must read
+    // it itself (nobody read it, it comes again, or the helper failed).
     bool Take(const std::string& path, TReadFile& out)
     {
-        std::future<TReadFile> future;
-        {
-            std::lock_guard lock(m_mutex);
-            auto it = m_files.find(path);
-            if (it == m_files.end() || !it->second.valid())
-                return false;
-            future = std::move(it->second);  // the entry stays, so the file is not read ahead again
+        std::unique_lock lock(m_mutex);
+        auto it = m_files.find(path);
+        if (it == m_files.end())
+            return false;
+        TEntry& e = it->second;
+        if (e.state == TState::Queued || e.state == TState::Taken) {
+            e.state = TState::Taken;
+            return false;
         }
-        out = future.get();
+        m_done.wait(lock, [&] { return e.state == TState::Done; });
+        out = std::move(e.file);
+        e.file = TReadFile();
+        e.state = TState::Taken;
+        m_held -= e.held;
+        lock.unlock();
+        m_wake.notify_all();
         return out.read;
     }
 
-private:
-    TReadFile Read(const std::string& path, int depth)
+    // Reads the file on the loading thread, its includes handed to the helpers.
+    void ReadHere(const std::string& path, const TReadBudget::TFileFacts& facts, TReadFile& out)
     {
-        TReadFile out;
-        if (m_stop)
-            return out;
-        // A pipe or a device is left to the loading thread, which skips it.
-        std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(path);
-        if (!facts)
-            return out;
-        out.facts = std::move(*facts);
-        try {
-            TStringFile file(path, TStringFile::fmOpenRead);
-            SplitSections(
-                file, &m_owner,
-                [&](std::unique_ptr<TVRNKItemBase> section) {
-                    const uint64_t hash = NameHash(section->Name());
-                    out.steps.push_back({InOwnItemClass(std::move(section)), hash, {}});
-                },
-                [&](const std::string& include) {
-                    std::string path = m_owner.m_resolver.Resolve(AbsolutePath(include));
-                    Schedule(path, depth + 1);
-                    out.steps.push_back({nullptr, 0, std::move(path)});
-                });
-            out.read = true;
-        } catch (...) {
-            // Read again on the loading thread, which reports the fault.
-            out = TReadFile();
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_spec.Fits(facts))
+                m_spec.Charge(path, facts);
         }
-        return out;
+        Split(path, out);
+        if (m_helpers.Started() == 0 && !m_helpersTried && Pending() >= StartAt) {
+            // A folder of a few files is read sooner without them.
+            m_helpersTried = true;
+            m_helpers.Start(m_owner.WorkerCount() - 1, [this] { Help(); });
+        }
+    }
+
+private:
+    enum class TState { Queued, Reading, Done, Taken };
+    struct TEntry {
+        TState state = TState::Queued;
+        uint64_t held = 0;  // bytes charged to m_held while the file waits to be taken
+        TReadFile file;
+    };
+    using TNode = std::pair<const std::string, TEntry>;
+    // A few MiB: enough to keep the helpers busy, little beside a folder's sections.
+    static constexpr uint64_t HeldCap = 4u << 20;
+    // Files waiting to be read that make starting the helpers worth it.
+    static constexpr size_t StartAt = 16;
+
+    size_t Pending()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_queue.size();
+    }
+
+    // Splits the file into steps and offers its includes to the helpers,
+    // the first one to be read first.
+    void Split(const std::string& path, TReadFile& out)
+    {
+        TStringFile file(path, TStringFile::fmOpenRead);
+        size_t includes = 0;
+        SplitSections(
+            file, &m_owner,
+            [&](std::unique_ptr<TVRNKItemBase> section) {
+                LoadHelperFaultPoint();
+                const uint64_t hash = NameHash(section->Name());
+                out.steps.push_back({InOwnItemClass(std::move(section)), hash, {}});
+            },
+            [&](const std::string& include) {
+                LoadHelperFaultPoint();
+                out.steps.push_back({nullptr, 0, m_owner.m_resolver.Resolve(AbsolutePath(include))});
+                ++includes;
+            });
+        if (includes == 0)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto step = out.steps.rbegin(); step != out.steps.rend(); ++step) {
+                if (step->section)
+                    continue;
+                auto [it, added] = m_files.try_emplace(step->include);
+                if (added)
+                    m_queue.push_back(&*it);
+            }
+        }
+        m_wake.notify_all();
+    }
+
+    // A helper's loop. A fault here (out of memory) stops the helpers; the
+    // loading thread reads whatever they left.
+    void Help()
+    {
+        TNode* current = nullptr;
+        try {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                m_wake.wait(lock, [&] { return m_stop || (!m_queue.empty() && m_held < HeldCap); });
+                if (m_stop)
+                    break;
+                current = m_queue.back();
+                m_queue.pop_back();
+                if (current->second.state != TState::Queued) {
+                    current = nullptr;
+                    continue;
+                }
+                current->second.state = TState::Reading;
+                lock.unlock();
+                LoadHelperFaultPoint();
+                // A pipe or a device is left to the loading thread, which skips it.
+                std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(current->first);
+                lock.lock();
+                TEntry& e = current->second;
+                if (facts && !m_spec.Fits(*facts)) {
+                    m_stop = true;  // reading on would pass what the load may read
+                } else if (facts) {
+                    m_spec.Charge(current->first, *facts);
+                    e.held = facts->Size + TReadBudget::OpenCost;
+                    m_held += e.held;
+                    lock.unlock();
+                    try {
+                        Split(current->first, e.file);
+                        e.file.facts = std::move(*facts);
+                        e.file.read = true;
+                    } catch (...) {
+                        // Read again on the loading thread, which meets the fault itself.
+                        e.file = TReadFile();
+                    }
+                    lock.lock();
+                }
+                e.state = TState::Done;
+                current = nullptr;
+                m_done.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            if (current) {
+                current->second.file = TReadFile();
+                current->second.state = TState::Done;
+            }
+        }
+        m_done.notify_all();
+        m_wake.notify_all();
     }
 
     TVrnkContainer& m_owner;
-    std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::future<TReadFile>> m_files;
-    QThreadPool& m_pool;
+    std::condition_variable m_wake;  // for the helpers: files to read, room, or stop
+    std::condition_variable m_done;  // for the loading thread: a file read
+    bool m_stop = false;
+    // Each file by its real path, once; the queue holds those not yet read,
+    // the one to read next at its back.
+    std::unordered_map<std::string, TEntry> m_files;
+    std::vector<TNode*> m_queue;
+    uint64_t m_held = 0;
+    TReadBudget m_spec;  // the bound's rule over every file read by anyone, each path once
+    bool m_helpersTried = false;
+    TLoadHelpers m_helpers;
 };
 
 void TVrnkContainer::ParseFile(const std::string& fileName)
@@ -238,31 +337,39 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
     // Includes that fan out would read the same files over and over. A
     // folder, device or pipe named by an include is skipped like a missing file.
     TReadBudget::TScope load(m_readBudget);
-    TReadFile read;
-    if (m_ahead) {
-        m_ahead->Schedule(path, 0);
-        if (m_ahead->Take(path, read)) {
-            // Charged as the reading thread found the file.
-            m_readBudget.Charge(path, std::move(read.facts));
-            if (OnLoadFile)
-                OnLoadFile(this, path, TLoadStep::ReadFile);
-            for (auto& step : read.steps) {
-                if (step.section)
-                    AddReadSection(std::move(step.section), step.nameHash);
-                else
-                    ReadFileAt(step.include);
-            }
+    m_loadingFile = path;
+    if (!m_ahead) {
+        if (!m_readBudget.ChargeRegularFile(path))
             return;
-        }
-    }
-    if (!m_readBudget.ChargeRegularFile(path))
+        if (OnLoadFile)
+            OnLoadFile(this, path, TLoadStep::ReadFile);
+        // On the heap: its read buffer would otherwise sit on the stack once per
+        // level of a deep include chain.
+        auto file = std::make_unique<TStringFile>(path, TStringFile::fmOpenRead);
+        ParseLines(*file);
         return;
-    if (OnLoadFile)
-        OnLoadFile(this, path, TLoadStep::ReadFile);
-    // On the heap: its read buffer would otherwise sit on the stack once per
-    // level of a deep include chain.
-    auto file = std::make_unique<TStringFile>(path, TStringFile::fmOpenRead);
-    ParseLines(*file);
+    }
+    TReadFile read;
+    if (m_ahead->Take(path, read)) {
+        // Charged as the helper found the file.
+        m_readBudget.Charge(path, std::move(read.facts));
+        if (OnLoadFile)
+            OnLoadFile(this, path, TLoadStep::ReadFile);
+    } else {
+        std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(path);
+        if (!facts)
+            return;
+        m_readBudget.Charge(path, *facts);
+        if (OnLoadFile)
+            OnLoadFile(this, path, TLoadStep::ReadFile);
+        m_ahead->ReadHere(path, *facts, read);
+    }
+    for (auto& step : read.steps) {
+        if (step.section)
+            AddReadSection(std::move(step.section), step.nameHash);
+        else
+            ReadFileAt(step.include);
+    }
 }
 
 void TVrnkContainer::ParseLines(TStringFile& file)

@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 void TReadBudget::Reset()
 {
     m_seen.clear();
@@ -42,7 +40,13 @@ void TReadBudget::Charge(const std::string& path, TFileFacts facts)
     if (m_seen.insert(std::move(facts.Identity)).second)
         m_distinct += cost;
     m_charged += cost;
-    if (m_charged > Factor * std::max(m_distinct, MinDistinct))
+    if (!Within(m_charged, m_distinct))
         throw ELoadTooLarge("Загрузка остановлена: слишком много повторных включений (#include); "
                             "последний включаемый файл \"" + path + "\".");
+}
+
+bool TReadBudget::Fits(const TFileFacts& facts) const
+{
+    const uint64_t cost = facts.Size + OpenCost;
+    return Within(m_charged + cost, m_distinct + (m_seen.count(facts.Identity) ? 0 : cost));
 }

@@ -9,6 +9,7 @@
 // lookup per file opened, nothing per line.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,6 +62,8 @@ public:
     static std::optional<TFileFacts> RegularFile(const std::string& path);
     // Charges one opening of a regular file that RegularFile looked at.
     void Charge(const std::string& path, TFileFacts facts);
+    // Whether charging that opening would keep the load within the bound.
+    bool Fits(const TFileFacts& facts) const;
 
     // A load is running: some scope is open.
     bool Loading() const { return m_depth > 0; }
@@ -73,6 +76,7 @@ public:
 
 private:
     void Reset();
+    static bool Within(uint64_t charged, uint64_t distinct) { return charged <= Factor * std::max(distinct, MinDistinct); }
 
     int m_depth = 0;
     std::unordered_set<std::string> m_seen;  // device and inode of each file charged

@@ -1,0 +1,38 @@
+// Threads that help one step of a load. A helper that cannot start (no
+// memory, no threads left) is simply missing: whoever starts helpers does
+// itself whatever no helper took, so a load never waits for a thread that
+// does not run.
+#pragma once
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+class TLoadHelpers {
+public:
+    TLoadHelpers() = default;
+    ~TLoadHelpers() { Join(); }
+    TLoadHelpers(const TLoadHelpers&) = delete;
+    TLoadHelpers& operator=(const TLoadHelpers&) = delete;
+
+    // Starts up to `count` more threads, each running `work`, which must
+    // catch its own faults. Returns how many started.
+    int Start(int count, const std::function<void()>& work);
+    int Started() const { return static_cast<int>(m_threads.size()); }
+    // Waits until every started helper has returned.
+    void Join();
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
+// A place in a helper's work where it allocates: calls the test hook, which
+// may throw (std::bad_alloc). Nothing on the loading thread.
+void LoadHelperFaultPoint();
+
+// --- fault injection for tests; the program sets no hook ------------------
+// Asked before each helper starts: false makes the start fail as a full
+// system would.
+void SetLoadThreadStartHook(std::function<bool()> hook);
+// Called at each LoadHelperFaultPoint on a helper thread.
+void SetLoadHelperFaultHook(std::function<void()> hook);

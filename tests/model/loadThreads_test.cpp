@@ -1,0 +1,230 @@
+// However many threads share a load, and whether they start or run out of
+// memory, the load ends the way a load on one thread ends: the same sections
+// or the same error, within the same bound of work and memory.
+#include "bench/vrnk_gen.h"
+#include "common/ModelDump.h"
+#include "common/TempFolder.h"
+
+#include "model/typ_loadHelpers.h"
+#include "model/typ_vrnkContainer.h"
+#include "support/ReadBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a load ended with: the model it built or the error it raised, and the
+// files it reported reading.
+struct Outcome {
+    std::string result;
+    std::vector<std::string> read;
+};
+
+Outcome Load(const std::string& top, const std::string& root, int threads, bool folder)
+{
+    Outcome out;
+    TVrnkContainer c;
+    c.LoadThreads = threads;
+    c.OnLoadFile = [&](TVrnkContainer*, const std::string& f, TVrnkContainer::TLoadStep step) {
+        if (step == TVrnkContainer::TLoadStep::ReadFile)
+            out.read.push_back(f);
+    };
+    try {
+        folder ? c.LoadConfigFolder(top) : c.LoadFile(top);
+        std::ostringstream dump;
+        vrnk_test::DumpContainer(c, root, dump);
+        out.result = dump.str();
+    } catch (const ELoadTooLarge& e) {
+        out.result = std::string("ELoadTooLarge: ") + e.what();
+    } catch (const ELoadOutOfMemory& e) {
+        out.result = std::string("ELoadOutOfMemory: ") + e.what();
+    }
+    return out;
+}
+
+// A load that has not ended after a generous time ends the test program
+// with a message, instead of hanging the run.
+class Watchdog {
+public:
+    explicit Watchdog(const std::string& what)
+        : m_thread([this, what] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::seconds(120), [this] { return m_done; })) {
+                  std::fprintf(stderr, "hung: %s\n", what.c_str());
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
+    return -1;
+}
+
+// The peak resident size a step adds, in MiB: the kernel's high-water mark
+// is set back to the present size first.
+template <class Step>
+long PeakMiBOf(Step&& step)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKiB("VmRSS:");
+    step();
+    return (StatusKiB("VmHWM:") - before) / 1024;
+}
+
+struct ThreadedLoads : ::testing::Test {
+    TempFolder dir;
+};
+
+TEST_F(ThreadedLoads, HostileFoldersEndTheSameWithAnyNumberOfThreads)
+{
+    // A folder that includes itself through two links to itself.
+    dir.WriteLines("loop/system.ltx", "[a]\nx = 1\n#include \"l1\\system.ltx\"\n#include \"l2\\system.ltx\"\n");
+    fs::create_directory_symlink(".", dir.Path() + "loop/l1");
+    fs::create_directory_symlink(".", dir.Path() + "loop/l2");
+    // A file reached through a link, which includes itself under the link's name.
+    dir.WriteLines("selflink/self.ltx", "[s]\nx = 1\n#include \"link.ltx\"\n#include \"link.ltx\"\n");
+    fs::create_symlink("self.ltx", dir.Path() + "selflink/link.ltx");
+    // Six levels, each file including the next ten times.
+    for (int level = 0; level < 6; ++level) {
+        std::string text;
+        for (int i = 0; level < 5 && i < 10; ++i)
+            text += "#include \"f" + std::to_string(level + 1) + ".ltx\"\n";
+        dir.WriteLines("fan/f" + std::to_string(level) + ".ltx", text + "[s" + std::to_string(level) + "]\nc = 1\n");
+    }
+    // One small file behind each of a hundred sections.
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "[s" + std::to_string(i) + "]\n#include \"common.ltx\"\nown = " + std::to_string(i) + "\n";
+    dir.WriteLines("many/top.ltx", many);
+    dir.WriteLines("many/common.ltx", "[common]\nshared = 1\n");
+
+    struct Case {
+        const char* top;
+        const char* ends;  // the start of what one thread ends with
+    };
+    const Case cases[] = {
+        {"loop/system.ltx", "ELoadTooLarge"},
+        {"selflink/self.ltx", "#0 ["},
+        {"fan/f0.ltx", "ELoadTooLarge"},
+        {"many/top.ltx", "#0 ["},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.top);
+        const std::string top = dir.Path() + k.top;
+        const Outcome one = Load(top, dir.Path(), 1, false);
+        ASSERT_EQ(one.result.rfind(k.ends, 0), 0u) << one.result.substr(0, 200);
+        for (int threads : {2, 8, 0}) {
+            SCOPED_TRACE(threads);
+            Watchdog watchdog(std::string(k.top) + " with " + std::to_string(threads) + " threads");
+            Outcome many;
+            const long peak = PeakMiBOf([&] { many = Load(top, dir.Path(), threads, false); });
+            EXPECT_EQ(many.result, one.result);
+            EXPECT_EQ(many.read, one.read);
+            EXPECT_LT(peak, 256) << "MiB";
+        }
+    }
+}
+
+// The seams below are the program's own: a thread start that fails and an
+// allocation in a helper that fails at its Nth try.
+struct FailingHelpers : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempFolder;
+        // Enough sections that linking shares them out too.
+        GenerateGameFolder(s_dir->Path() + "game", 0.15);
+        s_one = new Outcome(Load(Config(), Config(), 1, true));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_one;
+        delete s_dir;
+    }
+    void TearDown() override
+    {
+        SetLoadThreadStartHook(nullptr);
+        SetLoadHelperFaultHook(nullptr);
+    }
+    static std::string Config() { return s_dir->Path() + "game/config/"; }
+    // The load with each thread count ends as one thread's or out of memory.
+    static void ExpectCleanEnds(const std::string& what)
+    {
+        for (int threads : {1, 2, 8}) {
+            SCOPED_TRACE(threads);
+            Watchdog watchdog(what + " with " + std::to_string(threads) + " threads");
+            const Outcome many = Load(Config(), Config(), threads, true);
+            if (many.result.rfind("ELoadOutOfMemory: ", 0) == 0) {
+                // "Недостаточно памяти" in Windows-1251
+                EXPECT_NE(many.result.find("\xCD\xE5\xE4\xEE\xF1\xF2\xE0\xF2\xEE\xF7\xED\xEE \xEF\xE0\xEC\xFF\xF2\xE8"),
+                          std::string::npos);
+                continue;
+            }
+            EXPECT_EQ(many.result, s_one->result);
+            EXPECT_EQ(many.read, s_one->read);
+        }
+    }
+    static inline TempFolder* s_dir = nullptr;
+    static inline Outcome* s_one = nullptr;
+};
+
+TEST_F(FailingHelpers, AThreadThatDoesNotStartLeavesItsWorkToTheLoad)
+{
+    ASSERT_EQ(s_one->result.rfind("#0 [", 0), 0u) << s_one->result.substr(0, 200);
+    for (int starts : {0, 1, 3}) {
+        SCOPED_TRACE(starts);
+        auto allowed = std::make_shared<std::atomic<int>>(0);
+        SetLoadThreadStartHook([allowed, starts] { return allowed->fetch_add(1) < starts; });
+        ExpectCleanEnds("thread starts failing after " + std::to_string(starts));
+    }
+}
+
+TEST_F(FailingHelpers, AnAllocationThatFailsInAHelperEndsTheLoadCleanly)
+{
+    for (int nth : {1, 3, 30, 300}) {
+        SCOPED_TRACE(nth);
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        SetLoadHelperFaultHook([calls, nth] {
+            if (calls->fetch_add(1) + 1 == nth)
+                throw std::bad_alloc();
+        });
+        ExpectCleanEnds("an allocation failing at call " + std::to_string(nth));
+    }
+}
+
+}  // namespace
