@@ -317,7 +317,7 @@ void TVRNKDictionary::Save()
         else
             byFile[item->FileName].push_back({&id, item.get()});
     }
-    for (const auto& [fileName, entries] : byFile)
-        errors.Try(fileName, [&] { SaveFile(fileName, entries, errors); });
+    for (const auto& file : byFile)
+        errors.Try(file.first, [&] { SaveFile(file.first, file.second, errors); });
     errors.RaiseAny();
 }
