@@ -242,12 +242,17 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
 
     std::vector<TFileEdit> edits;
     TFileEdit append{lastIdEnd, lastIdEnd, {}, {}};
-    std::vector<TSaveEntry> unreadable, homeless;
+    std::vector<TSaveEntry> unreadable, homeless, overlapping;
     for (const TSaveEntry& entry : entries) {
         const auto& [id, item] = entry;
         const std::string fileText = ReplaceAll(item->Text, "\r\n", "\\n");
         if (auto it = elements.find(*id); it != elements.end()) {
             TXmlNode* textNode = it->second->Element(0);
+            if (!textNode) {
+                // Its text element sat inside another id's text, replaced just before.
+                overlapping.push_back(entry);
+                continue;
+            }
             textNode->SetValue(fileText);
             edits.push_back({textNode->Start(), textNode->End(), textNode->WriteToString(), {entry}});
         } else if (!broken.empty()) {
@@ -269,7 +274,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
 
     std::string out;
     out.reserve(text.size() + 256);
-    std::vector<TSaveEntry> written, overlapping;
+    std::vector<TSaveEntry> written;
     size_t pos = 0;
     for (TFileEdit& edit : edits) {
         // Only when one id's element sits inside another's text.

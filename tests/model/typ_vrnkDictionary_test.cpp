@@ -337,6 +337,33 @@ TEST_F(Dictionary, SaveFindsTheIdAgainInAFileChangedSinceLoading)
     EXPECT_EQ(TempFolder::ReadBytes(file), ReplacedOnce(changed, "<text>1</text>", "<text>2</text>"));
 }
 
+// A malformed table can hold one id's element as another id's text; both
+// changed, only one of them can be written, the other is told and kept.
+TEST_F(Dictionary, AnIdInsideAnotherIdsTextIsRefusedNotWritten)
+{
+    for (const char* outer : {"a", "z"}) {  // the inner id sorts before and after the outer one
+        SCOPED_TRACE(outer);
+        const std::string loaded = std::string("<string id=\"") + outer + "\"><string id=\"m\"><text>1</text></string></string>";
+        TempFolder folder;
+        const std::string file = folder.WriteBytes("st.xml", loaded);
+        TVRNKDictionary dict;
+        dict.LoadFile(file);
+        ASSERT_TRUE(dict.Exists(outer));
+        ASSERT_TRUE(dict.Exists("m"));
+        dict.SetText(outer, "outer");
+        dict.SetText("m", "inner");
+        try {
+            dict.Save();
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"m\""), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(dict.Items().at(outer)->Modified);
+        EXPECT_TRUE(dict.Items().at("m")->Modified);
+        EXPECT_EQ(TempFolder::ReadBytes(file), std::string("<string id=\"") + outer + "\"><string id=\"m\">outer</string></string>");
+    }
+}
+
 TEST_F(Dictionary, RefusedFilesAreLeftUntouchedAndTheirTextsStayModified)
 {
     const std::string loaded = "<t><string id=\"a\"><text>1</text></string></t>";
