@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -152,6 +153,8 @@ public:
             return false;
         TEntry& e = it->second;
         if (e.state == TState::Queued || e.state == TState::Taken) {
+            if (e.state == TState::Queued)
+                m_queue.erase(&*it);
             e.state = TState::Taken;
             return false;
         }
@@ -168,12 +171,15 @@ public:
     // Reads the file on the loading thread, its includes handed to the helpers.
     void ReadHere(const std::string& path, const TReadBudget::TFileFacts& facts, TReadFile& out)
     {
+        std::vector<uint32_t> order;
         {
             std::lock_guard lock(m_mutex);
             if (m_spec.Fits(facts))
                 m_spec.Charge(path, facts);
+            if (auto it = m_files.find(path); it != m_files.end())
+                order = it->second.order;
         }
-        Split(path, out);
+        Split(path, order, out);
         if (m_helpers.Started() == 0 && !m_helpersTried && Pending() >= StartAt) {
             // A folder of a few files is read sooner without them.
             m_helpersTried = true;
@@ -187,8 +193,20 @@ private:
         TState state = TState::Queued;
         uint64_t held = 0;  // bytes charged to m_held while the file waits to be taken
         TReadFile file;
+        // Where the loading thread meets the file: the include's place in
+        // each file on the way to it. Files in this order are files in the
+        // order the loading thread takes them.
+        std::vector<uint32_t> order;
     };
     using TNode = std::pair<const std::string, TEntry>;
+    struct TFirstTaken {
+        bool operator()(const TNode* a, const TNode* b) const
+        {
+            if (a->second.order != b->second.order)
+                return a->second.order < b->second.order;
+            return a < b;
+        }
+    };
     // A few MiB: enough to keep the helpers busy, little beside a folder's sections.
     static constexpr uint64_t HeldCap = 4u << 20;
     // Files waiting to be read that make starting the helpers worth it.
@@ -200,9 +218,9 @@ private:
         return m_queue.size();
     }
 
-    // Splits the file into steps and offers its includes to the helpers,
-    // the first one to be read first.
-    void Split(const std::string& path, TReadFile& out)
+    // Splits the file into steps and offers its includes to the helpers.
+    // `order`: where the loading thread meets the file.
+    void Split(const std::string& path, const std::vector<uint32_t>& order, TReadFile& out)
     {
         TStringFile file(path, TStringFile::fmOpenRead);
         size_t includes = 0;
@@ -222,12 +240,18 @@ private:
             return;
         {
             std::lock_guard lock(m_mutex);
-            for (auto step = out.steps.rbegin(); step != out.steps.rend(); ++step) {
-                if (step->section)
+            uint32_t place = 0;
+            for (const auto& step : out.steps) {
+                if (step.section)
                     continue;
-                auto [it, added] = m_files.try_emplace(step->include);
-                if (added)
-                    m_queue.push_back(&*it);
+                auto [it, added] = m_files.try_emplace(step.include);
+                if (added) {
+                    it->second.order.reserve(order.size() + 1);
+                    it->second.order = order;
+                    it->second.order.push_back(place);
+                    m_queue.insert(&*it);
+                }
+                ++place;
             }
         }
         m_wake.notify_all();
@@ -244,8 +268,8 @@ private:
                 m_wake.wait(lock, [&] { return m_stop || (!m_queue.empty() && m_held < HeldCap); });
                 if (m_stop)
                     break;
-                current = m_queue.back();
-                m_queue.pop_back();
+                current = *m_queue.begin();
+                m_queue.erase(m_queue.begin());
                 if (current->second.state != TState::Queued) {
                     current = nullptr;
                     continue;
@@ -265,7 +289,7 @@ private:
                     m_held += e.held;
                     lock.unlock();
                     try {
-                        Split(current->first, e.file);
+                        Split(current->first, e.order, e.file);
                         e.file.facts = std::move(*facts);
                         e.file.read = true;
                     } catch (...) {
@@ -295,10 +319,11 @@ private:
     std::condition_variable m_wake;  // for the helpers: files to read, room, or stop
     std::condition_variable m_done;  // for the loading thread: a file read
     bool m_stop = false;
-    // Each file by its real path, once; the queue holds those not yet read,
-    // the one to read next at its back.
+    // Each file by its real path, once; the queue holds those nobody claimed
+    // yet, the one the loading thread takes first at its front, so helpers
+    // read in the loading thread's order, at most HeldCap ahead of it.
     std::unordered_map<std::string, TEntry> m_files;
-    std::vector<TNode*> m_queue;
+    std::set<TNode*, TFirstTaken> m_queue;
     uint64_t m_held = 0;
     TReadBudget m_spec;  // the bound's rule over every file read by anyone, each path once
     bool m_helpersTried = false;
