@@ -114,17 +114,26 @@ TIconEditorFrame::TIconEditorFrame(QWidget* parent) : TChildFrame(parent)
     pnlIcons->resize(0, 0);
     ScrollBox->setWidget(pnlIcons);
 
-    pnlIconCaption = new QLabel(this);
+    pnlIconCaption = new QFrame(this);
     pnlIconCaption->setObjectName("pnlIconCaption");
     pnlIconCaption->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnlIconCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pnlIconCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The bar asks for no width of its own: the page keeps the width its sheet asks for.
+    pnlIconCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* captionLayout = new QHBoxLayout(pnlIconCaption);
     captionLayout->setContentsMargins(4, 2, 4, 2);
     cbxShowAlpha = new QCheckBox(QString::fromUtf8("Показать прозрачность (альфа-канал)"), pnlIconCaption);
     cbxShowAlpha->setObjectName("cbxShowAlpha");
     captionLayout->addWidget(cbxShowAlpha);
-    captionLayout->addStretch(1);
+    // The status takes what the check box leaves and wraps between words on a
+    // narrow page: it never runs under the check box, nor widens the window.
+    lblIconStatus = new QLabel(pnlIconCaption);
+    lblIconStatus->setObjectName("lblIconStatus");
+    lblIconStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblIconStatus->setWordWrap(true);
+    QSizePolicy statusPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusPolicy.setHeightForWidth(true);
+    lblIconStatus->setSizePolicy(statusPolicy);
+    captionLayout->addWidget(lblIconStatus, 1);
     pnlIconCaption->setMinimumHeight(cbxShowAlpha->sizeHint().height() + 6);
     layout->addWidget(pnlIconCaption);
     connect(cbxShowAlpha, &QCheckBox::clicked, this, [this] {
@@ -267,7 +276,7 @@ void TIconEditorFrame::UpdateIconStatusAt(QPoint pos)
                     .arg(cells.width())
                     .arg(cells.height());
     }
-    pnlIconCaption->setText(text + "  ");
+    lblIconStatus->setText(text + "  ");
 }
 
 // --- painting -----------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -109,7 +110,8 @@ public:
     QScrollArea* ScrollBox;
     QWidget* pnlIcons;
     QWidget* pbIcons;
-    QLabel* pnlIconCaption;
+    QFrame* pnlIconCaption;  // the bar under the sheet
+    QLabel* lblIconStatus;   // the status text on it, beside the check box
     QCheckBox* cbxShowAlpha;
     QMenu* popIcon;
     QAction *mnuApply, *mnuClean, *mnuIconObj, *mnuIconCopy, *mnuIconPaste, *mnuIconSave, *mnuIconImport,

@@ -240,7 +240,7 @@ TEST_F(IconEditorTest, ClicksSelectCellsAndShowThemInTheStatus)
         EXPECT_EQ(frame->IconSelStart, c.start);
         EXPECT_EQ(frame->IconSelEnd, c.end);
         EXPECT_EQ(frame->IconSecondCorner, c.secondCorner);
-        EXPECT_EQ(frame->pnlIconCaption->text(), Q(c.status));
+        EXPECT_EQ(frame->lblIconStatus->text(), Q(c.status));
     }
 }
 
@@ -399,16 +399,16 @@ TEST_F(IconEditorTest, TheStatusNeverShowsAPointOffTheSheet)
     // The mouse is elsewhere (over the tree, say) while the page changes.
     QCursor::setPos(frame->pbIcons->mapToGlobal(QPoint(745, 499)));
     frame->SetContainer(&game.container);
-    EXPECT_EQ(frame->pnlIconCaption->text(), Q("  "));
+    EXPECT_EQ(frame->lblIconStatus->text(), Q("  "));
     focused = game.container.FindItem("box");
     frame->mnuShowIconClick();
     QTest::mouseMove(frame->pbIcons, {60, 160});
-    EXPECT_EQ(frame->pnlIconCaption->text(),
+    EXPECT_EQ(frame->lblIconStatus->text(),
               Q("X: 60,  Y: 160  |  inv_X: 1,  inv_Y: 3  (Выбран:  inv_X: 3,  inv_Y: 2,  inv_W: 2,  inv_H: 2)  "));
     // Off the sheet again: the last point on it stays.
     QCursor::setPos(frame->pbIcons->mapToGlobal(QPoint(-30, 700)));
     frame->ClearIconSelection();
-    EXPECT_EQ(frame->pnlIconCaption->text(), Q("X: 60,  Y: 160  |  inv_X: 1,  inv_Y: 3  "));
+    EXPECT_EQ(frame->lblIconStatus->text(), Q("X: 60,  Y: 160  |  inv_X: 1,  inv_Y: 3  "));
 }
 
 struct DropCase {

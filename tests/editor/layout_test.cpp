@@ -11,6 +11,7 @@
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_Dialogs.h"
 #include "editor/frm_DialogsAll.h"
+#include "editor/frm_IconEditor.h"
 #include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "model/class_dialogs.h"
@@ -31,11 +32,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -94,6 +97,17 @@ QString LabelProblem(const QLabel* label)
     if (indent < 0)
         indent = label->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
     const int room = label->contentsRect().width() - 2 * label->margin() - std::max(indent, 0);
+    // A label may hold widgets of its own (a bar with a check box on it): its
+    // text must not run under them.
+    const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    const QRect drawn =
+        metrics.boundingRect(area, int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), text);
+    for (const QObject* child : label->children()) {
+        const auto* other = qobject_cast<const QWidget*>(child);
+        if (other && !other->isWindow() && other->isVisible() && other->geometry().intersects(drawn))
+            return QStringLiteral("\"%1\" runs under %2").arg(text, Name(other));
+    }
     if (label->wordWrap()) {
         const int word = Widest(metrics, text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
         if (word > room)
@@ -378,6 +392,23 @@ TEST_P(PageLayout, ComparisonPagesAndIcons)
         w->PageControl->setCurrentWidget(page);
         ExpectWhole(w.get(), page->objectName());
     }
+}
+
+// The status under the icon sheet is longest with a selection and the mouse
+// over the sheet.
+TEST_P(PageLayout, IconStatusWithSelectionAndMouseOverTheSheet)
+{
+    w->PageControl->setCurrentWidget(w->tabIcons);
+    Settle();
+    TIconEditorFrame* icons = w->IconFrame;
+    const QRect cell(IconCellSize * 2, IconCellSize * 3, IconCellSize, IconCellSize);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(icons->pbIcons, Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(icons->HasIconSelection());
+    QWidget* viewport = icons->ScrollBox->viewport();
+    QTest::mouseMove(viewport, icons->pbIcons->mapTo(viewport, cell.center() + QPoint(10, 10)));
+    ASSERT_TRUE(icons->lblIconStatus->text().startsWith(QStringLiteral("X: ")));
+    ExpectWhole(w.get(), QStringLiteral("icons with a selection and the mouse over the sheet"));
 }
 
 // The dialogs are windows of their own, whatever the main window's size:
