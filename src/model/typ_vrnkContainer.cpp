@@ -20,11 +20,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
-TVrnkContainer::TVrnkContainer()
-{
-    // A load appends what it reads and puts it in order once, at its end.
-    m_readBudget.OnLoadEnd = [this] { SortItems(); };
-}
+TVrnkContainer::TVrnkContainer() = default;
 
 TVrnkContainer::~TVrnkContainer()
 {
@@ -248,7 +244,7 @@ void WithMemoryMessage(const std::string& loadingFile, Load&& load)
 
 void TVrnkContainer::LoadFile(const std::string& fileName)
 {
-    TReadBudget::TScope load(m_readBudget);
+    TLoadScope load(*this);
     WithMemoryMessage(m_loadingFile, [&] {
         m_resolver.ClearCache();
         UnlinkAll();
@@ -264,7 +260,7 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
     // Linked and specialised after each of the three files: a section keeps the
     // item class it got while a parent of its name was the one found, even when
     // a later file defines that name again without a class.
-    TReadBudget::TScope load(m_readBudget);
+    TLoadScope load(*this);
     WithMemoryMessage(m_loadingFile, [&] { LoadConfigParts(root); });
 }
 
@@ -467,7 +463,7 @@ TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKIt
     slot.last = raw;
     TakeIn(*raw);
     Entry entry{std::move(item), ++m_serial};
-    if (m_readBudget.Loading()) {
+    if (m_loadDepth > 0) {
         m_items.push_back(std::move(entry));
         m_sorted = false;
     } else {

@@ -214,6 +214,24 @@ private:
     static bool InNameOrder(const Entry& a, const Entry& b) noexcept;
     // Puts the sections a load added into name order, once the load ended.
     void SortItems() noexcept;
+    // One load of the container's: the read bound's scope, and the sections
+    // it adds put in name order when the outermost one ends, however it ends.
+    class TLoadScope {
+    public:
+        explicit TLoadScope(TVrnkContainer& c) : m_container(c), m_budget(c.m_readBudget) { ++c.m_loadDepth; }
+        ~TLoadScope()
+        {
+            if (--m_container.m_loadDepth == 0)
+                m_container.SortItems();
+        }
+        TLoadScope(const TLoadScope&) = delete;
+        TLoadScope& operator=(const TLoadScope&) = delete;
+
+    private:
+        TVrnkContainer& m_container;
+        TReadBudget::TScope m_budget;
+    };
+    int m_loadDepth = 0;
     // What a section learns from its container as it comes in, on the
     // loading thread: no item class reads the container while it is made.
     void TakeIn(TVRNKItemBase& item) const;

@@ -361,7 +361,7 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
         return;
     // Includes that fan out would read the same files over and over. A
     // folder, device or pipe named by an include is skipped like a missing file.
-    TReadBudget::TScope load(m_readBudget);
+    TLoadScope load(*this);
     m_loadingFile = path;
     if (!m_ahead) {
         if (!m_readBudget.ChargeRegularFile(path))

@@ -28,7 +28,7 @@ bool IsTradeFileName(const std::string& name)
 
 void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 {
-    TReadBudget::TScope load(m_readBudget);
+    TLoadScope load(*this);
     const std::string dir = WithSlash(m_resolver.Resolve(AbsolutePath(folder)));
     std::vector<std::string> names;
     if (DIR* d = ::opendir(dir.c_str())) {
@@ -59,7 +59,7 @@ void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 
 void TVrnkContainer::LoadTradeFile(const std::string& fileName)
 {
-    TReadBudget::TScope load(m_readBudget);
+    TLoadScope load(*this);
     std::string path = m_resolver.Resolve(AbsolutePath(fileName));
     std::unique_ptr<TVRNKItemBase> open;
     if (ParseTradeFile(path, std::string(FolderOfPath(path)), open))

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,11 +36,7 @@ public:
             if (m_budget.m_depth++ == 0)
                 m_budget.Reset();
         }
-        ~TScope()
-        {
-            if (--m_budget.m_depth == 0 && m_budget.OnLoadEnd)
-                m_budget.OnLoadEnd();
-        }
+        ~TScope() { --m_budget.m_depth; }
         TScope(const TScope&) = delete;
         TScope& operator=(const TScope&) = delete;
 
@@ -64,12 +59,6 @@ public:
     void Charge(const std::string& path, TFileFacts facts);
     // Whether charging that opening would keep the load within the bound.
     bool Fits(const TFileFacts& facts) const;
-
-    // A load is running: some scope is open.
-    bool Loading() const { return m_depth > 0; }
-    // Called when the outermost scope ends, however the load ends; it must not
-    // raise, since it may run while an exception leaves the load.
-    std::function<void()> OnLoadEnd;
 
     uint64_t Charged() const { return m_charged; }
     uint64_t Distinct() const { return m_distinct; }
