@@ -531,11 +531,17 @@ void RAzedezoDivoViriDoviZE::WatchTyping(QWidget* focused)
     // The key that is typed next must find "Сохранить" enabled: the watch
     // answers at once. A focus change (an editor closed, a frame gone) may come
     // from a frame that is being destroyed, so its refresh waits.
+    // Once a key made the window show a change, further keys cannot take it
+    // back: they cost no look through the model and the frames.
+    auto typed = [this] {
+        if (!mnuSave->isEnabled())
+            UpdateCaption();
+    };
     if (focused && isAncestorOf(focused)) {
         if (auto* line = qobject_cast<QLineEdit*>(focused))
-            m_typingWatch = connect(line, &QLineEdit::textEdited, this, [this] { UpdateCaption(); });
+            m_typingWatch = connect(line, &QLineEdit::textEdited, this, typed);
         else if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
-            m_typingWatch = connect(text, &QPlainTextEdit::textChanged, this, [this] { UpdateCaption(); });
+            m_typingWatch = connect(text, &QPlainTextEdit::textChanged, this, typed);
     }
     QTimer::singleShot(0, this, [this] { UpdateCaption(); });
 }
