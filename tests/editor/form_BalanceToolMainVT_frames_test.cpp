@@ -321,7 +321,7 @@ TEST_F(MainWindowFrames, AFileThatCannotBeSavedIsToldOnceAndTheRestIsWritten)
 
     // Every step on the file, its temporary file and its ".bak" fails.
     SetFileFaultHook([&](TFileStep, const std::string& file) { return file.rfind(failing, 0) == 0; });
-    w->mnuSave->trigger();
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
     SetFileFaultHook({});
     ASSERT_EQ(answers.Requests.size(), 1u);
     EXPECT_EQ(answers.Requests[0].DlgType, mtError);
@@ -338,7 +338,7 @@ TEST_F(MainWindowFrames, AFileThatCannotBeSavedIsToldOnceAndTheRestIsWritten)
     EXPECT_EQ(w->windowTitle(), title + " *");
 
     // The next save writes what was left.
-    w->mnuSave->trigger();
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(answers.Requests.size(), 1u);
     EXPECT_NE(TempFolder::ReadBytes(failing).find("= 950"), std::string::npos);
     EXPECT_EQ(w->windowTitle(), title);
