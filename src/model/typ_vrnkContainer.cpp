@@ -266,10 +266,10 @@ void TVrnkContainer::LoadConfigFolder(const std::string& configRoot)
 
 void TVrnkContainer::LoadConfigParts(const std::string& root)
 {
+    // The folder listings LoadFile made serve the files after it: one load, one look at each folder.
     LoadFile(root + "system.ltx");
     for (const char* file : {"creatures\\m_army.ltx", "creatures\\m_bandit.ltx"}) {
         const unsigned long long added = m_serial;
-        m_resolver.ClearCache();
         ParseFile(root + file);
         if (m_serial == added)
             continue;  // no section read (a missing file): every link and class stands

@@ -8,9 +8,26 @@
 #include <algorithm>
 #include <vector>
 
+// A folder's names, sorted. The lower-case index is made on the first name
+// not found as written: the folders above a game folder are matched exactly,
+// and some of them (a home or a temporary folder) hold hundreds of names.
 struct TWinPathResolver::Listing {
+    std::vector<std::string> names;
     std::unordered_map<std::string, std::string> byLower;  // lower-case name -> real name
-    std::unordered_map<std::string, bool> exact;            // real names
+    bool indexed = false;
+
+    bool Has(const std::string& name) const { return std::binary_search(names.begin(), names.end(), name); }
+    const std::string* RealName(const std::string& name)
+    {
+        if (!indexed) {
+            // In sorted order, so that of two names differing only in case the same one wins every time.
+            for (const auto& n : names)
+                byLower.emplace(Cp1251LowerCase(n), n);
+            indexed = true;
+        }
+        auto it = byLower.find(Cp1251LowerCase(name));
+        return it == byLower.end() ? nullptr : &it->second;
+    }
 };
 
 TWinPathResolver::TWinPathResolver() = default;
@@ -22,27 +39,21 @@ void TWinPathResolver::ClearCache()
     m_listings.clear();
 }
 
-const TWinPathResolver::Listing& TWinPathResolver::ListingOf(const std::string& folder)
+TWinPathResolver::Listing& TWinPathResolver::ListingOf(const std::string& folder)
 {
     auto it = m_listings.find(folder);
     if (it != m_listings.end())
         return *it->second;
     auto listing = std::make_unique<Listing>();
-    std::vector<std::string> names;
     if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
         while (dirent* e = ::readdir(d)) {
-            std::string n = e->d_name;
+            std::string_view n = e->d_name;
             if (n != "." && n != "..")
-                names.push_back(std::move(n));
+                listing->names.emplace_back(n);
         }
         ::closedir(d);
     }
-    // Sorted so that, of two names differing only in case, the same one wins every time.
-    std::sort(names.begin(), names.end());
-    for (auto& n : names) {
-        listing->byLower.emplace(Cp1251LowerCase(n), n);
-        listing->exact.emplace(n, true);
-    }
+    std::sort(listing->names.begin(), listing->names.end());
     auto& ref = *listing;
     m_listings.emplace(folder, std::move(listing));
     return ref;
@@ -75,11 +86,10 @@ std::string TWinPathResolver::Resolve(std::string_view path)
             out.erase(slash == std::string::npos ? 0 : slash + 1);
         } else if (!comp.empty()) {
             if (matching && comp != "..") {
-                const Listing& l = ListingOf(out);
-                if (!l.exact.count(comp)) {
-                    auto it = l.byLower.find(Cp1251LowerCase(comp));
-                    if (it != l.byLower.end())
-                        comp = it->second;
+                Listing& l = ListingOf(out);
+                if (!l.Has(comp)) {
+                    if (const std::string* real = l.RealName(comp))
+                        comp = *real;
                     else
                         matching = false;
                 }

@@ -25,7 +25,7 @@ public:
 
 private:
     struct Listing;
-    const Listing& ListingOf(const std::string& folder);
+    Listing& ListingOf(const std::string& folder);
     std::mutex m_mutex;  // guards the listings
     std::unordered_map<std::string, std::unique_ptr<Listing>> m_listings;
 };
