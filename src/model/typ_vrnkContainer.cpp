@@ -513,22 +513,51 @@ void TVrnkContainer::SortItems() noexcept
     if (m_sorted)
         return;
     try {
-        // Keys computed once: a big folder holds tens of thousands of sections.
+        // The first sixteen bytes of each lower-case name, read as two
+        // big-endian numbers, settle almost every comparison without looking
+        // at the sections themselves; a big folder holds tens of thousands.
         // Every allocation comes before the first entry moves.
-        std::vector<std::pair<std::string, size_t>> keys;
+        struct Key {
+            uint64_t high, low;
+            size_t index;
+        };
+        std::vector<Key> keys;
         keys.reserve(m_items.size());
-        for (size_t i = 0; i < m_items.size(); ++i)
-            keys.emplace_back(NameKey(m_items[i].item->Name()), i);
-        std::sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
-            if (a.first != b.first)
-                return a.first < b.first;
-            return m_items[a.second].serial > m_items[b.second].serial;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            const std::string& name = m_items[i].item->Name();
+            auto word = [&name](size_t from) {
+                uint64_t w = 0;
+                for (size_t b = from; b < from + 8; ++b)
+                    w = w << 8 | (b < name.size() ? static_cast<unsigned char>(Cp1251Lower(name[b])) : 0u);
+                return w;
+            };
+            keys.push_back({word(0), word(8), i});
+        }
+        std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            return InNameOrder(m_items[a.index], m_items[b.index]);
         });
-        std::vector<Entry> sorted;
-        sorted.reserve(m_items.size());
-        for (const auto& k : keys)
-            sorted.push_back(std::move(m_items[k.second]));
-        m_items = std::move(sorted);
+        // The entry at place i comes from keys[i].index: each cycle of the
+        // permutation is followed once, in place.
+        constexpr size_t moved = static_cast<size_t>(-1);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].index == moved || keys[i].index == i)
+                continue;
+            Entry held = std::move(m_items[i]);
+            for (size_t at = i;;) {
+                const size_t from = keys[at].index;
+                keys[at].index = moved;
+                if (from == i) {
+                    m_items[at] = std::move(held);
+                    break;
+                }
+                m_items[at] = std::move(m_items[from]);
+                at = from;
+            }
+        }
     } catch (const std::bad_alloc&) {
         // No memory for the keys: compared in place, more slowly.
         std::sort(m_items.begin(), m_items.end(), InNameOrder);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -457,6 +459,62 @@ TEST(Container, NameLookupFollowsAddsAndRemovalsThroughGrowth)
         EXPECT_EQ(c.FindItem(name), expected(name)) << name;
     }
     EXPECT_EQ(c.ItemCount(), static_cast<int>(std::count_if(added.begin(), added.end(), [](auto* s) { return s; })));
+}
+
+// A load ends with its sections in name order however they stand in the
+// files: names sharing long beginnings, Cyrillic letters of either case,
+// names that begin others, and names a later file defines again.
+TEST(Container, ALoadSortsItsSectionsByLowerCaseNameThenLaterFirst)
+{
+    std::mt19937 random(7);
+    const std::string letters = "aBc_\xC0\xE0\xDF\xFF\xA8\xB8";  // А а Я я Ё ё
+    auto pick = [&](size_t n) {
+        std::string s;
+        while (s.size() < n)
+            s += letters[random() % letters.size()];
+        return s;
+    };
+    std::vector<std::string> names;
+    std::set<std::string> lowered;
+    while (names.size() < 3000) {
+        const size_t kind = names.size() % 3;
+        std::string name = kind == 0 ? "weapon_long_prefix_" + pick(1 + random() % 4)
+                         : kind == 1 ? pick(1 + random() % 9)
+                                     : "wpn" + pick(random() % 6);
+        if (lowered.insert(Cp1251LowerCase(name)).second)
+            names.push_back(name);
+    }
+    std::shuffle(names.begin(), names.end(), random);
+    std::vector<std::string> again;  // defined again by the second file, in another case
+    for (size_t i = 0; i < names.size(); i += 5)
+        again.push_back(Cp1251UpperCase(names[i]));
+
+    TempFolder dir;
+    std::string a, b;
+    for (const auto& n : names)
+        a += "[" + n + "]\n";
+    for (const auto& n : again)
+        b += "[" + n + "]\n";
+    TVrnkContainer c;
+    c.LoadFile(dir.WriteLines("a.ltx", a));
+    c.LoadFile(dir.WriteLines("b.ltx", b));
+
+    // Lower-case names compared as unsigned bytes; of one name, the later first.
+    std::vector<std::pair<std::string, int>> expected;
+    int serial = 0;
+    for (const auto& group : {names, again})
+        for (const auto& n : group)
+            expected.emplace_back(n, serial++);
+    std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) {
+        const std::string lx = Cp1251LowerCase(x.first), ly = Cp1251LowerCase(y.first);
+        if (lx != ly)
+            return std::lexicographical_compare(lx.begin(), lx.end(), ly.begin(), ly.end(),
+                                                [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); });
+        return x.second > y.second;
+    });
+    ASSERT_EQ(c.ItemCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < c.ItemCount(); ++i)
+        ASSERT_EQ(c.GetItem(i)->Name(), expected[static_cast<size_t>(i)].first) << i;
 }
 
 // The section list is in name order (ignoring case; of one name, the one
