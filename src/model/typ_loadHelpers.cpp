@@ -1,7 +1,9 @@
 #include "model/typ_loadHelpers.h"
 
+#include <pthread.h>
+
+#include <memory>
 #include <new>
-#include <system_error>
 
 namespace {
 std::function<bool()>& StartHook()
@@ -15,33 +17,52 @@ std::function<void()>& FaultHook()
     return hook;
 }
 thread_local bool t_helper = false;
+
+// A helper's stack: its work (splitting one file, looking up one section's
+// parents) nests only a few calls deep, far below a thread's 8 MiB. Small
+// stacks also stay in the C library's cache of stacks from one load to the
+// next, so a helper starts without mapping memory.
+constexpr size_t HelperStack = 1u << 20;
+
+void* RunHelper(void* arg)
+{
+    const std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(arg));
+    t_helper = true;
+    (*work)();
+    return nullptr;
+}
 }  // namespace
 
 int TLoadHelpers::Start(int count, const std::function<void()>& work)
 {
+    pthread_attr_t attr;
+    if (count <= 0 || ::pthread_attr_init(&attr) != 0)
+        return 0;
+    ::pthread_attr_setstacksize(&attr, HelperStack);
     int started = 0;
     for (; started < count; ++started) {
         if (StartHook() && !StartHook()())
             break;
         try {
             m_threads.reserve(m_threads.size() + 1);
-            m_threads.emplace_back([work] {
-                t_helper = true;
-                work();
-            });
-        } catch (const std::system_error&) {
-            break;
+            auto copy = std::make_unique<std::function<void()>>(work);
+            pthread_t id;
+            if (::pthread_create(&id, &attr, RunHelper, copy.get()) != 0)
+                break;
+            copy.release();  // the thread owns it now
+            m_threads.push_back(id);
         } catch (const std::bad_alloc&) {
             break;
         }
     }
+    ::pthread_attr_destroy(&attr);
     return started;
 }
 
 void TLoadHelpers::Join()
 {
-    for (std::thread& t : m_threads)
-        t.join();
+    for (pthread_t id : m_threads)
+        ::pthread_join(id, nullptr);
     m_threads.clear();
 }
 

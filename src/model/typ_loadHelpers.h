@@ -4,8 +4,9 @@
 // does not run.
 #pragma once
 
+#include <pthread.h>
+
 #include <functional>
-#include <thread>
 #include <vector>
 
 class TLoadHelpers {
@@ -23,7 +24,7 @@ public:
     void Join();
 
 private:
-    std::vector<std::thread> m_threads;
+    std::vector<pthread_t> m_threads;
 };
 
 // A place in a helper's work where it allocates: calls the test hook, which

@@ -24,6 +24,27 @@
 
 namespace {
 
+// A list of key lines for a section being split, lent by this thread: its
+// entries keep their room from file to file. One list per level of nested
+// splitting (an include inside a section is split before the section ends).
+class TPendingLease {
+public:
+    TPendingLease()
+    {
+        if (s_depth == s_pool.size())
+            s_pool.push_back(std::make_unique<std::vector<TLoadedValue>>());
+        list = s_pool[s_depth++].get();
+    }
+    ~TPendingLease() { --s_depth; }
+    TPendingLease(const TPendingLease&) = delete;
+    TPendingLease& operator=(const TPendingLease&) = delete;
+    std::vector<TLoadedValue>* list;
+
+private:
+    static inline thread_local std::vector<std::unique_ptr<std::vector<TLoadedValue>>> s_pool;
+    static inline thread_local size_t s_depth = 0;
+};
+
 // Splits one file into sections: `onSection` gets each finished section and
 // `onInclude` each "#include" (the folder of the file and the name as
 // written), in the order a reader meets them. A section is finished by the
@@ -39,8 +60,10 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
 
     std::unique_ptr<TVRNKItemBase> open;
     // The open section's key lines, handed over when it is finished; the
-    // entries keep their room from section to section.
-    std::vector<TLoadedValue> pending;
+    // entries keep their room from section to section and from file to file
+    // of this thread (one list per level of includes being split).
+    TPendingLease lease;
+    std::vector<TLoadedValue>& pending = *lease.list;
     size_t pendingCount = 0;
 
     auto finishSection = [&] {
@@ -125,9 +148,12 @@ struct TReadFile {
 // ends the same way whatever the helpers did. A helper only reads a file
 // nobody claimed yet; it stops while the files it read and nobody took
 // hold HeldCap bytes, and for good once its own reading would pass the
-// bound's rule. The loading thread takes a file a helper finished, waits
-// for one a helper is reading, and reads any other itself: no file waits
-// for a helper that has not started.
+// bound's rule. The loading thread takes a file a helper finished, reads
+// any file nobody claimed itself, and while a helper still reads the file it
+// needs, reads the next unclaimed files in its order: no file waits for a
+// helper that has not started, and the loading thread sleeps only when every
+// file is claimed. Helpers sleep while there is nothing to read and are
+// woken one for each file offered.
 class TVrnkContainer::TLoadAhead {
 public:
     explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner) {}
@@ -158,13 +184,25 @@ public:
             e.state = TState::Taken;
             return false;
         }
-        m_done.wait(lock, [&] { return e.state == TState::Done; });
+        // While a helper reads it, the loading thread reads the files that
+        // come after it rather than sleep.
+        while (e.state != TState::Done) {
+            if (ReadNext(lock))
+                continue;
+            m_loaderWaits = true;
+            m_done.wait(lock, [&] { return e.state == TState::Done; });
+            m_loaderWaits = false;
+        }
         out = std::move(e.file);
         e.file = TReadFile();
         e.state = TState::Taken;
+        const bool wasFull = m_held >= HeldCap;
         m_held -= e.held;
+        const bool wake = wasFull && m_held < HeldCap && m_idle > 0 && !m_queue.empty();
         lock.unlock();
-        m_wake.notify_all();
+        if (wake)
+            m_wake.notify_all();
+        StartHelpers();
         return out.read;
     }
 
@@ -180,11 +218,7 @@ public:
                 order = it->second.order;
         }
         Split(path, order, out);
-        if (m_helpers.Started() == 0 && !m_helpersTried && Pending() >= StartAt) {
-            // A folder of a few files is read sooner without them.
-            m_helpersTried = true;
-            m_helpers.Start(m_owner.WorkerCount() - 1, [this] { Help(); });
-        }
+        StartHelpers();
     }
 
 private:
@@ -209,13 +243,22 @@ private:
     };
     // A few MiB: enough to keep the helpers busy, little beside a folder's sections.
     static constexpr uint64_t HeldCap = 4u << 20;
-    // Files waiting to be read that make starting the helpers worth it.
+    // Files waiting to be read that make starting the helpers worth it: a
+    // folder of a few files is read sooner without them.
     static constexpr size_t StartAt = 16;
 
-    size_t Pending()
+    // On the loading thread: the helpers, once enough files wait for them.
+    void StartHelpers()
     {
-        std::lock_guard lock(m_mutex);
-        return m_queue.size();
+        if (m_helpersTried)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.size() < StartAt)
+                return;
+        }
+        m_helpersTried = true;
+        m_helpers.Start(m_owner.WorkerCount() - 1, [this] { Help(); });
     }
 
     // Splits the file into steps and offers its includes to the helpers.
@@ -238,9 +281,11 @@ private:
             });
         if (includes == 0)
             return;
+        size_t wake = 0;
         {
             std::lock_guard lock(m_mutex);
             uint32_t place = 0;
+            size_t queued = 0;
             for (const auto& step : out.steps) {
                 if (step.section)
                     continue;
@@ -250,64 +295,76 @@ private:
                     it->second.order = order;
                     it->second.order.push_back(place);
                     m_queue.insert(&*it);
+                    ++queued;
                 }
                 ++place;
             }
+            // Only helpers that sleep need a call, one for each new file.
+            if (m_held < HeldCap)
+                wake = std::min(queued, m_idle);
         }
-        m_wake.notify_all();
+        if (wake > 1)
+            m_wake.notify_all();
+        else if (wake == 1)
+            m_wake.notify_one();
     }
 
-    // A helper's loop. A fault here (out of memory) stops the helpers; the
-    // loading thread reads whatever they left.
-    void Help()
+    // Reads and splits the first file nobody claimed, the lock released
+    // meanwhile; false when there is none to read now. A fault (out of memory)
+    // stops the reading ahead and leaves the file to the loading thread,
+    // which reads it again in its turn and meets the fault itself.
+    bool ReadNext(std::unique_lock<std::mutex>& lock)
     {
-        TNode* current = nullptr;
+        if (m_stop || m_queue.empty() || m_held >= HeldCap)
+            return false;
+        TNode* node = *m_queue.begin();
+        m_queue.erase(m_queue.begin());
+        TEntry& e = node->second;
+        e.state = TState::Reading;
         try {
-            std::unique_lock lock(m_mutex);
-            for (;;) {
-                m_wake.wait(lock, [&] { return m_stop || (!m_queue.empty() && m_held < HeldCap); });
-                if (m_stop)
-                    break;
-                current = *m_queue.begin();
-                m_queue.erase(m_queue.begin());
-                if (current->second.state != TState::Queued) {
-                    current = nullptr;
-                    continue;
-                }
-                current->second.state = TState::Reading;
+            lock.unlock();
+            LoadHelperFaultPoint();
+            // A pipe or a device is left to the loading thread, which skips it.
+            std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(node->first);
+            lock.lock();
+            if (facts && !m_spec.Fits(*facts)) {
+                m_stop = true;  // reading on would pass what the load may read
+            } else if (facts) {
+                m_spec.Charge(node->first, *facts);
+                e.held = facts->Size + TReadBudget::OpenCost;
+                m_held += e.held;
                 lock.unlock();
-                LoadHelperFaultPoint();
-                // A pipe or a device is left to the loading thread, which skips it.
-                std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(current->first);
+                Split(node->first, e.order, e.file);
+                e.file.facts = std::move(*facts);
+                e.file.read = true;
                 lock.lock();
-                TEntry& e = current->second;
-                if (facts && !m_spec.Fits(*facts)) {
-                    m_stop = true;  // reading on would pass what the load may read
-                } else if (facts) {
-                    m_spec.Charge(current->first, *facts);
-                    e.held = facts->Size + TReadBudget::OpenCost;
-                    m_held += e.held;
-                    lock.unlock();
-                    try {
-                        Split(current->first, e.order, e.file);
-                        e.file.facts = std::move(*facts);
-                        e.file.read = true;
-                    } catch (...) {
-                        // Read again on the loading thread, which meets the fault itself.
-                        e.file = TReadFile();
-                    }
-                    lock.lock();
-                }
-                e.state = TState::Done;
-                current = nullptr;
-                m_done.notify_all();
             }
         } catch (...) {
-            std::lock_guard lock(m_mutex);
+            if (!lock.owns_lock())
+                lock.lock();
             m_stop = true;
-            if (current) {
-                current->second.file = TReadFile();
-                current->second.state = TState::Done;
+            e.file = TReadFile();
+        }
+        e.state = TState::Done;
+        if (m_loaderWaits)
+            m_done.notify_all();
+        return true;
+    }
+
+    // A helper's loop, until the load ends or a fault stops the reading ahead.
+    void Help()
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                if (!(m_stop || (!m_queue.empty() && m_held < HeldCap))) {
+                    ++m_idle;
+                    m_wake.wait(lock, [&] { return m_stop || (!m_queue.empty() && m_held < HeldCap); });
+                    --m_idle;
+                }
+                if (m_stop)
+                    break;
+                ReadNext(lock);
             }
         }
         m_done.notify_all();
@@ -326,8 +383,10 @@ private:
     std::set<TNode*, TFirstTaken> m_queue;
     uint64_t m_held = 0;
     TReadBudget m_spec;  // the bound's rule over every file read by anyone, each path once
-    bool m_helpersTried = false;
-    TLoadHelpers m_helpers;
+    size_t m_idle = 0;           // helpers asleep on m_wake
+    bool m_loaderWaits = false;  // the loading thread sleeps on m_done
+    bool m_helpersTried = false;  // loading thread only
+    TLoadHelpers m_helpers;      // loading thread only
 };
 
 void TVrnkContainer::ParseFile(const std::string& fileName)

@@ -147,6 +147,41 @@ TEST_F(Reader, IncludesResolveBackslashesAndLetterCase)
     EXPECT_EQ(loaded[3], "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2");
 }
 
+// Includes inside open sections, three files deep: each section keeps its own
+// key lines, those before the include and those after it, on one thread (which
+// splits the included file while the including one is half split) and on several.
+TEST_F(Reader, KeysAroundAnIncludeStayWithTheirSection)
+{
+    std::string text[3];
+    for (int level = 0; level < 3; ++level) {
+        const std::string n = std::to_string(level);
+        std::string lines = "[s" + n + "]\n";
+        for (int k = 0; k < 40; ++k)  // more keys than the level below has
+            lines += "before_" + n + "_" + std::to_string(k) + " = a value longer than fifteen bytes " + n + "\n";
+        if (level < 2)
+            lines += "#include \"l" + std::to_string(level + 1) + ".ltx\"\n";
+        lines += "after_" + n + " = " + n + " ; comment " + n + "\n";
+        text[level] = dir.WriteLines("l" + n + ".ltx", lines);
+    }
+    for (int threads : {1, 0}) {
+        SCOPED_TRACE(threads);
+        TVrnkContainer load;
+        load.LoadThreads = threads;
+        load.LoadFile(text[0]);
+        ASSERT_EQ(load.ItemCount(), 3);
+        for (int level = 0; level < 3; ++level) {
+            const std::string n = std::to_string(level);
+            const TVRNKItemBase* s = load.FindItem("s" + n);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->ValueCount(), 41);
+            EXPECT_EQ(s->GetValue("before_" + n + "_39"), "a value longer than fifteen bytes " + n);
+            EXPECT_EQ(s->GetValue("after_" + n), n);
+            EXPECT_EQ(s->GetComment("after_" + n), "comment " + n);
+            EXPECT_EQ(s->GetValueLine("after_" + n), level < 2 ? 43 : 42);
+        }
+    }
+}
+
 TEST_F(Reader, IncludeCycleIsCut)
 {
     dir.WriteLines("a.ltx", "#include \"b.ltx\"\n[a]\nx = 1\n");
