@@ -2,7 +2,8 @@
 // in one process against the floor (reading the bytes) and a plain INI
 // tokenizer (inih with a callback that does nothing). The load and what it is
 // compared with are timed round by round, interleaved, and each target is the
-// median of the per-round ratios, printed with PASS or FAIL.
+// median of the per-round ratios, printed with PASS or FAIL. Each real-sized
+// folder is timed so in a process of its own.
 #include "bench/vrnk_gen.h"
 
 #include "common/ModelDump.h"
@@ -29,6 +30,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -91,14 +94,23 @@ struct Folder {
     std::string Config() const { return info.Folder + "/config/"; }
 };
 
-Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed, double filesFactor = 1.0)
+// A game folder already on disk, with its ".ltx" files listed.
+Folder Existing(const std::string& path)
 {
     Folder f;
-    f.info = GenerateGameFolder(path, scale, ends, filesFactor);
+    f.info.Folder = path;
     for (const auto& e : fs::recursive_directory_iterator(path + "/config"))
         if (e.is_regular_file() && e.path().extension() == ".ltx")
             f.files.push_back(e.path().string());
     std::sort(f.files.begin(), f.files.end());
+    return f;
+}
+
+Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed, double filesFactor = 1.0)
+{
+    const TGeneratedFolder info = GenerateGameFolder(path, scale, ends, filesFactor);
+    Folder f = Existing(path);
+    f.info = info;
     return f;
 }
 
@@ -187,12 +199,12 @@ long StatusKiB(const char* field)
     return -1;
 }
 
-// Runs `self` with the arguments and reads the number it prints; -1 on failure.
-double RunProbe(const char* self, std::vector<std::string> args)
+// Runs `self` with the arguments and returns what it prints.
+std::string RunChild(const char* self, std::vector<std::string> args)
 {
     int pipeFd[2];
     if (::pipe(pipeFd) != 0)
-        return -1;
+        return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFd[1], STDOUT_FILENO);
@@ -212,6 +224,13 @@ double RunProbe(const char* self, std::vector<std::string> args)
     ::close(pipeFd[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    return out;
+}
+
+// Runs `self` with the arguments and reads the number it prints; -1 on failure.
+double RunProbe(const char* self, std::vector<std::string> args)
+{
+    const std::string out = RunChild(self, std::move(args));
     return out.empty() ? -1 : std::atof(out.c_str());
 }
 
@@ -281,6 +300,75 @@ int PaintedTreeProbe(const std::string& gameFolder)
     return 0;
 }
 
+// A real-sized folder is measured in a process that loads nothing else.
+// Once a larger folder was loaded and freed, the C library's main heap keeps
+// its pages: a load on one thread then touches almost no fresh memory, while
+// the helper threads' heaps are handed back each time (here about 70 page
+// faults against 800 for the 150 files). A program that opens a folder has
+// neither advantage. Each step once per round, the order turning, as in the
+// main process; prints "name elapsed cpu" for each measurement.
+int RealSizedRounds(const std::string& work, const std::string& name, int rounds)
+{
+    const Folder folder = Existing(work + "/" + name);
+    std::unique_ptr<TVrnkContainer> kept;
+    auto load = [&](int threads) {
+        return [&folder, &kept, threads] {
+            const Times t = TimeLoad(folder, kept, threads);
+            Release(kept);
+            return t;
+        };
+    };
+    const std::vector<std::pair<std::string, std::function<Times()>>> steps = {
+        {"inih_" + name, [&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(folder.files)); return w.Stop(); }},
+        {"load_" + name, load(0)},
+        {"load_" + name + "_1thread", load(1)},
+    };
+    for (const auto& step : steps)
+        step.second();  // one round to warm the caches, not counted
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const auto& [step, measure] = steps[(i + static_cast<size_t>(r)) % steps.size()];
+            const Times t = measure();
+            std::printf("%s %.6f %.6f\n", step.c_str(), t.wall, t.cpu);
+        }
+    return 0;
+}
+
+// Interleaved rounds over one game folder for working on the load: inih,
+// the load with the default thread count and on one thread, each with the
+// page faults it took.
+int Compare(const std::string& gameFolder, int rounds)
+{
+    const Folder f = Existing(gameFolder);
+    std::unique_ptr<TVrnkContainer> kept;
+    auto measured = [](auto&& step, std::vector<double>& ms, std::vector<double>& faults) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        ms.push_back(step());
+        ::getrusage(RUSAGE_SELF, &after);
+        faults.push_back(static_cast<double>(after.ru_minflt - before.ru_minflt));
+    };
+    std::vector<double> inih, load, one, inihFaults, loadFaults, oneFaults, loadRatio, oneRatio, threadsRatio;
+    for (int r = 0; r <= rounds; ++r) {
+        measured([&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(f.files)); return w.Stop().wall; }, inih, inihFaults);
+        measured([&] { const double t = TimeLoad(f, kept).wall; Release(kept); return t; }, load, loadFaults);
+        measured([&] { const double t = TimeLoad(f, kept, 1).wall; Release(kept); return t; }, one, oneFaults);
+        if (r == 0) {  // a round to warm the caches
+            for (auto* v : {&inih, &load, &one, &inihFaults, &loadFaults, &oneFaults})
+                v->clear();
+            continue;
+        }
+        loadRatio.push_back(load.back() / inih.back());
+        oneRatio.push_back(one.back() / inih.back());
+        threadsRatio.push_back(load.back() / one.back());
+    }
+    std::printf("median ms (page faults): inih %.2f (%.0f), load %.2f (%.0f), load on one thread %.2f (%.0f)\n",
+                Median(inih), Median(inihFaults), Median(load), Median(loadFaults), Median(one), Median(oneFaults));
+    std::printf("median ratios: load / inih %.2f, one thread / inih %.2f, default / one thread %.2f\n",
+                Median(loadRatio), Median(oneRatio), Median(threadsRatio));
+    return 0;
+}
+
 // Writes the model a load builds, for comparing two builds of the program.
 int Dump(const std::string& gameFolder)
 {
@@ -311,12 +399,20 @@ int main(int argc, char** argv)
         return MemoryProbe(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--painted-tree-probe") == 0)
         return PaintedTreeProbe(argv[2]);
+    if (argc == 5 && std::strcmp(argv[1], "--real-sized") == 0)
+        return RealSizedRounds(argv[2], argv[3], std::max(1, std::atoi(argv[4])));
+    // --compare FOLDER N: N rounds of inih, the load with the default thread
+    // count and the load on one thread over a game folder, interleaved in a
+    // fresh process; the medians, with the page faults of each load.
+    if (argc == 4 && std::strcmp(argv[1], "--compare") == 0)
+        return Compare(argv[2], std::max(1, std::atoi(argv[3])));
     // --load-loop CONFIG N [THREADS]: loads the configuration folder N times (for a
     // profiler, or under a memory limit: an error is printed and ends the run).
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--load-loop") == 0) {
         std::vector<double> ms, thread;
         for (int i = std::atoi(argv[3]); i > 0; --i) {
-            TVrnkContainer c;
+            auto kept = std::make_unique<TVrnkContainer>();
+            TVrnkContainer& c = *kept;
             if (argc == 5)
                 c.LoadThreads = std::atoi(argv[4]);
             timespec t0{}, t1{};
@@ -333,6 +429,7 @@ int main(int argc, char** argv)
             ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
             thread.push_back((t1.tv_sec - t0.tv_sec) * 1000.0 + (t1.tv_nsec - t0.tv_nsec) / 1e6);
             benchmark::DoNotOptimize(c.ItemCount());
+            Release(kept);  // each load from a heap like a fresh program's
         }
         std::printf("median load %.1f ms, of it %.1f ms on the loading thread's processor\n", Median(ms), Median(thread));
         return 0;
@@ -396,12 +493,6 @@ int main(int argc, char** argv)
         {"container_load_crlf", [&] { put("container_load_crlf", TimeLoad(allCrLf, kept)); Release(kept); }},
         {"line_reader_lf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allLf.files)); put("line_reader_lf", w.Stop()); }},
         {"line_reader_crlf", [&] { Stopwatch w; benchmark::DoNotOptimize(ReadAllLines(allCrLf.files)); put("line_reader_crlf", w.Stop()); }},
-        {"inih_real150", [&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(real150.files)); put("inih_real150", w.Stop()); }},
-        {"inih_real2700", [&] { Stopwatch w; benchmark::DoNotOptimize(InihParseAll(real2700.files)); put("inih_real2700", w.Stop()); }},
-        {"load_real150", [&] { put("load_real150", TimeLoad(real150, kept)); Release(kept); }},
-        {"load_real150_1thread", [&] { put("load_real150_1thread", TimeLoad(real150, kept, 1)); Release(kept); }},
-        {"load_real2700", [&] { put("load_real2700", TimeLoad(real2700, kept)); Release(kept); }},
-        {"load_real2700_1thread", [&] { put("load_real2700_1thread", TimeLoad(real2700, kept, 1)); Release(kept); }},
         {"small", [&] {
              std::unique_ptr<TVrnkContainer> c;
              TimeLoad(small, c);
@@ -418,6 +509,15 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r)
         for (size_t i = 0; i < steps.size(); ++i)
             steps[(i + static_cast<size_t>(r) * 3) % steps.size()].second();
+
+    // Each real-sized folder in a process of its own (see RealSizedRounds).
+    for (const char* folder : {"real150", "real2700"}) {
+        std::istringstream lines(RunChild(argv[0], {"--real-sized", work, folder, std::to_string(rounds)}));
+        std::string name;
+        Times times{};
+        while (lines >> name >> times.wall >> times.cpu)
+            put(name, times);
+    }
 
     auto ratioOf = [&](std::map<std::string, std::vector<double>>& m, const std::string& a, const std::string& b) {
         const auto &x = m[a], &y = m[b];
