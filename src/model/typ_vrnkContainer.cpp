@@ -123,12 +123,15 @@ TVrnkContainer::NameSlot* TVrnkContainer::FindName(std::string_view name) const
 TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name, uint64_t hash)
 {
     if (2 * (m_namesTaken + 1) > m_names.size()) {
-        // More room; slots whose sections are all gone are left behind.
+        // More room; slots whose sections are all gone are left behind. Twice
+        // the live names: at most half full after the move and grown again
+        // when half full, so a growth doubles the table (a bigger one costs a
+        // large folder's load more in fresh memory than it saves in probes).
         size_t live = 0;
         for (const NameSlot& slot : m_names)
             live += slot.last != nullptr;
         size_t size = 1024;
-        while (size < 4 * (live + 1))
+        while (size < 2 * (live + 1))
             size *= 2;
         std::vector<NameSlot> old = std::move(m_names);
         m_names = std::vector<NameSlot>(size);
