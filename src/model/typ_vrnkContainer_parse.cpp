@@ -196,12 +196,12 @@ public:
         out = std::move(e.file);
         e.file = TReadFile();
         e.state = TState::Taken;
-        const bool wasFull = m_held >= HeldCap;
         m_held -= e.held;
-        const bool wake = wasFull && m_held < HeldCap && m_idle > 0 && !m_queue.empty();
+        // The room the file took lets one sleeping helper read one more.
+        const bool wake = m_held < HeldCap && m_idle > 0 && !m_queue.empty();
         lock.unlock();
         if (wake)
-            m_wake.notify_all();
+            m_wake.notify_one();
         StartHelpers();
         return out.read;
     }
@@ -303,9 +303,7 @@ private:
             if (m_held < HeldCap)
                 wake = std::min(queued, m_idle);
         }
-        if (wake > 1)
-            m_wake.notify_all();
-        else if (wake == 1)
+        for (; wake > 0; --wake)
             m_wake.notify_one();
     }
 
