@@ -313,7 +313,8 @@ ItemClass ItemClassOfKind(std::uint8_t kind)
 std::unique_ptr<TVRNKItemBase> TVrnkContainer::InOwnItemClass(std::unique_ptr<TVRNKItemBase> section)
 {
     const ItemClass cls = section->Kind ? ItemClassOfKind(section->Kind) : ItemClass{nullptr, nullptr};
-    if (!cls.type || *cls.type == typeid(*section))
+    const TVRNKItemBase& read = *section;
+    if (!cls.type || *cls.type == typeid(read))
         return section;
     std::unique_ptr<TVRNKItemBase> made = cls.make(section->Owner);
     made->TakeOver(*section);
