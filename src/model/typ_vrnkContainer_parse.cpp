@@ -12,6 +12,7 @@
 #include "model/const_vrnkEditor.h"
 #include "model/proc_ltxLine.h"
 #include "platform/cp1251.h"
+#include "platform/threadLease.h"
 #include "support/FileNames.h"
 
 #include "model/typ_loadHelpers.h"
@@ -23,27 +24,6 @@
 #include <set>
 
 namespace {
-
-// A list of key lines for a section being split, lent by this thread: its
-// entries keep their room from file to file. One list per level of nested
-// splitting (an include inside a section is split before the section ends).
-class TPendingLease {
-public:
-    TPendingLease()
-    {
-        if (s_depth == s_pool.size())
-            s_pool.push_back(std::make_unique<std::vector<TLoadedValue>>());
-        list = s_pool[s_depth++].get();
-    }
-    ~TPendingLease() { --s_depth; }
-    TPendingLease(const TPendingLease&) = delete;
-    TPendingLease& operator=(const TPendingLease&) = delete;
-    std::vector<TLoadedValue>* list;
-
-private:
-    static inline thread_local std::vector<std::unique_ptr<std::vector<TLoadedValue>>> s_pool;
-    static inline thread_local size_t s_depth = 0;
-};
 
 // Splits one file into sections: `onSection` gets each finished section and
 // `onInclude` each "#include" (the folder of the file and the name as
@@ -62,8 +42,8 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
     // The open section's key lines, handed over when it is finished; the
     // entries keep their room from section to section and from file to file
     // of this thread (one list per level of includes being split).
-    TPendingLease lease;
-    std::vector<TLoadedValue>& pending = *lease.list;
+    TThreadLease<std::vector<TLoadedValue>> lease;
+    std::vector<TLoadedValue>& pending = *lease;
     size_t pendingCount = 0;
 
     auto finishSection = [&] {

@@ -4,6 +4,7 @@
 
 #include "platform/hashes.h"
 #include "platform/numText.h"
+#include "platform/threadLease.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,32 +37,13 @@ struct SearchScratch {
         }
         return true;
     }
-};
-
-class ScratchLease {
-public:
-    ScratchLease()
+    void Clear()
     {
-        if (s_depth == s_pool.size())
-            s_pool.push_back(std::make_unique<SearchScratch>());
-        m_scratch = s_pool[s_depth++].get();
+        list.clear();
+        set.clear();
+        stack.clear();
     }
-    ~ScratchLease()
-    {
-        m_scratch->list.clear();
-        m_scratch->set.clear();
-        m_scratch->stack.clear();
-        --s_depth;
-    }
-    SearchScratch& operator*() const { return *m_scratch; }
-
-private:
-    SearchScratch* m_scratch;
-    static thread_local std::vector<std::unique_ptr<SearchScratch>> s_pool;
-    static thread_local size_t s_depth;
 };
-thread_local std::vector<std::unique_ptr<SearchScratch>> ScratchLease::s_pool;
-thread_local size_t ScratchLease::s_depth = 0;
 
 // Keys shared by every section; they live as long as the program. Sections
 // are read on several threads at once: each thread keeps the keys it has met
@@ -196,8 +178,9 @@ const TVRNKItemBase* TVRNKItemBase::SearchParents(Step&& step) const
 {
     if (m_parents.empty())
         return nullptr;
-    ScratchLease lease;
+    TThreadLease<SearchScratch> lease;
     SearchScratch& scratch = *lease;
+    scratch.Clear();
     scratch.Enter(this);
     auto& stack = scratch.stack;
     stack.emplace_back(this, 0);
