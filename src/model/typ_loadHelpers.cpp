@@ -33,14 +33,13 @@ void* RunHelper(void* arg)
 }
 }  // namespace
 
-int TLoadHelpers::Start(int count, const std::function<void()>& work)
+void TLoadHelpers::Start(int count, const std::function<void()>& work)
 {
     pthread_attr_t attr;
     if (count <= 0 || ::pthread_attr_init(&attr) != 0)
-        return 0;
+        return;
     ::pthread_attr_setstacksize(&attr, HelperStack);
-    int started = 0;
-    for (; started < count; ++started) {
+    for (int started = 0; started < count; ++started) {
         if (StartHook() && !StartHook()())
             break;
         try {
@@ -56,7 +55,6 @@ int TLoadHelpers::Start(int count, const std::function<void()>& work)
         }
     }
     ::pthread_attr_destroy(&attr);
-    return started;
 }
 
 void TLoadHelpers::Join()

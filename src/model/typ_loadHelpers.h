@@ -17,9 +17,8 @@ public:
     TLoadHelpers& operator=(const TLoadHelpers&) = delete;
 
     // Starts up to `count` more threads, each running `work`, which must
-    // catch its own faults. Returns how many started.
-    int Start(int count, const std::function<void()>& work);
-    int Started() const { return static_cast<int>(m_threads.size()); }
+    // catch its own faults; those that cannot start are left out.
+    void Start(int count, const std::function<void()>& work);
     // Waits until every started helper has returned.
     void Join();
 
