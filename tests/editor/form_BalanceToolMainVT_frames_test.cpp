@@ -781,7 +781,7 @@ TEST_F(MainWindowFrames, FileDialogsStartInTheOpenGameFolderOrWhereTheUserChoseS
     EXPECT_EQ(startedIn(), game);
     EXPECT_TRUE(std::filesystem::exists(folder.Path() + "pictures/scope.bmp"));
     // Every dialog starts where the user went last.
-    w->mnuAddFile->trigger();
+    userInput::Press(Qt::Key_A, Qt::ControlModifier);  // "Добавить Файл"
     EXPECT_EQ(startedIn(), pictures);
     saveIcon();
     EXPECT_EQ(startedIn(), pictures);
@@ -789,14 +789,14 @@ TEST_F(MainWindowFrames, FileDialogsStartInTheOpenGameFolderOrWhereTheUserChoseS
     // Another game folder: the folders chosen in the one before no longer count.
     const QString other = QString::fromStdString(folder.Path() + "other");
     chooser.Answers.push_back({other});
-    w->mnuOpen->trigger();
+    userInput::Press(Qt::Key_O, Qt::ControlModifier);  // "Открыть"
     EXPECT_EQ(startedIn(), pictures);
     ASSERT_EQ(w->GameFolder(), other + '/');
     saveIcon();
     EXPECT_EQ(startedIn(), other + '/');
-    w->mnuAddFile->trigger();
+    userInput::Press(Qt::Key_A, Qt::ControlModifier);  // "Добавить Файл"
     EXPECT_EQ(startedIn(), other + '/');
-    w->mnuOpen->trigger();
+    userInput::Press(Qt::Key_O, Qt::ControlModifier);  // "Открыть"
     EXPECT_EQ(startedIn(), other + '/');
     EXPECT_EQ(chooser.Requests.size(), 8u);
     EXPECT_TRUE(answers.Requests.empty());
