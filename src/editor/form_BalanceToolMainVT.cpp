@@ -589,8 +589,7 @@ void RAzedezoDivoViriDoviZE::UpdateMenus()
     rbTree->setEnabled(treeFilled);
     btnRefresh->setEnabled(treeFilled);
     Enable(mnuOpenFile, item || dialogFocused);
-    Enable(mnuShowIcon, item && item->HasValue("inv_grid_x") && item->HasValue("inv_grid_y") &&
-                            item->HasValue("inv_grid_width") && item->HasValue("inv_grid_height"));
+    Enable(mnuShowIcon, item && item->HasIconPosition());
     Enable(mnuReloadItem, item || dialogFocused);
     Enable(mnuClone, item);
     Enable(mnuInherit, item);
