@@ -90,13 +90,20 @@ void SplitComment(std::string_view line, std::string& comment, std::string& code
     code.assign(TrimBlanks(line.substr(0, marks.Comment)));
 }
 
-TLtxLine LtxLineKind(std::string_view trimmed)
+TLtxLine LtxLineKind(std::string_view trimmed, TLtxGrammar grammar)
 {
-    if (trimmed.empty() || trimmed[0] == '-' || trimmed[0] == ';')
+    if (trimmed.empty() || trimmed[0] == ';' || (trimmed[0] == '-' && grammar == TLtxGrammar::Config))
         return TLtxLine::Skipped;
     if (trimmed.compare(0, 8, "#include") == 0)
         return TLtxLine::Include;
     return trimmed[0] == '[' ? TLtxLine::Header : TLtxLine::Key;
+}
+
+std::string LtxIncludeName(std::string_view trimmed)
+{
+    std::string comment, code;
+    SplitComment(trimmed.substr(8), comment, code);
+    return TrimQuotes(code);
 }
 
 std::optional<TLtxHeader> LtxHeader(std::string_view trimmed)
@@ -180,7 +187,7 @@ bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment
 
 bool IsLtxHeaderLine(std::string_view raw)
 {
-    return LtxLineKind(TrimBlanks(raw)) == TLtxLine::Header;
+    return LtxLineKind(TrimBlanks(raw), TLtxGrammar::Config) == TLtxLine::Header;
 }
 
 std::optional<std::string_view> LtxHeaderName(std::string_view raw)
@@ -189,29 +196,22 @@ std::optional<std::string_view> LtxHeaderName(std::string_view raw)
     return header ? std::optional<std::string_view>(header->Name) : std::nullopt;
 }
 
-std::string_view LtxLineKey(std::string_view raw)
+std::string_view LtxLineKey(std::string_view raw, TLtxGrammar grammar)
 {
     const std::string_view t = TrimBlanks(raw);
-    return LtxLineKind(t) == TLtxLine::Key ? TLtxKeyLine(t).Key : std::string_view();
+    return LtxLineKind(t, grammar) == TLtxLine::Key ? TLtxKeyLine(t).Key : std::string_view();
 }
 
 void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after)
 {
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos || eq == 0) {
+    const TLtxKeyLine parts(line);
+    if (!parts.HasEquals || parts.Key.empty()) {
         before = " ";
         after = " ";
         return;
     }
-    auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    size_t b = eq;
-    while (b > 0 && isSpace(line[b - 1]))
-        --b;
-    before.assign(line.substr(b, eq - b));
-    size_t a = eq + 1;
-    while (a < line.size() && isSpace(line[a]))
-        ++a;
-    after.assign(line.substr(eq + 1, a - eq - 1));
+    before.assign(parts.Before);
+    after.assign(parts.After);
 }
 
 bool IsValidSectionName(std::string_view name)

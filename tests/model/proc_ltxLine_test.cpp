@@ -121,22 +121,26 @@ TEST(LineHelpers, KeyLinePartsGiveBackEveryByteAndWhatTheReaderRead)
 
 TEST(LineHelpers, RawLinesReadAsTheReaderReadsThem)
 {
-    // What the saver looks for in a file's lines as they are, blanks included.
+    // What the saver looks for in a file's lines as they are, blanks included,
+    // by the grammar of the reader that read the file.
     struct Case {
         const char* raw;
         bool header;
         const char* name;  // nullptr: no section name
         const char* key;
+        const char* tradeKey;
     } cases[] = {
-        {"  [wpn_ak]:base ; note", true, "wpn_ak", ""},
-        {"[ wpn_ak ]", true, "wpn_ak", ""},
-        {"[wpn_ak", true, nullptr, ""},
-        {"\t hit_power = 1 ; x", false, nullptr, "hit_power"},
-        {"bare_key", false, nullptr, "bare_key"},
-        {"; hit_power = 1", false, nullptr, ""},
-        {"-hit_power = 1", false, nullptr, ""},
-        {"#include \"a.ltx\"", false, nullptr, ""},
-        {"   ", false, nullptr, ""},
+        {"  [wpn_ak]:base ; note", true, "wpn_ak", "", ""},
+        {"[ wpn_ak ]", true, "wpn_ak", "", ""},
+        {"[wpn_ak", true, nullptr, "", ""},
+        {"\t hit_power = 1 ; x", false, nullptr, "hit_power", "hit_power"},
+        {"bare_key", false, nullptr, "bare_key", "bare_key"},
+        {"; hit_power = 1", false, nullptr, "", ""},
+        {"-hit_power = 1", false, nullptr, "", "-hit_power"},
+        {"  -- note", false, nullptr, "", "-- note"},
+        {"#include \"a.ltx\"", false, nullptr, "", ""},
+        {"   ", false, nullptr, "", ""},
+        {"= 5", false, nullptr, "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsLtxHeaderLine(c.raw), c.header) << c.raw;
@@ -145,12 +149,23 @@ TEST(LineHelpers, RawLinesReadAsTheReaderReadsThem)
         if (name && c.name) {
             EXPECT_EQ(*name, c.name) << c.raw;
         }
-        EXPECT_EQ(LtxLineKey(c.raw), c.key) << c.raw;
+        EXPECT_EQ(LtxLineKey(c.raw, TLtxGrammar::Config), c.key) << c.raw;
+        EXPECT_EQ(LtxLineKey(c.raw, TLtxGrammar::Trade), c.tradeKey) << c.raw;
     }
+}
+
+TEST(LineHelpers, IncludeNames)
+{
+    EXPECT_EQ(LtxIncludeName("#include \"weapons\\w_ak74.ltx\""), "weapons\\w_ak74.ltx");
+    EXPECT_EQ(LtxIncludeName("#include\t\"a.ltx\" ; upper case"), "a.ltx");
+    EXPECT_EQ(LtxIncludeName("#include a.ltx"), "a.ltx");
+    EXPECT_EQ(LtxIncludeName("#include"), "");
 }
 
 TEST(LineHelpers, GetEqualsSpacing)
 {
+    // The spacing of the key line the saver rewrites: its "=" is the first
+    // one before the comment.
     struct Case {
         const char* line;
         const char* before;
@@ -161,6 +176,9 @@ TEST(LineHelpers, GetEqualsSpacing)
         {"ab", " ", " "},
         {"=b", " ", " "},
         {"key    = value = more", "    ", " "},
+        {"  key =\t; note = x", " ", "\t"},
+        {"flag ; note = x", " ", " "},
+        {"flag /// a = b", " ", " "},
     };
     for (const auto& c : cases) {
         std::string before, after;
