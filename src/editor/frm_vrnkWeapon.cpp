@@ -1,7 +1,7 @@
 #include "editor/frm_vrnkWeapon.h"
 
 #include "editor/frm_BaseGridFrame.h"
-#include "editor/sectionText.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
@@ -21,7 +21,7 @@ void TVRNKWeaponFrame::BuildSubTabs()
     if (!ok)
         magazine = -1;
     if (magazine > 0)
-        for (const std::string& name : ListNames(m_item->GetValue("ammo_class"))) {
+        for (const std::string& name : SplitCommaList(m_item->GetValue("ammo_class"))) {
             TVRNKItemBase* ammo = m_container->FindItem(name);
             if (dynamic_cast<TVRNKItemAmmo*>(ammo))
                 OpenItemTab(ammo, false);

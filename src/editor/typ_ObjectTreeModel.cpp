@@ -24,7 +24,7 @@ namespace {
 std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, const std::string& value)
 {
     std::vector<TVRNKItemBase*> found;
-    for (const std::string& name : ListNames(value))
+    for (const std::string& name : SplitCommaList(value))
         if (TVRNKItemBase* s = container.FindItem(name))
             found.push_back(s);
     return found;

@@ -1,8 +1,12 @@
 #include "model/proc_ltxLine.h"
 
+#include "support/FileNames.h"
+#include "support/Suport.h"
 #include "support/tokenizer.h"
 
 #include "platform/asciiText.h"
+#include "platform/cp1251.h"
+#include "platform/lineSplit.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -214,6 +218,39 @@ void GetEqualsSpacing(std::string_view line, std::string& before, std::string& a
     after.assign(parts.After);
 }
 
+namespace {
+bool HasLineEnd(std::string_view text)
+{
+    const char* end = text.data() + text.size();
+    return FindLineEnd(text.data(), end) != end;
+}
+}  // namespace
+
+bool LtxKeyReadsBack(std::string_view key)
+{
+    if (HasLineEnd(key))
+        return false;
+    key = TrimBlanks(key);
+    const std::string line = std::string(key) + " = x";
+    return LtxLineKind(line, TLtxGrammar::Config) == TLtxLine::Key && TLtxKeyLine(line).Key == key;
+}
+
+bool LtxValueReadsBack(std::string_view value)
+{
+    if (HasLineEnd(value))
+        return false;
+    value = TrimBlanks(value);
+    std::string key, comment, read;
+    ParseKeyValue("x = " + std::string(value), key, comment, read);
+    return read == value;
+}
+
+bool LtxCommentReadsBack(std::string_view comment)
+{
+    // A comment runs to the end of its line, whatever it holds.
+    return !HasLineEnd(comment);
+}
+
 bool IsValidSectionName(std::string_view name)
 {
     if (name.empty())
@@ -241,4 +278,42 @@ std::vector<std::string> SplitSectionList(std::string_view value)
         item = Trim(item);
     }
     return items;
+}
+
+std::vector<std::string> SplitCommaList(std::string_view value)
+{
+    std::vector<std::string> names = SplitLine(value, true, true);
+    for (std::string& name : names)
+        name = Trim(name);
+    return names;
+}
+
+TListSection ReadListSection(const std::string& fileName, std::string_view header, TListWalk walk)
+{
+    TListSection section;
+    TStringFile file(fileName, TStringFile::fmOpenRead);
+    bool open = false;
+    std::string line;
+    while (!file.Eof()) {
+        if (walk.TrimLines)
+            file.ReadTrimmedLine(line);
+        else
+            file.ReadLine(line);
+        line = Cp1251LowerCase(line);
+        if (line.empty())
+            continue;
+        const bool isHeader = line.starts_with(header);
+        if (!open) {
+            open = isHeader;
+            continue;
+        }
+        if (isHeader && walk.HeaderAgainStaysOpen)
+            continue;
+        if (line.front() == '[') {
+            section.Closed = true;
+            break;
+        }
+        section.Lines.push_back(std::move(line));
+    }
+    return section;
 }

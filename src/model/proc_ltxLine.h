@@ -90,11 +90,46 @@ std::string_view LtxLineKey(std::string_view raw, TLtxGrammar grammar);
 // key or no "=".
 void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after);
 
+// --- typed text ------------------------------------------------------------------
+
+// Whether a key, a value or a comment, blanks trimmed, reads back unchanged
+// from the line the saver writes for it. Keys go by the general grammar, the
+// stricter of the two. Only ASCII bytes count, so the text may be
+// Windows-1251 or UTF-8.
+bool LtxKeyReadsBack(std::string_view key);
+bool LtxValueReadsBack(std::string_view value);
+bool LtxCommentReadsBack(std::string_view comment);
+
 // --- names and lists in values -----------------------------------------------
 
 // Non-empty and only ".", "_", digits and Latin letters.
 bool IsValidSectionName(std::string_view name);
 
 // The comma-separated items of a value that lists sections, each with a
-// "{...}" condition removed and trimmed.
+// "{...}" condition removed and trimmed, quotes read as DelimitedTextStrict
+// reads them: the trader lists and the section links the editor follows.
 std::vector<std::string> SplitSectionList(std::string_view value);
+
+// The names of a comma list as the game's own lists are cut ("ammo_class",
+// the file lists of "system.ltx"): the non-empty pieces between commas, each
+// trimmed, so a piece of blanks gives an empty name. Quotes and "{...}" mean
+// nothing here.
+std::vector<std::string> SplitCommaList(std::string_view value);
+
+// --- lists read line by line ---------------------------------------------------
+
+// The lists of "[dialogs]", "[profiles]" and "[texture_desc]" in "system.ltx"
+// are read by a walk of their own, not by the reader: each line lower-cased
+// (Windows-1251), empty lines left out, comments kept (a list item "b ; note"
+// names no file), no includes. The section runs from the first line beginning
+// with `header` to the next line beginning with "[".
+struct TListWalk {
+    bool TrimLines = true;          // blanks at both ends of a line removed first
+    bool HeaderAgainStaysOpen = true;  // a later `header` line is skipped; else it ends the section
+};
+struct TListSection {
+    std::vector<std::string> Lines;  // the section's lines, in file order
+    bool Closed = false;             // another section's header ended it before the file ended
+};
+// Raises EFileError when the file cannot be read.
+TListSection ReadListSection(const std::string& fileName, std::string_view header, TListWalk walk);

@@ -1,5 +1,8 @@
 #include "model/proc_ltxLine.h"
 
+#include "common/TempFolder.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemBase.h"
 #include "platform/asciiText.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +191,75 @@ TEST(LineHelpers, GetEqualsSpacing)
     }
 }
 
+// Typed text passes when it reads back as typed from the line the saver
+// writes; what passes is saved into a file of each grammar and read again.
+TEST(LineHelpers, TypedTextPassesWhenItReadsBackFromTheSavedLine)
+{
+    struct Case {
+        std::string text;
+        bool key, value;
+    } const cases[] = {
+        {"hit_power", true, true},
+        {"x=y", false, true},
+        {"x;y", false, false},
+        {";x", false, false},
+        {"x///y", false, false},
+        {"x//y", true, true},
+        {"x/", true, true},
+        {"-x", false, true},
+        {"x-y", true, true},
+        {"[x]", false, true},
+        {"x]", true, true},
+        {"#include", false, true},
+        {"#includex", false, true},
+        {"#INCLUDE", true, true},
+        {"\"q\"", true, true},
+        {"a b", true, true},
+        {"a\nb", false, false},
+        {"a\rb", false, false},
+        {"\xEA\xEB\xFE\xF7", true, true},  // Windows-1251
+        {"\xD0\xBA;", false, false},         // UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        EXPECT_EQ(LtxKeyReadsBack(c.text), c.key);
+        EXPECT_EQ(LtxValueReadsBack(c.text), c.value);
+        EXPECT_EQ(LtxCommentReadsBack(c.text), c.text.find_first_of("\r\n") == std::string::npos);
+    }
+
+    TempFolder dir;
+    for (const char* name : {"a.ltx", "trade_a.ltx"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.WriteBytes(name, "[s]\nold = 1\n");
+        auto load = [&](TVrnkContainer& c) {
+            if (name[0] == 't')
+                c.LoadTradeFile(file);
+            else
+                c.LoadFile(file);
+            return c.FindItem("s");
+        };
+        TVrnkContainer c;
+        TVRNKItemBase* s = load(c);
+        for (const Case& k : cases)
+            if (k.key)
+                s->SetValue(k.text, "1");
+        for (const Case& v : cases)
+            if (v.value) {
+                s->SetValue("old", v.text);
+                s->SetComment("old", v.text);
+                c.Save();
+                TVrnkContainer again;
+                const TVRNKItemBase* read = load(again);
+                EXPECT_EQ(read->GetValue("old"), v.text);
+                EXPECT_EQ(read->GetComment("old"), v.text);
+                for (const Case& k : cases)
+                    if (k.key) {
+                        EXPECT_EQ(read->GetValue(k.text), "1") << k.text;
+                    }
+            }
+    }
+}
+
 TEST(LineHelpers, IsValidSectionName)
 {
     EXPECT_TRUE(IsValidSectionName("wpn_ak74"));
@@ -203,6 +275,17 @@ TEST(LineHelpers, SplitSectionList)
     EXPECT_EQ(SplitSectionList("wpn_a {+info_x}, wpn_b"), (V{"wpn_a", "wpn_b"}));
     EXPECT_EQ(SplitSectionList("a{open"), (V{"a{open"}));
     EXPECT_EQ(SplitSectionList(""), V{});
+}
+
+TEST(LineHelpers, SplitCommaList)
+{
+    // The game's own cut: pieces between commas, trimmed; quotes and braces are text.
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SplitCommaList(""), V{});
+    EXPECT_EQ(SplitCommaList(","), V{});
+    EXPECT_EQ(SplitCommaList("ammo_a"), V{"ammo_a"});
+    EXPECT_EQ(SplitCommaList(" ammo_a , ammo_b ,, ammo_a,\t"), (V{"ammo_a", "ammo_b", "ammo_a", ""}));
+    EXPECT_EQ(SplitCommaList("a{x}, \"b, c\""), (V{"a{x}", "\"b", "c\""}));
 }
 
 }  // namespace
