@@ -5,10 +5,8 @@
 #include "model/proc_LoadXMLRef.h"
 #include "model/proc_ltxLine.h"
 #include "model/typ_vrnkDictionary.h"
-#include "platform/cp1251.h"
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
-#include "support/Suport.h"
 
 #include <charconv>
 #include <map>

@@ -1,5 +1,4 @@
 #include "model/typ_UIImageProvider.h"
-#include "model/const_vrnkEditor.h"
 
 #include "model/proc_LoadXMLRef.h"
 #include "model/proc_ltxLine.h"
@@ -8,7 +7,6 @@
 #include "platform/numText.h"
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
-#include "support/Suport.h"
 
 #include <algorithm>
 #include <cstring>
