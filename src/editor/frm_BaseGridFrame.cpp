@@ -2,6 +2,7 @@
 
 #include "editor/editorText.h"
 
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/cp1251.h"
@@ -25,11 +26,6 @@ const char* const FrameStorageSectionPrefix = "RAzedezoDivoViriDoviZE";
 
 namespace {
 
-bool HasLineBreak(const QString& text)
-{
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-}
-
 bool AsFlag(const QVariant& v)
 {
     return v.typeId() == QMetaType::Bool && v.toBool();
@@ -37,11 +33,10 @@ bool AsFlag(const QVariant& v)
 
 }  // namespace
 
+// The model's checks read the typed text's UTF-8 bytes: only ASCII marks count there.
 std::optional<QString> LtxKeyProblem(const QString& key)
 {
-    if (HasLineBreak(key) || key.contains(QLatin1Char('=')) || key.contains(QLatin1Char(';')) ||
-        key.contains(QLatin1String("///")) || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char('-')) ||
-        key.startsWith(QLatin1String("#include")))
+    if (!LtxKeyReadsBack(key.toStdString()))
         return U("Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", \";\" "
                  "или \"///\" и не может начинаться с \"[\", \"-\" или \"#include\".")
             .arg(key);
@@ -50,7 +45,7 @@ std::optional<QString> LtxKeyProblem(const QString& key)
 
 std::optional<QString> LtxValueProblem(const QString& key, const QString& value)
 {
-    if (HasLineBreak(value) || value.contains(QLatin1Char(';')) || value.contains(QLatin1String("///")))
+    if (!LtxValueReadsBack(value.toStdString()))
         return U("Недопустимое значение параметра \"%1\": значение не может содержать перевод строки, "
                  "\";\" или \"///\" (с них в файле начинается комментарий).")
             .arg(key);
@@ -59,7 +54,7 @@ std::optional<QString> LtxValueProblem(const QString& key, const QString& value)
 
 std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment)
 {
-    if (HasLineBreak(comment))
+    if (!LtxCommentReadsBack(comment.toStdString()))
         return U("Недопустимый комментарий параметра \"%1\": комментарий не может содержать перевод строки.")
             .arg(key);
     return std::nullopt;

@@ -1,10 +1,9 @@
 #include "editor/frm_vrnkWeapon.h"
 
 #include "editor/frm_BaseGridFrame.h"
-#include "editor/sectionText.h"
+#include "model/typ_sectionRelations.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemSpecial.h"
-#include "platform/cp1251.h"
 
 TVRNKWeaponFrame::~TVRNKWeaponFrame()
 {
@@ -16,15 +15,9 @@ void TVRNKWeaponFrame::BuildSubTabs()
     TBaseEditFrame::BuildSubTabs();
     if (!m_item || !m_container)
         return;
-    bool ok = false;
-    int magazine = Cp1251ToUnicode(m_item->GetValue("ammo_mag_size")).toInt(&ok);
-    if (!ok)
-        magazine = -1;
-    if (magazine > 0)
-        for (const std::string& name : ListNames(m_item->GetValue("ammo_class"))) {
-            TVRNKItemBase* ammo = m_container->FindItem(name);
+    if (AmmoMagSize(*m_item) > 0)
+        for (TVRNKItemBase* ammo : ListedSections(*m_container, m_item->GetValue("ammo_class")))
             if (dynamic_cast<TVRNKItemAmmo*>(ammo))
                 OpenItemTab(ammo, false);
-        }
     OpenKeyTab(QStringLiteral("HUD"), "hud");
 }

@@ -27,18 +27,3 @@ std::string SectionCaption(const TVRNKItemBase& section, const TVRNKDictionary* 
     return title.empty() ? section.Name() : title + " (" + section.Name() + ")";
 }
 
-std::vector<std::string> ListNames(std::string_view value)
-{
-    std::vector<std::string> names;
-    size_t from = 0;
-    while (from <= value.size()) {
-        size_t comma = value.find(',', from);
-        if (comma == std::string_view::npos)
-            comma = value.size();
-        std::string name = Trim(value.substr(from, comma - from));
-        if (!name.empty())
-            names.push_back(std::move(name));
-        from = comma + 1;
-    }
-    return names;
-}

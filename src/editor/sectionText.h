@@ -1,12 +1,10 @@
-// What the editor shows of a section: its caption and title, the name of a
-// trader's file, and the names a comma list value gives.
+// What the editor shows of a section: its caption and title, and the name of a
+// trader's file.
 #pragma once
 
 #include <QString>
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 class TVRNKDictionary;
 class TVRNKItemBase;
@@ -24,6 +22,3 @@ std::string SectionTitle(const TVRNKItemBase& section, const TVRNKDictionary* di
 // empty. Windows-1251.
 std::string SectionCaption(const TVRNKItemBase& section, const TVRNKDictionary* dictionary);
 
-// The names of a comma list value ("ammo_class"), trimmed, empty ones left
-// out, in the order of the list.
-std::vector<std::string> ListNames(std::string_view value);

@@ -3,11 +3,10 @@
 #include "model/class_dialogs.h"
 
 #include "model/proc_LoadXMLRef.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkDictionary.h"
-#include "platform/cp1251.h"
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
-#include "support/Suport.h"
 
 #include <charconv>
 #include <map>
@@ -106,33 +105,15 @@ void TDialogContainer::LoadFromConfig(const std::string& systemLtxPath)
 
 void TDialogContainer::LoadConfigSection(const std::string& systemLtxPath, const char* header, TFileKind kind)
 {
-    const std::string_view head = header;
     const std::string folder = std::string(FolderOfPath(systemLtxPath)) + "gameplay\\";
     std::vector<std::string> files;
-    {
-        TStringFile file(systemLtxPath, TStringFile::fmOpenRead);
-        bool open = false;
-        std::string line;
-        while (!file.Eof()) {
-            file.ReadTrimmedLine(line);
-            line = Cp1251LowerCase(line);
-            if (line.empty())
-                continue;
-            if (line.compare(0, head.size(), head) == 0) {
-                open = true;
-                continue;
-            }
-            if (!open)
-                continue;
-            if (line.front() == '[')
-                break;
-            const size_t equals = line.find('=');
-            if (equals != std::string::npos && equals >= 2)
-                line.erase(0, equals + 1);
-            // Comments are not stripped: "b ; note" names no file.
-            for (const std::string& piece : SplitLine(line, true, true))
-                files.push_back(folder + Trim(piece) + ".xml");
-        }
+    for (std::string_view line : ReadListSection(systemLtxPath, header, {}).Lines) {
+        // "files = a, b" lists after its "="; a line of names lists itself.
+        const size_t equals = line.find('=');
+        if (equals != std::string_view::npos && equals >= 2)
+            line.remove_prefix(equals + 1);
+        for (const std::string& name : SplitCommaList(line))
+            files.push_back(folder + name + ".xml");
     }
     for (const std::string& f : files)
         LoadFile(kind, f, std::string(), false);

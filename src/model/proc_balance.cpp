@@ -1,13 +1,13 @@
 #include "model/proc_balance.h"
 
 #include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
-#include "support/Suport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,9 +118,8 @@ std::vector<TBalanceShot> BalanceShots(const TVrnkContainer& container)
                 if (!section->GetValue(GrenadeKeys[code - 1]).empty())
                     shots.push_back({section, nullptr, GrenadeKeys[code - 1], code});
         } else if (kind == kindWeapon) {
-            for (const std::string& piece : SplitLine(section->GetValue("ammo_class"), true, true)) {
-                const std::string name = Trim(piece);
-                auto* ammo = name.empty() ? nullptr : dynamic_cast<TVRNKItemAmmo*>(container.FindItem(name));
+            for (const std::string& name : SplitCommaList(section->GetValue("ammo_class"))) {
+                auto* ammo = dynamic_cast<TVRNKItemAmmo*>(container.FindItem(name));
                 if (ammo && ammo->Checked)
                     shots.push_back({section, ammo, nullptr, 0});
             }

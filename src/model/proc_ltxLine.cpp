@@ -1,8 +1,12 @@
 #include "model/proc_ltxLine.h"
 
+#include "support/FileNames.h"
+#include "support/Suport.h"
 #include "support/tokenizer.h"
 
 #include "platform/asciiText.h"
+#include "platform/cp1251.h"
+#include "platform/lineSplit.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,13 +94,20 @@ void SplitComment(std::string_view line, std::string& comment, std::string& code
     code.assign(TrimBlanks(line.substr(0, marks.Comment)));
 }
 
-TLtxLine LtxLineKind(std::string_view trimmed)
+TLtxLine LtxLineKind(std::string_view trimmed, TLtxGrammar grammar)
 {
-    if (trimmed.empty() || trimmed[0] == '-' || trimmed[0] == ';')
+    if (trimmed.empty() || trimmed[0] == ';' || (trimmed[0] == '-' && grammar == TLtxGrammar::Config))
         return TLtxLine::Skipped;
     if (trimmed.compare(0, 8, "#include") == 0)
         return TLtxLine::Include;
     return trimmed[0] == '[' ? TLtxLine::Header : TLtxLine::Key;
+}
+
+std::string LtxIncludeName(std::string_view trimmed)
+{
+    std::string comment, code;
+    SplitComment(trimmed.substr(8), comment, code);
+    return TrimQuotes(code);
 }
 
 std::optional<TLtxHeader> LtxHeader(std::string_view trimmed)
@@ -180,7 +191,7 @@ bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment
 
 bool IsLtxHeaderLine(std::string_view raw)
 {
-    return LtxLineKind(TrimBlanks(raw)) == TLtxLine::Header;
+    return LtxLineKind(TrimBlanks(raw), TLtxGrammar::Config) == TLtxLine::Header;
 }
 
 std::optional<std::string_view> LtxHeaderName(std::string_view raw)
@@ -189,29 +200,55 @@ std::optional<std::string_view> LtxHeaderName(std::string_view raw)
     return header ? std::optional<std::string_view>(header->Name) : std::nullopt;
 }
 
-std::string_view LtxLineKey(std::string_view raw)
+std::string_view LtxLineKey(std::string_view raw, TLtxGrammar grammar)
 {
     const std::string_view t = TrimBlanks(raw);
-    return LtxLineKind(t) == TLtxLine::Key ? TLtxKeyLine(t).Key : std::string_view();
+    return LtxLineKind(t, grammar) == TLtxLine::Key ? TLtxKeyLine(t).Key : std::string_view();
 }
 
 void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after)
 {
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos || eq == 0) {
+    const TLtxKeyLine parts(line);
+    if (!parts.HasEquals || parts.Key.empty()) {
         before = " ";
         after = " ";
         return;
     }
-    auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    size_t b = eq;
-    while (b > 0 && isSpace(line[b - 1]))
-        --b;
-    before.assign(line.substr(b, eq - b));
-    size_t a = eq + 1;
-    while (a < line.size() && isSpace(line[a]))
-        ++a;
-    after.assign(line.substr(eq + 1, a - eq - 1));
+    before.assign(parts.Before);
+    after.assign(parts.After);
+}
+
+namespace {
+bool HasLineEnd(std::string_view text)
+{
+    const char* end = text.data() + text.size();
+    return FindLineEnd(text.data(), end) != end;
+}
+}  // namespace
+
+bool LtxKeyReadsBack(std::string_view key)
+{
+    if (HasLineEnd(key))
+        return false;
+    key = TrimBlanks(key);
+    const std::string line = std::string(key) + " = x";
+    return LtxLineKind(line, TLtxGrammar::Config) == TLtxLine::Key && TLtxKeyLine(line).Key == key;
+}
+
+bool LtxValueReadsBack(std::string_view value)
+{
+    if (HasLineEnd(value))
+        return false;
+    value = TrimBlanks(value);
+    std::string key, comment, read;
+    ParseKeyValue("x = " + std::string(value), key, comment, read);
+    return read == value;
+}
+
+bool LtxCommentReadsBack(std::string_view comment)
+{
+    // A comment runs to the end of its line, whatever it holds.
+    return !HasLineEnd(comment);
 }
 
 bool IsValidSectionName(std::string_view name)
@@ -241,4 +278,42 @@ std::vector<std::string> SplitSectionList(std::string_view value)
         item = Trim(item);
     }
     return items;
+}
+
+std::vector<std::string> SplitCommaList(std::string_view value)
+{
+    std::vector<std::string> names = SplitLine(value, true, true);
+    for (std::string& name : names)
+        name = Trim(name);
+    return names;
+}
+
+TListSection ReadListSection(const std::string& fileName, std::string_view header, TListWalk walk)
+{
+    TListSection section;
+    TStringFile file(fileName, TStringFile::fmOpenRead);
+    bool open = false;
+    std::string line;
+    while (!file.Eof()) {
+        if (walk.TrimLines)
+            file.ReadTrimmedLine(line);
+        else
+            file.ReadLine(line);
+        line = Cp1251LowerCase(line);
+        if (line.empty())
+            continue;
+        const bool isHeader = line.starts_with(header);
+        if (!open) {
+            open = isHeader;
+            continue;
+        }
+        if (isHeader && walk.HeaderAgainStaysOpen)
+            continue;
+        if (line.front() == '[') {
+            section.Closed = true;
+            break;
+        }
+        section.Lines.push_back(std::move(line));
+    }
+    return section;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +29,22 @@ TLtxMarks FindLtxMarks(std::string_view line);
 // trimmed; without one, Comment is empty and Code is the line unchanged.
 void SplitComment(std::string_view line, std::string& comment, std::string& code);
 
+// The two readers of ".ltx" files. Trader files ("trade*.ltx") have a reader
+// of their own that differs in one rule of the line: a line beginning with "-"
+// is a key there (and "class" a key like any other). Its includes name files
+// in the folder of the first file read, at any depth, and end the open
+// section. The saver finds a section's lines by the grammar that read them.
+enum class TLtxGrammar : std::uint8_t { Config, Trade };
+
 // What a reader makes of one line of an ".ltx" file, its blanks trimmed:
-// nothing (empty, or a comment beginning with "-" or ";"), an "#include", a
-// section header (beginning with "["), or a key line.
+// nothing (empty, or a comment beginning with ";", or with "-" in the general
+// grammar), an "#include", a section header (beginning with "["), or a key line.
 enum class TLtxLine { Skipped, Include, Header, Key };
-TLtxLine LtxLineKind(std::string_view trimmed);
+TLtxLine LtxLineKind(std::string_view trimmed, TLtxGrammar grammar);
+
+// The file an include line names: the text after "#include" without its
+// comment, trimmed and unquoted.
+std::string LtxIncludeName(std::string_view trimmed);
 
 // A header line cut at its first "]": the name inside, trimmed, and what
 // follows the character after "]" (the parent list and its comment); nullopt
@@ -64,17 +76,29 @@ bool ParseKeyValue(std::string_view line, std::string& key, std::string& comment
 
 // --- raw lines, as a file holds them, blanks around included -----------------
 
-// A section header as the reader sees one: it ends the section before it even
+// A section header as both readers see one: it ends the section before it even
 // when it opens none.
 bool IsLtxHeaderLine(std::string_view raw);
 // The section name of a header line, when the line is one.
 std::optional<std::string_view> LtxHeaderName(std::string_view raw);
-// The key the reader takes from a line; empty for lines it does not read as keys.
-std::string_view LtxLineKey(std::string_view raw);
+// The key a reader of that grammar takes from a line; empty for lines it does
+// not read as keys.
+std::string_view LtxLineKey(std::string_view raw, TLtxGrammar grammar);
 
-// The exact blanks and tabs around the first "=" (one blank each when the line
-// has no "=" or begins with it), so a rewritten line keeps its own spacing.
+// The blanks around a key line's "=" (the first one before its comment), so a
+// rewritten line keeps its own spacing; one blank each when the line has no
+// key or no "=".
 void GetEqualsSpacing(std::string_view line, std::string& before, std::string& after);
+
+// --- typed text ------------------------------------------------------------------
+
+// Whether a key, a value or a comment, blanks trimmed, reads back unchanged
+// from the line the saver writes for it. Keys go by the general grammar, the
+// stricter of the two. Only ASCII bytes count, so the text may be
+// Windows-1251 or UTF-8.
+bool LtxKeyReadsBack(std::string_view key);
+bool LtxValueReadsBack(std::string_view value);
+bool LtxCommentReadsBack(std::string_view comment);
 
 // --- names and lists in values -----------------------------------------------
 
@@ -82,5 +106,30 @@ void GetEqualsSpacing(std::string_view line, std::string& before, std::string& a
 bool IsValidSectionName(std::string_view name);
 
 // The comma-separated items of a value that lists sections, each with a
-// "{...}" condition removed and trimmed.
+// "{...}" condition removed and trimmed, quotes read as DelimitedTextStrict
+// reads them: the trader lists and the section links the editor follows.
 std::vector<std::string> SplitSectionList(std::string_view value);
+
+// The names of a comma list as the game's own lists are cut ("ammo_class",
+// the file lists of "system.ltx"): the non-empty pieces between commas, each
+// trimmed, so a piece of blanks gives an empty name. Quotes and "{...}" mean
+// nothing here.
+std::vector<std::string> SplitCommaList(std::string_view value);
+
+// --- lists read line by line ---------------------------------------------------
+
+// The lists of "[dialogs]", "[profiles]" and "[texture_desc]" in "system.ltx"
+// are read by a walk of their own, not by the reader: each line lower-cased
+// (Windows-1251), empty lines left out, comments kept (a list item "b ; note"
+// names no file), no includes. The section runs from the first line beginning
+// with `header` to the next line beginning with "[".
+struct TListWalk {
+    bool TrimLines = true;          // blanks at both ends of a line removed first
+    bool HeaderAgainStaysOpen = true;  // a later `header` line is skipped; else it ends the section
+};
+struct TListSection {
+    std::vector<std::string> Lines;  // the section's lines, in file order
+    bool Closed = false;             // another section's header ended it before the file ended
+};
+// Raises EFileError when the file cannot be read.
+TListSection ReadListSection(const std::string& fileName, std::string_view header, TListWalk walk);

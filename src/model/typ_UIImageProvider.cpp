@@ -1,13 +1,12 @@
 #include "model/typ_UIImageProvider.h"
-#include "model/const_vrnkEditor.h"
 
 #include "model/proc_LoadXMLRef.h"
+#include "model/proc_ltxLine.h"
 #include "model/proc_pictureFile.h"
 #include "platform/cp1251.h"
 #include "platform/numText.h"
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
-#include "support/Suport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,26 +51,16 @@ void TUIImageProvider::LoadFromConfig(const std::string& configFile)
         return;
     const std::string folder(FolderOfPath(fileName));
     try {
-        TStringFile file(fileName, TStringFile::fmOpenRead);
-        bool inSection = false;
-        std::string line;
-        while (!file.Eof()) {
-            file.ReadLine(line);
-            line = LowerCaseLatin(line);
-            if (line.empty())
-                continue;
-            if (!inSection) {
-                inSection = line.starts_with("[texture_desc]");
-                continue;
-            }
-            if (line.starts_with('['))
-                return;
-            size_t equals = line.find('=');
-            if (line.starts_with("files") && equals != std::string::npos && equals >= 2) {
+        // Lines are taken untrimmed here, and a second "[texture_desc]" ends the section.
+        const TListSection section =
+            ReadListSection(fileName, "[texture_desc]", {.TrimLines = false, .HeaderAgainStaysOpen = false});
+        for (const std::string& line : section.Lines)
+            if (line.starts_with("files") && line.find('=') != std::string::npos) {
                 LoadFileList(folder, line);
                 return;
             }
-        }
+        if (section.Closed)
+            return;
     } catch (const EFileError&) {
         return;
     }
@@ -84,8 +73,8 @@ void TUIImageProvider::LoadFileList(const std::string& configFolder, std::string
     size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return;
-    for (const std::string& piece : SplitLine(line.substr(equals + 1), true, true))
-        ParseAtlasXml(configFolder + "ui\\" + Trim(piece) + ".xml");
+    for (const std::string& name : SplitCommaList(line.substr(equals + 1)))
+        ParseAtlasXml(configFolder + "ui\\" + name + ".xml");
 }
 
 void TUIImageProvider::ParseAtlasXml(const std::string& fileName)

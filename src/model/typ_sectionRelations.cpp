@@ -37,11 +37,9 @@ const std::vector<TVRNKItemBase*>& UsersOf(const TUserMap& map, const TVRNKItemB
 std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, std::string_view value)
 {
     std::vector<TVRNKItemBase*> found;
-    for (const std::string& piece : SplitLine(value, true, true)) {
-        const std::string_view name = TrimBlanks(piece);
+    for (const std::string& name : SplitCommaList(value))
         if (TVRNKItemBase* s = name.empty() ? nullptr : container.FindItem(name))
             found.push_back(s);
-    }
     return found;
 }
 

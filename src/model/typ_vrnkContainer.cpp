@@ -425,7 +425,7 @@ void TVrnkContainer::ReloadItem(TVRNKItemBase* item)
     } reset{this};
     m_reloadTarget = item;
     std::string fileName = item->FileName;
-    if (item->GetKind() == kindTrade || dynamic_cast<TVRNKItemTrade*>(item))
+    if (item->Grammar == TLtxGrammar::Trade)
         LoadTradeFile(fileName);
     else
         LoadFile(fileName);

@@ -66,14 +66,12 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
     std::string comment, code;
     while (!file.Eof()) {
         const std::string_view line = file.ReadTrimmedLineView();
-        const TLtxLine kind = LtxLineKind(line);
+        const TLtxLine kind = LtxLineKind(line, TLtxGrammar::Config);
         if (kind == TLtxLine::Skipped)
             continue;
 
         if (kind == TLtxLine::Include) {
-            // A comment after the name is not part of it.
-            SplitComment(line.substr(8), comment, code);
-            onInclude(std::string(FolderOfPath(file.FileName())) + TrimQuotes(code));
+            onInclude(std::string(FolderOfPath(file.FileName())) + LtxIncludeName(line));
             continue;
         }
 

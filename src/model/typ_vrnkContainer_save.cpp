@@ -41,6 +41,8 @@ struct SectionPlan {
 std::string RewriteKeyLine(std::string_view raw, const std::string& value, std::string_view comment, bool bare)
 {
     const TLtxKeyLine old(raw);
+    std::string before, after;
+    GetEqualsSpacing(raw, before, after);
     std::string tail;
     if (comment == old.CommentText())
         tail = std::string(old.Gap) + std::string(old.Comment);
@@ -50,11 +52,7 @@ std::string RewriteKeyLine(std::string_view raw, const std::string& value, std::
     text += old.Key;
     if (bare)
         return text + tail;
-    if (old.HasEquals)
-        text += std::string(old.Before) + "=" + std::string(old.After);
-    else
-        text += " = ";
-    return text + value + tail;
+    return text + before + "=" + after + value + tail;
 }
 
 std::string WithComment(std::string line, std::string_view comment)
@@ -100,23 +98,24 @@ public:
 
     // A key's line inside (header, end): the recorded one when it still holds
     // the key, else the last line holding it; 0 when the key is gone.
-    int LocateKey(const std::string& key, int recorded, int header, int end) const
+    int LocateKey(const std::string& key, int recorded, int header, int end, TLtxGrammar grammar) const
     {
-        if (recorded > header && recorded < end && LtxLineKey(Line(recorded)) == key)
+        if (recorded > header && recorded < end && LtxLineKey(Line(recorded), grammar) == key)
             return recorded;
         for (int i = end - 1; i > header; --i)
-            if (LtxLineKey(Line(i)) == key)
+            if (LtxLineKey(Line(i), grammar) == key)
                 return i;
         return 0;
     }
 
     // The last line inside (header, end) that holds a parameter, as the file
-    // is now; `header` when there is none. The class line is no parameter.
-    int LastKeyLine(int header, int end) const
+    // is now; `header` when there is none. The general reader's class line is
+    // no parameter.
+    int LastKeyLine(int header, int end, TLtxGrammar grammar) const
     {
         for (int i = end - 1; i > header; --i) {
-            const std::string_view key = LtxLineKey(Line(i));
-            if (!key.empty() && key != "class")
+            const std::string_view key = LtxLineKey(Line(i), grammar);
+            if (!key.empty() && (key != "class" || grammar == TLtxGrammar::Trade))
                 return i;
         }
         return header;
@@ -169,6 +168,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
 {
     TVRNKItemBase& s = *plan.section;
     const bool isTradeList = dynamic_cast<TVRNKItemTrade*>(&s) != nullptr;
+    const TLtxGrammar grammar = s.Grammar;
 
     int header = 0;
     if (plan.header > 0)
@@ -182,7 +182,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         const int end = file.SectionEnd(header);
         for (int i = 0; i < s.DeletedCount(); ++i)
             for (int line = header + 1; line < end; ++line)
-                if (LtxLineKey(file.Line(line)) == s.GetDeletedKeyAt(i))
+                if (LtxLineKey(file.Line(line), grammar) == s.GetDeletedKeyAt(i))
                     file.Replace(line, std::string());
     }
 
@@ -209,7 +209,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         const std::string& key = *v.key;
         const std::string& value = v.data->Value();
         int end = file.SectionEnd(header);
-        int line = file.LocateKey(key, v.line, header, end);
+        int line = file.LocateKey(key, v.line, header, end, grammar);
         if (line > 0) {
             const std::string& old = file.Line(line);
             // An empty value keeps the form its line has; trader lists hold bare names.
@@ -218,7 +218,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
             v.hasEquals = !bare;
         } else {
             // After the section's last parameter as the file holds it now.
-            insertAt = std::max(insertAt, file.LastKeyLine(header, end));
+            insertAt = std::max(insertAt, file.LastKeyLine(header, end, grammar));
             std::string text = value.empty() ? key : key + " = " + value;
             line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment()));
             insertAt = line;

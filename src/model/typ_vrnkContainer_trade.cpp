@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 const char* const kPriceKeys[] = {"buy_condition", "sell_condition"};
@@ -77,33 +78,33 @@ bool TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
     auto filePtr = std::make_unique<TStringFile>(fileName, TStringFile::fmOpenRead);  // its buffer off the stack
     TStringFile& file = *filePtr;
 
-    std::string line, key, comment, value, code;
+    std::string line, key, comment, value;
     while (!file.Eof()) {
         file.ReadTrimmedLine(line);
-        if (line.empty())
+        const TLtxLine kind = LtxLineKind(line, TLtxGrammar::Trade);
+        if (kind == TLtxLine::Skipped)
             continue;
-        if (line.compare(0, 8, "#include") == 0) {
+        if (kind == TLtxLine::Include) {
             // Included names are read in the folder of the first file, at any depth.
-            SplitComment(std::string_view(line).substr(8), comment, code);
-            std::string included = m_resolver.Resolve(baseFolder + TrimQuotes(code));
+            std::string included = m_resolver.Resolve(baseFolder + LtxIncludeName(line));
             if (ParseTradeFile(included, baseFolder, open))
                 FinishTradeSection(open);
             continue;
         }
-        if (line[0] == '[') {
+        if (kind == TLtxLine::Header) {
             FinishTradeSection(open);
-            size_t close = line.find(']');
-            if (close == std::string::npos)
+            const std::optional<TLtxHeader> header = LtxHeader(line);
+            if (!header)
                 continue;
-            std::string name = Trim(std::string_view(line).substr(1, close - 1));
-            if (name == "trader") {
+            if (header->Name == "trader") {
                 open = std::make_unique<TVRNKItemBase>(this);
                 open->Kind = kindTrade;
             } else {
                 open = std::make_unique<TVRNKItemTrade>(this);
             }
-            open->SetName(std::move(name));
+            open->SetName(std::string(header->Name));
             open->FileName = fileName;
+            open->Grammar = TLtxGrammar::Trade;
             open->SetHeaderLine(file.LineNo());
             continue;
         }

@@ -239,6 +239,7 @@ void TVRNKItemBase::Assign(const TVRNKItemBase& source)
     ParentsText = source.ParentsText;
     HasHeirs = source.HasHeirs;
     Checked = source.Checked;
+    Grammar = source.Grammar;
     SectionClass = source.SectionClass;
     SetHeaderLine(source.m_headerLine);
     m_deleted = source.m_deleted;
@@ -254,6 +255,7 @@ void TVRNKItemBase::TakeOver(TVRNKItemBase& source)
     ParentsText = std::move(source.ParentsText);
     HasHeirs = source.HasHeirs;
     Checked = source.Checked;
+    Grammar = source.Grammar;
     SectionClass = std::move(source.SectionClass);
     SetHeaderLine(source.m_headerLine);
     m_deleted = std::move(source.m_deleted);

@@ -3,6 +3,8 @@
 // section first, then through its parents, depth-first, first parent first.
 #pragma once
 
+#include "model/proc_ltxLine.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +81,8 @@ public:
     std::string ParentsText;    // the header's parent list as text
     bool HasHeirs = false;
     bool Checked = false;
+    // The reader that read the section: its file's lines are found again by it.
+    TLtxGrammar Grammar = TLtxGrammar::Config;
     std::string SectionClass;   // own class, upper case
     // The 1-based line of the section's header in its file; 0 for a section
     // never written, which counts as modified: the container hears of a change.

@@ -5,6 +5,7 @@
 #include "model/typ_vrnkItemSpecial.h"
 
 #include "model/const_vrnkEditor.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "platform/numText.h"
 #include "support/FileNames.h"
@@ -111,11 +112,11 @@ struct TBestAmmo {
 // sections that are not ammunition are skipped.
 bool ChooseAmmo(const TVRNKItemBase& weapon, TBestAmmo& best)
 {
-    std::vector<std::string> pieces = SplitLine(weapon.GetValue("ammo_class"), true, true);
-    if (pieces.empty())
+    const std::vector<std::string> names = SplitCommaList(weapon.GetValue("ammo_class"));
+    if (names.empty())
         return false;
-    for (const std::string& piece : pieces) {
-        const TVRNKItemBase* found = weapon.Owner ? weapon.Owner->FindItem(Trim(piece)) : nullptr;
+    for (const std::string& name : names) {
+        const TVRNKItemBase* found = weapon.Owner ? weapon.Owner->FindItem(name) : nullptr;
         const auto* ammo = dynamic_cast<const TVRNKItemAmmo*>(found);
         if (!ammo)
             continue;

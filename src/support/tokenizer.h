@@ -1,5 +1,7 @@
-// Splitting a delimited text with quoted items into a list; every list of
-// section names in the game files is read through it.
+// Splitting a delimited text with quoted items into a list: the parent lists
+// of section headers and the section lists of trader files and links go
+// through it. Lists the game cuts at every comma ("ammo_class") go through
+// SplitLine instead.
 #pragma once
 
 #include <string>

@@ -53,21 +53,6 @@ TEST(SectionText, CaptionIsTheTranslatedNameWithTheSectionWhenTheyDiffer)
     }
 }
 
-TEST(SectionText, ListNamesAreTrimmedWithoutEmptyOnes)
-{
-    struct {
-        const char* value;
-        std::vector<std::string> names;
-    } cases[] = {
-        {"", {}},
-        {"ammo_a", {"ammo_a"}},
-        {" ammo_a , ammo_b ,, ammo_a,\t", {"ammo_a", "ammo_b", "ammo_a"}},
-        {",", {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ListNames(c.value), c.names) << c.value;
-}
-
 QString BeforePercent(const QString& text)
 {
     const qsizetype at = text.indexOf(QLatin1Char('%'));

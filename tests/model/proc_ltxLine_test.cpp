@@ -1,5 +1,8 @@
 #include "model/proc_ltxLine.h"
 
+#include "common/TempFolder.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkItemBase.h"
 #include "platform/asciiText.h"
 
 #include <gtest/gtest.h>
@@ -121,22 +124,26 @@ TEST(LineHelpers, KeyLinePartsGiveBackEveryByteAndWhatTheReaderRead)
 
 TEST(LineHelpers, RawLinesReadAsTheReaderReadsThem)
 {
-    // What the saver looks for in a file's lines as they are, blanks included.
+    // What the saver looks for in a file's lines as they are, blanks included,
+    // by the grammar of the reader that read the file.
     struct Case {
         const char* raw;
         bool header;
         const char* name;  // nullptr: no section name
         const char* key;
+        const char* tradeKey;
     } cases[] = {
-        {"  [wpn_ak]:base ; note", true, "wpn_ak", ""},
-        {"[ wpn_ak ]", true, "wpn_ak", ""},
-        {"[wpn_ak", true, nullptr, ""},
-        {"\t hit_power = 1 ; x", false, nullptr, "hit_power"},
-        {"bare_key", false, nullptr, "bare_key"},
-        {"; hit_power = 1", false, nullptr, ""},
-        {"-hit_power = 1", false, nullptr, ""},
-        {"#include \"a.ltx\"", false, nullptr, ""},
-        {"   ", false, nullptr, ""},
+        {"  [wpn_ak]:base ; note", true, "wpn_ak", "", ""},
+        {"[ wpn_ak ]", true, "wpn_ak", "", ""},
+        {"[wpn_ak", true, nullptr, "", ""},
+        {"\t hit_power = 1 ; x", false, nullptr, "hit_power", "hit_power"},
+        {"bare_key", false, nullptr, "bare_key", "bare_key"},
+        {"; hit_power = 1", false, nullptr, "", ""},
+        {"-hit_power = 1", false, nullptr, "", "-hit_power"},
+        {"  -- note", false, nullptr, "", "-- note"},
+        {"#include \"a.ltx\"", false, nullptr, "", ""},
+        {"   ", false, nullptr, "", ""},
+        {"= 5", false, nullptr, "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsLtxHeaderLine(c.raw), c.header) << c.raw;
@@ -145,12 +152,23 @@ TEST(LineHelpers, RawLinesReadAsTheReaderReadsThem)
         if (name && c.name) {
             EXPECT_EQ(*name, c.name) << c.raw;
         }
-        EXPECT_EQ(LtxLineKey(c.raw), c.key) << c.raw;
+        EXPECT_EQ(LtxLineKey(c.raw, TLtxGrammar::Config), c.key) << c.raw;
+        EXPECT_EQ(LtxLineKey(c.raw, TLtxGrammar::Trade), c.tradeKey) << c.raw;
     }
+}
+
+TEST(LineHelpers, IncludeNames)
+{
+    EXPECT_EQ(LtxIncludeName("#include \"weapons\\w_ak74.ltx\""), "weapons\\w_ak74.ltx");
+    EXPECT_EQ(LtxIncludeName("#include\t\"a.ltx\" ; upper case"), "a.ltx");
+    EXPECT_EQ(LtxIncludeName("#include a.ltx"), "a.ltx");
+    EXPECT_EQ(LtxIncludeName("#include"), "");
 }
 
 TEST(LineHelpers, GetEqualsSpacing)
 {
+    // The spacing of the key line the saver rewrites: its "=" is the first
+    // one before the comment.
     struct Case {
         const char* line;
         const char* before;
@@ -161,12 +179,84 @@ TEST(LineHelpers, GetEqualsSpacing)
         {"ab", " ", " "},
         {"=b", " ", " "},
         {"key    = value = more", "    ", " "},
+        {"  key =\t; note = x", " ", "\t"},
+        {"flag ; note = x", " ", " "},
+        {"flag /// a = b", " ", " "},
     };
     for (const auto& c : cases) {
         std::string before, after;
         GetEqualsSpacing(c.line, before, after);
         EXPECT_EQ(before, c.before) << c.line;
         EXPECT_EQ(after, c.after) << c.line;
+    }
+}
+
+// Typed text passes when it reads back as typed from the line the saver
+// writes; what passes is saved into a file of each grammar and read again.
+TEST(LineHelpers, TypedTextPassesWhenItReadsBackFromTheSavedLine)
+{
+    struct Case {
+        std::string text;
+        bool key, value;
+    } const cases[] = {
+        {"hit_power", true, true},
+        {"x=y", false, true},
+        {"x;y", false, false},
+        {";x", false, false},
+        {"x///y", false, false},
+        {"x//y", true, true},
+        {"x/", true, true},
+        {"-x", false, true},
+        {"x-y", true, true},
+        {"[x]", false, true},
+        {"x]", true, true},
+        {"#include", false, true},
+        {"#includex", false, true},
+        {"#INCLUDE", true, true},
+        {"\"q\"", true, true},
+        {"a b", true, true},
+        {"a\nb", false, false},
+        {"a\rb", false, false},
+        {"\xEA\xEB\xFE\xF7", true, true},  // Windows-1251
+        {"\xD0\xBA;", false, false},         // UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        EXPECT_EQ(LtxKeyReadsBack(c.text), c.key);
+        EXPECT_EQ(LtxValueReadsBack(c.text), c.value);
+        EXPECT_EQ(LtxCommentReadsBack(c.text), c.text.find_first_of("\r\n") == std::string::npos);
+    }
+
+    TempFolder dir;
+    for (const char* name : {"a.ltx", "trade_a.ltx"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.WriteBytes(name, "[s]\nold = 1\n");
+        auto load = [&](TVrnkContainer& c) {
+            if (name[0] == 't')
+                c.LoadTradeFile(file);
+            else
+                c.LoadFile(file);
+            return c.FindItem("s");
+        };
+        TVrnkContainer c;
+        TVRNKItemBase* s = load(c);
+        for (const Case& k : cases)
+            if (k.key)
+                s->SetValue(k.text, "1");
+        for (const Case& v : cases)
+            if (v.value) {
+                s->SetValue("old", v.text);
+                s->SetComment("old", v.text);
+                c.Save();
+                TVrnkContainer again;
+                const TVRNKItemBase* read = load(again);
+                EXPECT_EQ(read->GetValue("old"), v.text);
+                EXPECT_EQ(read->GetComment("old"), v.text);
+                for (const Case& k : cases)
+                    if (k.key) {
+                        EXPECT_EQ(read->GetValue(k.text), "1") << k.text;
+                    }
+            }
     }
 }
 
@@ -185,6 +275,17 @@ TEST(LineHelpers, SplitSectionList)
     EXPECT_EQ(SplitSectionList("wpn_a {+info_x}, wpn_b"), (V{"wpn_a", "wpn_b"}));
     EXPECT_EQ(SplitSectionList("a{open"), (V{"a{open"}));
     EXPECT_EQ(SplitSectionList(""), V{});
+}
+
+TEST(LineHelpers, SplitCommaList)
+{
+    // The game's own cut: pieces between commas, trimmed; quotes and braces are text.
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SplitCommaList(""), V{});
+    EXPECT_EQ(SplitCommaList(","), V{});
+    EXPECT_EQ(SplitCommaList("ammo_a"), V{"ammo_a"});
+    EXPECT_EQ(SplitCommaList(" ammo_a , ammo_b ,, ammo_a,\t"), (V{"ammo_a", "ammo_b", "ammo_a", ""}));
+    EXPECT_EQ(SplitCommaList("a{x}, \"b, c\""), (V{"a{x}", "\"b", "c\""}));
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"SectionWithoutFilesLineReadsBothFallbacks", "[texture_desc]\nkey = 1\n", "a:1,0,1,1 b:3,0,1,1"},
         ConfigCase{"AnotherSectionBeforeTheFilesLineLoadsNothing",
                    "[texture_desc]\n[other]\nfiles = ui_npc_monster\n", ""},
+        // Lines are read as they stand: indented ones neither open nor list.
+        ConfigCase{"AnIndentedHeaderOpensNoSection", "  [texture_desc]\nfiles = ui_common\n", "a:1,0,1,1 b:3,0,1,1"},
+        ConfigCase{"AnIndentedFilesLineIsSkipped", "[texture_desc]\n\tfiles = ui_common\n", "a:1,0,1,1 b:3,0,1,1"},
+        ConfigCase{"ASecondHeaderEndsTheSection", "[texture_desc]\n[texture_desc]\nfiles = ui_npc_monster\n", ""},
         ConfigCase{"NoSystemFileLoadsNothing", nullptr, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -271,6 +271,96 @@ TEST_F(SaveDiff, ANewKeyFollowsTheKeysFoundInTheFileAtTheSave)
     }
 }
 
+// A trader file is saved by the lines its own reader read, where a line
+// beginning with "-" is a key: an edit of such a key rewrites its line, a
+// removal blanks it, and a new key follows it; each reads back as saved.
+TEST_F(SaveDiff, TraderFileKeysAreFoundByTheTraderReadersRule)
+{
+    struct {
+        const char* name;
+        void (*edit)(TVRNKItemBase&);
+        const char* expected;
+        const char* gun;  // "-gun" at the next load; nullptr: none
+    } const cases[] = {
+        {"changed", [](TVRNKItemBase& s) { s.SetValue("-gun", "2, 2"); },
+         "[x_buy]\nwpn = 1\n-gun = 2, 2\n\n; end\n", "2, 2"},
+        {"deleted", [](TVRNKItemBase& s) { s.DeleteValue("-gun"); }, "[x_buy]\nwpn = 1\n\n\n; end\n", nullptr},
+        {"a key added", [](TVRNKItemBase& s) { s.SetValue("medkit", ""); },
+         "[x_buy]\nwpn = 1\n-gun = 1, 1\nmedkit\n\n; end\n", "1, 1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string file = dir.WriteBytes("misc/trade_x.ltx", "[x_buy]\nwpn = 1\n-gun = 1, 1\n\n; end\n");
+        TVrnkContainer c;
+        c.LoadTradeFile(file);
+        k.edit(*c.FindItem("x_buy"));
+        c.Save();
+        EXPECT_EQ(TempFolder::ReadBytes(file), k.expected);
+
+        TVrnkContainer again;
+        again.LoadTradeFile(file);
+        const TVRNKItemBase& s = *again.FindItem("x_buy");
+        EXPECT_EQ(s.HasValue("-gun"), k.gun != nullptr);
+        if (k.gun) {
+            EXPECT_EQ(s.GetValue("-gun"), k.gun);
+        }
+    }
+}
+
+// Every line form of a trader file stays as it was when one key is edited,
+// whichever key it is: the diff is the edited line.
+TEST_F(SaveDiff, OneEditInATraderFileIsAOneLineDiff)
+{
+    const std::string before =
+        "; the traders of the bar\r\n"
+        "#include \"trade_inc.ltx\" ; shared lists\r\n"
+        "[trader] ; the barman\r\n"
+        "buy_condition       = x_buy\r\n"
+        "sell_condition=x_sell;sold\r\n"
+        "\r\n"
+        "[x_buy]:not_a_parent\r\n"
+        "-gun = 1, 1\r\n"
+        "  wpn_ak74\t= 1, 0.5 /// old price\r\n"
+        "ammo_9x18\r\n"
+        "-- a key here too\r\n"
+        "= 5\r\n"
+        ";wpn_off = 1\r\n"
+        "class = not special\r\n"
+        "\r\n"
+        "[x_sell\r\n"
+        "stray = 1\r\n"
+        "[x_sell]\r\n"
+        "bread\t\t\t; a comment\r\n"
+        "cost =\r\n";
+    dir.WriteBytes("misc/trade_inc.ltx", "[x_inc]\nvodka = 1\n");
+    const std::string file = dir.WriteBytes("misc/trade_bar.ltx", before);
+    std::vector<std::pair<std::string, std::string>> keys;
+    {
+        TVrnkContainer c;
+        c.LoadTradeFile(file);
+        for (const char* name : {"trader", "x_buy", "x_sell"})
+            for (int i = 0; i < c.FindItem(name)->ValueCount(); ++i)
+                keys.emplace_back(name, c.FindItem(name)->GetValueName(i));
+    }
+    ASSERT_EQ(keys.size(), 9u);
+    for (const auto& [section, key] : keys) {
+        SCOPED_TRACE(section + " " + key);
+        dir.WriteBytes("misc/trade_bar.ltx", before);
+        TVrnkContainer c;
+        c.LoadTradeFile(file);
+        c.FindItem(section)->SetValue(key, "9");
+        c.Save();
+        const TDiff d = Diff(before, TempFolder::ReadBytes(file));
+        ASSERT_EQ(d.removed.size(), 1u);
+        ASSERT_EQ(d.added.size(), 1u);
+        EXPECT_NE(d.removed[0].find(key), std::string::npos);
+
+        TVrnkContainer again;
+        again.LoadTradeFile(file);
+        EXPECT_EQ(again.FindItem(section)->GetValue(key), "9");
+    }
+}
+
 // The saver's lines are the reader's lines: the same count and texts for any
 // mix of line ends, whatever the file's ending.
 TEST(RawLines, SplitAsTheLineReaderReads)

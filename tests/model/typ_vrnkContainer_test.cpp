@@ -231,6 +231,37 @@ TEST(Container, ReloadTakesValuesHeaderAndDeletedKeysFromTheFile)
     EXPECT_EQ(c.FindItem("base")->HeaderLine(), 1);  // untouched by a reload of "a"
 }
 
+// A section is read again by the reader that read it: a trader file's lists
+// by the trader files' reader, a section whose class makes it a trader (kind
+// 16) by the general one, like any other of its file.
+TEST(Container, ReloadReadsBySectionsOwnReader)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "[shop]\nclass = TRADE_SHOP\nx = 1\n");
+    const std::string trade = dir.WriteLines("misc/trade_a.ltx", "[trader]\nbuy_condition = l\n[l]\n-gun = 1\n");
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "a.ltx");
+    c.LoadTradeFile(trade);
+    TVRNKItemBase* shop = c.FindItem("shop");
+    TVRNKItemBase* list = c.FindItem("l");
+    ASSERT_EQ(shop->GetKind(), kindTrade);
+    dir.WriteLines("a.ltx", "[shop]\nclass = TRADE_SHOP\nx = 2\n-- a note\n");
+    dir.WriteLines("misc/trade_a.ltx", "[trader]\nbuy_condition = l\n[l]\n-gun = 2\n");
+    c.ReloadItem(shop);
+    c.ReloadItem(list);
+    EXPECT_EQ(shop->GetValue("x"), "2");
+    EXPECT_EQ(shop->ValueCount(), 1);
+    EXPECT_EQ(list->GetValue("-gun"), "2");
+
+    // A clone stays in its file and is read again the same way.
+    TVRNKItemBase* copy = c.AddNewSection(*list, "l2", "", true);
+    ASSERT_NE(copy, nullptr);
+    c.Save();
+    dir.WriteLines("misc/trade_a.ltx", "[trader]\nbuy_condition = l\n[l]\n-gun = 2\n\n[l2]\n-gun = 3\n");
+    c.ReloadItem(copy);
+    EXPECT_EQ(copy->GetValue("-gun"), "3");
+}
+
 struct Traders : ::testing::Test {
     TempFolder dir;
     TVrnkContainer c;
