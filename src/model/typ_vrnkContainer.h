@@ -194,6 +194,9 @@ private:
     // ParseFile's reading, the file's real path found.
     void ReadFileAt(const std::string& path);
     struct TReadFile;
+    // ReadFileAt's reading of the one file, with its event and charges;
+    // `read` holds what it split when an error leaves it.
+    void ReadSteps(const std::string& path, TReadFile& read);
     // Reads one file whole into its sections and includes, on any thread.
     void SplitFile(const std::string& path, TReadFile& out);
     void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -167,6 +168,7 @@ class TVrnkContainer::TLoadAhead {
 public:
     explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner)
     {
+        m_order.state = TState::Taken;
         m_order.prev = m_order.next = &m_order;
     }
     ~TLoadAhead()
@@ -314,9 +316,9 @@ private:
                 e.depth = static_cast<uint32_t>(depth + 1);
                 Link(e, *after);
                 after = &e;
+                ++m_queued;
                 ++queued;
             }
-            m_queued += queued;
             // Only helpers that sleep need a call, one for each new file.
             if (m_heldBytes < HeldCap)
                 wake = std::min(queued, m_helpersAsleep);
@@ -333,7 +335,7 @@ private:
     {
         if (m_stop || m_queued == 0 || m_heldBytes >= HeldCap)
             return false;
-        // Only files being read stand before the first waiting one.
+        // Before the first waiting file stand at most the files being read.
         TEntry* first = m_order.next;
         while (first->state != TState::Queued)
             first = first->next;
@@ -451,12 +453,38 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
     // The file is split whole and closed before its includes are read, so a
     // chain of includes keeps one file open, however deep, on any thread.
     TReadFile read;
-    if (m_ahead && m_ahead->Take(path, read)) {
+    std::exception_ptr failed;
+    try {
+        ReadSteps(path, read);
+    } catch (...) {
+        // What the file gave before the error is added, and what it
+        // included read, as a reader going through it line by line would.
+        failed = std::current_exception();
+    }
+    for (auto& step : read.steps) {
+        if (!step.section)
+            ReadFileAt(step.include);
+        else if (m_reloadTarget)
+            MergeIntoReloadTarget(*step.section);
+        else
+            AddReadSection(std::move(step.section), step.nameHash);
+    }
+    if (failed) {
+        m_loadingFile = path;
+        std::rethrow_exception(failed);
+    }
+}
+
+void TVrnkContainer::ReadSteps(const std::string& path, TReadFile& read)
+{
+    TReadFile taken;
+    if (m_ahead && m_ahead->Take(path, taken)) {
         CheckIncludeDepth(path);
         // Charged as the helper found the file.
-        m_readBudget.Charge(path, std::move(read.facts));
+        m_readBudget.Charge(path, std::move(taken.facts));
         if (OnLoadFile)
             OnLoadFile(this, path, TLoadStep::ReadFile);
+        read = std::move(taken);
     } else {
         std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(path);
         if (!facts)
@@ -473,14 +501,6 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
                 OnLoadFile(this, path, TLoadStep::ReadFile);
             m_ahead->ReadHere(path, *facts, read);
         }
-    }
-    for (auto& step : read.steps) {
-        if (!step.section)
-            ReadFileAt(step.include);
-        else if (m_reloadTarget)
-            MergeIntoReloadTarget(*step.section);
-        else
-            AddReadSection(std::move(step.section), step.nameHash);
     }
 }
 
