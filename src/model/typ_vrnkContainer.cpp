@@ -46,6 +46,13 @@ TVrnkContainer::TChainEntry::TChainEntry(std::vector<std::string>& chain, const 
     m_chain = &chain;
 }
 
+void TVrnkContainer::CheckIncludeDepth(const std::string& path) const
+{
+    if (m_openFiles.size() > MaxIncludeDepth)
+        throw ELoadTooLarge("Загрузка остановлена: включения (#include) вложены глубже " +
+                            std::to_string(MaxIncludeDepth) + " уровней; включаемый файл \"" + path + "\".");
+}
+
 TVrnkContainer::TChainEntry::~TChainEntry()
 {
     if (m_chain)

@@ -63,11 +63,16 @@ public:
     // Threads that share a load's work: 0 as many as the machine has, 1 the
     // loading thread alone. The result is the same, errors included.
     int LoadThreads = 0;
+    // Files nested deeper than this in includes stop the load (ELoadTooLarge,
+    // naming the file): each level holds a few calls on the loading thread's
+    // stack. Real folders nest three or four deep.
+    static constexpr size_t MaxIncludeDepth = 128;
 
     // --- loading ---
     // One top-level file with its includes: unlink, read, link. This and
-    // LoadConfigFolder raise ELoadTooLarge past the read bound and
-    // ELoadOutOfMemory when the memory runs out.
+    // LoadConfigFolder raise ELoadTooLarge past the read bound or past
+    // MaxIncludeDepth nested includes, and ELoadOutOfMemory when the memory
+    // runs out.
     void LoadFile(const std::string& fileName);
     // Reads one file with its includes; a missing file is skipped.
     void ParseFile(const std::string& fileName);
@@ -188,7 +193,12 @@ private:
     void LoadConfigParts(const std::string& root);
     // ParseFile's reading, the file's real path found.
     void ReadFileAt(const std::string& path);
-    void ParseLines(TStringFile& file);
+    struct TReadFile;
+    // ReadFileAt's reading of the one file, with its event and charges;
+    // `read` holds what it split when an error leaves it.
+    void ReadSteps(const std::string& path, TReadFile& read);
+    // Reads one file whole into its sections and includes, on any thread.
+    void SplitFile(const std::string& path, TReadFile& out);
     void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
                   const std::vector<TVRNKItemBase*>& inFile);
     // False, reading nothing, when the name is no regular file.
@@ -291,7 +301,8 @@ private:
     std::string m_loadingFile;  // the file a load read last, for its error; empty while linking
     // A file on the chain of files being read, for as long as it is read. A
     // file already on the chain (one that includes itself, directly or further
-    // down) is not entered: it is read once per chain.
+    // down) is not entered: it is read once per chain; one deeper than
+    // MaxIncludeDepth stops the load.
     class TChainEntry {
     public:
         TChainEntry(std::vector<std::string>& chain, const std::string& path);
@@ -303,6 +314,9 @@ private:
     private:
         std::vector<std::string>* m_chain = nullptr;  // null when not entered
     };
+    // Raises ELoadTooLarge naming the file when the chain holds more than
+    // MaxIncludeDepth files: called once the file is known to be there.
+    void CheckIncludeDepth(const std::string& path) const;
     TReadBudget m_readBudget;              // bounds one load's reading by its distinct bytes
     TWinPathResolver m_resolver;
     std::uint8_t m_difficultyLevel = 0;

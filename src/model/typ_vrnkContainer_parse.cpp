@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
-#include <set>
 
 namespace {
 
@@ -41,7 +41,7 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
     std::unique_ptr<TVRNKItemBase> open;
     // The open section's key lines, handed over when it is finished; the
     // entries keep their room from section to section and from file to file
-    // of this thread (one list per level of includes being split).
+    // of this thread.
     TThreadLease<std::vector<TLoadedValue>> lease;
     std::vector<TLoadedValue>& pending = *lease;
     size_t pendingCount = 0;
@@ -107,41 +107,75 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
     finishSection();
 }
 
+}  // namespace
+
 // One file as it was read: its sections and includes in file order.
-struct TReadFile {
+struct TVrnkContainer::TReadFile {
     struct Step {
         std::unique_ptr<TVRNKItemBase> section;  // null for an include
         uint64_t nameHash = 0;                   // the section's NameHash
         std::string include;                     // the real path the include names
     };
     std::vector<Step> steps;
-    TReadBudget::TFileFacts facts;  // what the file was when it was read
-    bool read = false;  // false: the loading thread reads the file itself
+    TReadBudget::TFileFacts facts;  // what the file was when a helper read it
+    bool read = false;              // false: the loading thread reads the file itself
 };
 
-}  // namespace
+void TVrnkContainer::SplitFile(const std::string& path, TReadFile& out)
+{
+    TStringFile file(path, TStringFile::fmOpenRead);
+    // A section to merge into a reload target stays as it was read.
+    const bool ownClass = !m_reloadTarget;
+    SplitSections(
+        file, this,
+        [&](std::unique_ptr<TVRNKItemBase> section) {
+            LoadHelperFaultPoint();
+            const uint64_t hash = NameHash(section->Name());
+            out.steps.push_back({ownClass ? InOwnItemClass(std::move(section)) : std::move(section), hash, {}});
+        },
+        [&](const std::string& include) {
+            LoadHelperFaultPoint();
+            out.steps.push_back({nullptr, 0, m_resolver.Resolve(AbsolutePath(include))});
+        });
+}
 
-// Files read and split ahead of the loading thread by helper threads. The
-// loading thread alone charges the read bound, in its own order, so a load
-// ends the same way whatever the helpers did. A helper only reads a file
-// nobody claimed yet; it stops while the files it read and nobody took
-// hold HeldCap bytes, and for good once its own reading would pass the
-// bound's rule. The loading thread takes a file a helper finished, reads
-// any file nobody claimed itself, and while a helper still reads the file it
-// needs, reads the next unclaimed files in its order: no file waits for a
-// helper that has not started, and the loading thread sleeps only when every
-// file is claimed. Helpers sleep while there is nothing to read and are
-// woken one for each file offered.
+// Files read and split ahead of the loading thread by helper threads.
+//
+// The loading thread walks the includes in their order, as on one thread,
+// and is the only one to charge the load's read bound, to add sections and
+// to fire OnLoadFile. Each file it meets it takes from here: read by a
+// helper (Done), or else it reads the file itself (ReadHere); a file a
+// helper is still reading it waits for, reading the next unclaimed files
+// meanwhile, so it sleeps only while every file is claimed.
+//
+// A file is offered once, when the first split of a file that includes it
+// ends (within MaxIncludeDepth). Offered files wait in m_order, in the order
+// the loading thread will meet them: the includes of a file split here go
+// where that file stands, or at the front when the loading thread split it.
+// A helper claims the first waiting file (Queued -> Reading), reads it
+// outside the lock and marks it Done; the loading thread moves a file to
+// Taken when it takes it or meets it first. A file read again later, or that
+// fails, the loading thread reads itself.
+//
+// Helpers read at most HeldCap bytes that nobody took yet, and stop for
+// good once their reading would pass the bound's rule (m_aheadBudget) or a
+// read fails. They sleep on m_helperWake while nothing can be read and are
+// woken one for each file offered or taken, all at the end; the loading
+// thread sleeps on m_loaderWake and is woken by each file Done.
 class TVrnkContainer::TLoadAhead {
 public:
-    explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner) {}
+    explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner)
+    {
+        m_order.state = TState::Taken;
+        m_order.prev = m_order.next = &m_order;
+    }
     ~TLoadAhead()
     {
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_wake.notify_all();
+        m_helperWake.notify_all();
         m_helpers.Join();
     }
     TLoadAhead(const TLoadAhead&) = delete;
@@ -157,9 +191,7 @@ public:
             return false;
         TEntry& e = it->second;
         if (e.state == TState::Queued || e.state == TState::Taken) {
-            if (e.state == TState::Queued)
-                m_queue.erase(&*it);
-            e.state = TState::Taken;
+            PassOver(e);
             return false;
         }
         // While a helper reads it, the loading thread reads the files that
@@ -167,35 +199,41 @@ public:
         while (e.state != TState::Done) {
             if (ReadNext(lock))
                 continue;
-            m_loaderWaits = true;
-            m_done.wait(lock, [&] { return e.state == TState::Done; });
-            m_loaderWaits = false;
+            m_loaderAsleep = true;
+            m_loaderWake.wait(lock, [&] { return e.state == TState::Done; });
+            m_loaderAsleep = false;
         }
         out = std::move(e.file);
         e.file = TReadFile();
         e.state = TState::Taken;
-        m_held -= e.held;
+        m_heldBytes -= e.held;
         // The room the file took lets one sleeping helper read one more.
-        const bool wake = m_held < HeldCap && m_idle > 0 && !m_queue.empty();
+        const bool wake = m_heldBytes < HeldCap && m_helpersAsleep > 0 && m_queued > 0;
         lock.unlock();
         if (wake)
-            m_wake.notify_one();
+            m_helperWake.notify_one();
         StartHelpers();
         return out.read;
     }
 
-    // Reads the file on the loading thread, its includes handed to the helpers.
+    // A file the loading thread meets but does not read (it is on the chain
+    // already): nobody need read it ahead.
+    void Pass(const std::string& path)
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_files.find(path); it != m_files.end() && it->second.state == TState::Queued)
+            PassOver(it->second);
+    }
+
+    // Reads the file on the loading thread, its includes offered to the helpers.
     void ReadHere(const std::string& path, const TReadBudget::TFileFacts& facts, TReadFile& out)
     {
-        std::vector<uint32_t> order;
         {
             std::lock_guard lock(m_mutex);
-            if (m_spec.Fits(facts))
-                m_spec.Charge(path, facts);
-            if (auto it = m_files.find(path); it != m_files.end())
-                order = it->second.order;
+            if (m_aheadBudget.Fits(facts))
+                m_aheadBudget.Charge(path, facts);
         }
-        Split(path, order, out);
+        Split(path, m_owner.m_openFiles.size(), &m_order, out);
         StartHelpers();
     }
 
@@ -203,21 +241,13 @@ private:
     enum class TState { Queued, Reading, Done, Taken };
     struct TEntry {
         TState state = TState::Queued;
-        uint64_t held = 0;  // bytes charged to m_held while the file waits to be taken
+        uint32_t depth = 0;  // the file's place in the chain of includes that offered it
+        uint64_t held = 0;   // bytes charged to m_heldBytes while the file waits to be taken
         TReadFile file;
-        // Where the loading thread meets the file: the include's place in
-        // each file on the way to it. Files in this order are files in the
-        // order the loading thread takes them.
-        std::vector<uint32_t> order;
-    };
-    using TNode = std::pair<const std::string, TEntry>;
-    struct TFirstTaken {
-        bool operator()(const TNode* a, const TNode* b) const
-        {
-            if (a->second.order != b->second.order)
-                return a->second.order < b->second.order;
-            return a < b;
-        }
+        // Neighbours in m_order while Queued or Reading.
+        TEntry* prev = nullptr;
+        TEntry* next = nullptr;
+        const std::string* path = nullptr;
     };
     // A few MiB: enough to keep the helpers busy, little beside a folder's sections.
     static constexpr uint64_t HeldCap = 4u << 20;
@@ -225,64 +255,74 @@ private:
     // folder of a few files is read sooner without them.
     static constexpr size_t StartAt = 16;
 
+    void Link(TEntry& e, TEntry& after)
+    {
+        e.prev = &after;
+        e.next = after.next;
+        after.next->prev = &e;
+        after.next = &e;
+    }
+    void Unlink(TEntry& e)
+    {
+        e.prev->next = e.next;
+        e.next->prev = e.prev;
+        e.prev = e.next = nullptr;
+    }
+    // Under the lock: the loading thread has met the file.
+    void PassOver(TEntry& e)
+    {
+        if (e.state == TState::Queued) {
+            Unlink(e);
+            --m_queued;
+        }
+        e.state = TState::Taken;
+    }
+
     // On the loading thread: the helpers, once enough files wait for them.
     void StartHelpers()
     {
-        if (m_helpersTried)
+        if (m_helpersStarted)
             return;
         {
             std::lock_guard lock(m_mutex);
-            if (m_queue.size() < StartAt)
+            if (m_queued < StartAt)
                 return;
         }
-        m_helpersTried = true;
+        m_helpersStarted = true;
         m_helpers.Start(m_owner.WorkerCount() - 1, [this] { Help(); });
     }
 
-    // Splits the file into steps and offers its includes to the helpers.
-    // `order`: where the loading thread meets the file.
-    void Split(const std::string& path, const std::vector<uint32_t>& order, TReadFile& out)
+    // Splits the file into steps and offers its includes, in their order,
+    // right after `after` in m_order. `depth`: the file's place in the chain.
+    void Split(const std::string& path, size_t depth, TEntry* after, TReadFile& out)
     {
-        TStringFile file(path, TStringFile::fmOpenRead);
-        size_t includes = 0;
-        SplitSections(
-            file, &m_owner,
-            [&](std::unique_ptr<TVRNKItemBase> section) {
-                LoadHelperFaultPoint();
-                const uint64_t hash = NameHash(section->Name());
-                out.steps.push_back({InOwnItemClass(std::move(section)), hash, {}});
-            },
-            [&](const std::string& include) {
-                LoadHelperFaultPoint();
-                out.steps.push_back({nullptr, 0, m_owner.m_resolver.Resolve(AbsolutePath(include))});
-                ++includes;
-            });
-        if (includes == 0)
-            return;
+        m_owner.SplitFile(path, out);
+        if (depth >= MaxIncludeDepth)
+            return;  // the loading thread stops before it reads them
         size_t wake = 0;
         {
             std::lock_guard lock(m_mutex);
-            uint32_t place = 0;
             size_t queued = 0;
             for (const auto& step : out.steps) {
                 if (step.section)
                     continue;
                 auto [it, added] = m_files.try_emplace(step.include);
-                if (added) {
-                    it->second.order.reserve(order.size() + 1);
-                    it->second.order = order;
-                    it->second.order.push_back(place);
-                    m_queue.insert(&*it);
-                    ++queued;
-                }
-                ++place;
+                if (!added)
+                    continue;
+                TEntry& e = it->second;
+                e.path = &it->first;
+                e.depth = static_cast<uint32_t>(depth + 1);
+                Link(e, *after);
+                after = &e;
+                ++m_queued;
+                ++queued;
             }
             // Only helpers that sleep need a call, one for each new file.
-            if (m_held < HeldCap)
-                wake = std::min(queued, m_idle);
+            if (m_heldBytes < HeldCap)
+                wake = std::min(queued, m_helpersAsleep);
         }
         for (; wake > 0; --wake)
-            m_wake.notify_one();
+            m_helperWake.notify_one();
     }
 
     // Reads and splits the first file nobody claimed, the lock released
@@ -291,26 +331,29 @@ private:
     // which reads it again in its turn and meets the fault itself.
     bool ReadNext(std::unique_lock<std::mutex>& lock)
     {
-        if (m_stop || m_queue.empty() || m_held >= HeldCap)
+        if (m_stop || m_queued == 0 || m_heldBytes >= HeldCap)
             return false;
-        TNode* node = *m_queue.begin();
-        m_queue.erase(m_queue.begin());
-        TEntry& e = node->second;
+        // Before the first waiting file stand at most the files being read.
+        TEntry* first = m_order.next;
+        while (first->state != TState::Queued)
+            first = first->next;
+        TEntry& e = *first;
         e.state = TState::Reading;
+        --m_queued;
         try {
             lock.unlock();
             LoadHelperFaultPoint();
             // A pipe or a device is left to the loading thread, which skips it.
-            std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(node->first);
+            std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(*e.path);
             lock.lock();
-            if (facts && !m_spec.Fits(*facts)) {
+            if (facts && !m_aheadBudget.Fits(*facts)) {
                 m_stop = true;  // reading on would pass what the load may read
             } else if (facts) {
-                m_spec.Charge(node->first, *facts);
+                m_aheadBudget.Charge(*e.path, *facts);
                 e.held = facts->Size + TReadBudget::OpenCost;
-                m_held += e.held;
+                m_heldBytes += e.held;
                 lock.unlock();
-                Split(node->first, e.order, e.file);
+                Split(*e.path, e.depth, &e, e.file);
                 e.file.facts = std::move(*facts);
                 e.file.read = true;
                 lock.lock();
@@ -321,9 +364,10 @@ private:
             m_stop = true;
             e.file = TReadFile();
         }
+        Unlink(e);
         e.state = TState::Done;
-        if (m_loaderWaits)
-            m_done.notify_all();
+        if (m_loaderAsleep)
+            m_loaderWake.notify_all();
         return true;
     }
 
@@ -333,36 +377,39 @@ private:
         {
             std::unique_lock lock(m_mutex);
             for (;;) {
-                if (!(m_stop || (!m_queue.empty() && m_held < HeldCap))) {
-                    ++m_idle;
-                    m_wake.wait(lock, [&] { return m_stop || (!m_queue.empty() && m_held < HeldCap); });
-                    --m_idle;
+                if (!(m_stop || (m_queued > 0 && m_heldBytes < HeldCap))) {
+                    ++m_helpersAsleep;
+                    m_helperWake.wait(lock, [&] { return m_stop || (m_queued > 0 && m_heldBytes < HeldCap); });
+                    --m_helpersAsleep;
                 }
                 if (m_stop)
                     break;
                 ReadNext(lock);
             }
         }
-        m_done.notify_all();
-        m_wake.notify_all();
+        m_loaderWake.notify_all();
+        m_helperWake.notify_all();
     }
 
     TVrnkContainer& m_owner;
     std::mutex m_mutex;
-    std::condition_variable m_wake;  // for the helpers: files to read, room, or stop
-    std::condition_variable m_done;  // for the loading thread: a file read
+    std::condition_variable m_helperWake;  // files to read, room, or stop
+    std::condition_variable m_loaderWake;  // a file read
     bool m_stop = false;
-    // Each file by its real path, once; the queue holds those nobody claimed
-    // yet, the one the loading thread takes first at its front, so helpers
-    // read in the loading thread's order, at most HeldCap ahead of it.
+    // Each file offered, by its real path, once.
     std::unordered_map<std::string, TEntry> m_files;
-    std::set<TNode*, TFirstTaken> m_queue;
-    uint64_t m_held = 0;
-    TReadBudget m_spec;  // the bound's rule over every file read by anyone, each path once
-    size_t m_idle = 0;           // helpers asleep on m_wake
-    bool m_loaderWaits = false;  // the loading thread sleeps on m_done
-    bool m_helpersTried = false;  // loading thread only
-    TLoadHelpers m_helpers;      // loading thread only
+    // The files Queued or Reading, in the loading thread's order: a ring
+    // through this entry, which is no file.
+    TEntry m_order;
+    size_t m_queued = 0;     // files Queued
+    uint64_t m_heldBytes = 0;  // bytes of files Done and not taken, each as the read bound charges it
+    // The read bound's rule over every file read here by anyone, each path
+    // once: helpers stop before their reading alone would pass the bound.
+    TReadBudget m_aheadBudget;
+    size_t m_helpersAsleep = 0;   // on m_helperWake
+    bool m_loaderAsleep = false;  // on m_loaderWake
+    bool m_helpersStarted = false;  // loading thread only
+    TLoadHelpers m_helpers;         // loading thread only
 };
 
 void TVrnkContainer::ParseFile(const std::string& fileName)
@@ -392,57 +439,67 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
 void TVrnkContainer::ReadFileAt(const std::string& path)
 {
     const TChainEntry chain(m_openFiles, path);
-    if (!chain.Entered())
+    if (!chain.Entered()) {
+        if (m_ahead)
+            m_ahead->Pass(path);
         return;
+    }
     // Includes that fan out would read the same files over and over. A
     // folder, device or pipe named by an include is skipped like a missing file.
     TLoadScope load(*this);
     m_loadingFile = path;
-    if (!m_ahead) {
-        if (!m_readBudget.ChargeRegularFile(path))
-            return;
-        if (OnLoadFile)
-            OnLoadFile(this, path, TLoadStep::ReadFile);
-        // On the heap: its read buffer would otherwise sit on the stack once per
-        // level of a deep include chain.
-        auto file = std::make_unique<TStringFile>(path, TStringFile::fmOpenRead);
-        ParseLines(*file);
-        return;
-    }
+    // The file is split whole and closed before its includes are read, so a
+    // chain of includes keeps one file open, however deep, on any thread.
     TReadFile read;
-    if (m_ahead->Take(path, read)) {
+    std::exception_ptr failed;
+    try {
+        ReadSteps(path, read);
+    } catch (...) {
+        // What the file gave before the error is added, and what it
+        // included read, as a reader going through it line by line would.
+        failed = std::current_exception();
+    }
+    for (auto& step : read.steps) {
+        if (!step.section)
+            ReadFileAt(step.include);
+        else if (m_reloadTarget)
+            MergeIntoReloadTarget(*step.section);
+        else
+            AddReadSection(std::move(step.section), step.nameHash);
+    }
+    if (failed) {
+        m_loadingFile = path;
+        std::rethrow_exception(failed);
+    }
+}
+
+void TVrnkContainer::ReadSteps(const std::string& path, TReadFile& read)
+{
+    TReadFile taken;
+    if (m_ahead && m_ahead->Take(path, taken)) {
+        CheckIncludeDepth(path);
         // Charged as the helper found the file.
-        m_readBudget.Charge(path, std::move(read.facts));
+        m_readBudget.Charge(path, std::move(taken.facts));
         if (OnLoadFile)
             OnLoadFile(this, path, TLoadStep::ReadFile);
+        read = std::move(taken);
     } else {
         std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(path);
         if (!facts)
             return;
-        m_readBudget.Charge(path, *facts);
-        if (OnLoadFile)
-            OnLoadFile(this, path, TLoadStep::ReadFile);
-        m_ahead->ReadHere(path, *facts, read);
+        CheckIncludeDepth(path);
+        if (!m_ahead) {
+            m_readBudget.Charge(path, std::move(*facts));
+            if (OnLoadFile)
+                OnLoadFile(this, path, TLoadStep::ReadFile);
+            SplitFile(path, read);
+        } else {
+            m_readBudget.Charge(path, *facts);
+            if (OnLoadFile)
+                OnLoadFile(this, path, TLoadStep::ReadFile);
+            m_ahead->ReadHere(path, *facts, read);
+        }
     }
-    for (auto& step : read.steps) {
-        if (step.section)
-            AddReadSection(std::move(step.section), step.nameHash);
-        else
-            ReadFileAt(step.include);
-    }
-}
-
-void TVrnkContainer::ParseLines(TStringFile& file)
-{
-    SplitSections(
-        file, this,
-        [this](std::unique_ptr<TVRNKItemBase> section) {
-            if (m_reloadTarget)
-                MergeIntoReloadTarget(*section);
-            else
-                AddReadSection(InOwnItemClass(std::move(section)));
-        },
-        [this](const std::string& include) { ParseFile(include); });
 }
 
 bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)

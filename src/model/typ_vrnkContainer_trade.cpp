@@ -73,8 +73,11 @@ bool TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
     const TChainEntry chain(m_openFiles, fileName);
     if (!chain.Entered())
         return true;  // being read further up the chain
-    if (!m_readBudget.ChargeRegularFile(fileName))
+    std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(fileName);
+    if (!facts)
         return false;
+    CheckIncludeDepth(fileName);
+    m_readBudget.Charge(fileName, std::move(*facts));
     auto filePtr = std::make_unique<TStringFile>(fileName, TStringFile::fmOpenRead);  // its buffer off the stack
     TStringFile& file = *filePtr;
 

@@ -136,16 +136,35 @@ TEST_F(HostileLtx, IncludesOfFoldersAndOfNothingAreSkipped)
     EXPECT_EQ(other.ItemCount(), 0);
 }
 
-TEST_F(HostileLtx, AThousandNestedIncludes)
+TEST_F(HostileLtx, IncludesNestedTooDeepStopTheLoadWithAnErrorNamingTheFile)
 {
+    // A thousand levels, in the configuration and in the trader files' own
+    // include walk: the load stops at the first file too deep.
     const int depth = 1000;
-    for (int i = 0; i < depth; ++i)
-        dir.WriteLines("deep/" + std::to_string(i) + ".ltx",
-                       (i + 1 < depth ? "#include \"" + std::to_string(i + 1) + ".ltx\"\n" : std::string()) + "[s" +
-                           std::to_string(i) + "]\nvalue = " + std::to_string(i) + "\n");
+    const int deepest = static_cast<int>(TVrnkContainer::MaxIncludeDepth);
+    for (const std::string folder : {"deep/", "misc/"})
+        for (int i = 0; i < depth; ++i)
+            dir.WriteLines(folder + std::to_string(i) + ".ltx",
+                           (i + 1 < depth ? "#include \"" + std::to_string(i + 1) + ".ltx\"\n" : std::string()) +
+                               "[s" + std::to_string(i) + "]\nvalue = " + std::to_string(i) + "\n");
+    std::filesystem::rename(dir.Path() + "misc/0.ltx", dir.Path() + "misc/trade_deep.ltx");
+    for (const bool traders : {false, true}) {
+        SCOPED_TRACE(traders);
+        TVrnkContainer fresh;
+        try {
+            traders ? fresh.LoadTradeFolder(dir.Path() + "misc") : fresh.LoadFile(dir.Path() + "deep/0.ltx");
+            FAIL() << "the load went through";
+        } catch (const ELoadTooLarge& e) {
+            const std::string tooDeep = (traders ? "misc/" : "deep/") + std::to_string(deepest) + ".ltx\"";
+            EXPECT_NE(std::string(e.what()).find(dir.Path() + tooDeep), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("#include"), std::string::npos);
+        }
+    }
+    // One level less loads whole.
+    std::filesystem::remove(dir.Path() + "deep/" + std::to_string(deepest) + ".ltx");
     c.LoadFile(dir.Path() + "deep/0.ltx");
-    ASSERT_EQ(c.ItemCount(), depth);
-    EXPECT_EQ(c.FindItem("s999")->GetValue("value"), "999");
+    ASSERT_EQ(c.ItemCount(), deepest);
+    EXPECT_EQ(c.FindItem("s" + std::to_string(deepest - 1))->GetValue("value"), std::to_string(deepest - 1));
 }
 
 // Each level's file includes the next one ten times: 2 KB of files whose

@@ -23,6 +23,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,6 +54,8 @@ Outcome Load(const std::string& top, const std::string& root, int threads, bool 
         out.result = std::string("ELoadTooLarge: ") + e.what();
     } catch (const ELoadOutOfMemory& e) {
         out.result = std::string("ELoadOutOfMemory: ") + e.what();
+    } catch (const std::exception& e) {
+        out.result = std::string("other error: ") + e.what();
     }
     return out;
 }
@@ -154,6 +158,80 @@ TEST_F(ThreadedLoads, HostileFoldersEndTheSameWithAnyNumberOfThreads)
             Watchdog watchdog(std::string(k.top) + " with " + std::to_string(threads) + " threads");
             Outcome many;
             const long peak = PeakMiBOf([&] { many = Load(top, dir.Path(), threads, false); });
+            EXPECT_EQ(many.result, one.result);
+            EXPECT_EQ(many.read, one.read);
+            EXPECT_LT(peak, 256) << "MiB";
+        }
+    }
+}
+
+// A chain of includes, `depth` files: "c0.ltx" includes "c1.ltx", and so
+// on; "cN.ltx" holds the section "cN". "top.ltx" includes "c0.ltx";
+// "wide.ltx" names 40 small files before it, enough to start the helpers.
+void WriteChain(const TempFolder& dir, const std::string& folder, int depth)
+{
+    std::string wide;
+    for (int i = 0; i < 40; ++i) {
+        wide += "#include \"w" + std::to_string(i) + ".ltx\"\n";
+        dir.WriteLines(folder + "w" + std::to_string(i) + ".ltx", "[w" + std::to_string(i) + "]\nv = 1\n");
+    }
+    dir.WriteLines(folder + "top.ltx", "#include \"c0.ltx\"\n");
+    dir.WriteLines(folder + "wide.ltx", wide + "#include \"c0.ltx\"\n");
+    for (int i = 0; i < depth; ++i) {
+        const std::string n = std::to_string(i);
+        dir.WriteLines(folder + "c" + n + ".ltx",
+                       "[c" + n + "]\nv = " + n + "\n#include \"c" + std::to_string(i + 1) + ".ltx\"\n");
+    }
+}
+
+int OpenFiles()
+{
+    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST_F(ThreadedLoads, IncludeChainsEndTheSameAtAnyDepthAndThreadCount)
+{
+    // The top file is the first level: the deepest chain that loads has one
+    // file less, and the file after it stops the load.
+    const int deepest = static_cast<int>(TVrnkContainer::MaxIncludeDepth) - 1;
+    WriteChain(dir, "deep/", 100000);
+    WriteChain(dir, "deepest/", deepest);
+    const std::string stop = dir.Path() + "deep/c" + std::to_string(deepest) + ".ltx\"";
+    const std::string last = "[c" + std::to_string(deepest - 1) + "]";
+    struct Case {
+        const char* top;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"deep/top.ltx", true},
+        {"deep/wide.ltx", true},
+        {"deepest/top.ltx", false},
+        {"deepest/wide.ltx", false},
+    };
+    // However deep, a load keeps a few files open: it ends the same under a
+    // tight limit of open files.
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.top);
+        const std::string top = dir.Path() + k.top;
+        const Outcome one = Load(top, dir.Path(), 1, false);
+        if (k.stops) {
+            EXPECT_EQ(one.result.rfind("ELoadTooLarge: ", 0), 0u) << one.result.substr(0, 200);
+            EXPECT_NE(one.result.find(stop), std::string::npos) << one.result;
+            EXPECT_NE(one.result.find("#include"), std::string::npos) << one.result;
+        } else {
+            EXPECT_NE(one.result.find(last), std::string::npos) << one.result.substr(0, 200);
+        }
+        for (int threads : {1, 2, 8, 0}) {
+            SCOPED_TRACE(threads);
+            Watchdog watchdog(std::string(k.top) + " with " + std::to_string(threads) + " threads");
+            rlimit tight = files;
+            tight.rlim_cur = static_cast<rlim_t>(OpenFiles() + 24);
+            ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+            Outcome many;
+            const long peak = PeakMiBOf([&] { many = Load(top, dir.Path(), threads, false); });
+            ::setrlimit(RLIMIT_NOFILE, &files);
             EXPECT_EQ(many.result, one.result);
             EXPECT_EQ(many.read, one.read);
             EXPECT_LT(peak, 256) << "MiB";
