@@ -170,6 +170,8 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name, u
 
 int TVrnkContainer::WorkerCount() const
 {
+    if (AddressSpaceLimited())
+        return 1;
     return LoadThreads > 0 ? LoadThreads : std::max(1, QThread::idealThreadCount());
 }
 

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -182,6 +186,25 @@ struct FailingHelpers : ::testing::Test {
         SetLoadHelperFaultHook(nullptr);
     }
     static std::string Config() { return s_dir->Path() + "game/config/"; }
+    // Whether a load in a child process whose address space may grow by
+    // `roomMiB` beyond what it holds ends as the load on one thread did.
+    static bool LoadsWithin(long roomMiB, int threads)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(StatusKiB("VmSize:") + roomMiB * 1024) * 1024;
+            try {
+                std::_Exit(::setrlimit(RLIMIT_AS, &limit) == 0 && Load(Config(), Config(), threads, true).result == s_one->result
+                               ? 0
+                               : 1);
+            } catch (...) {
+                std::_Exit(1);  // never back into the test program's run
+            }
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     // The load with each thread count ends as one thread's or out of memory.
     static void ExpectCleanEnds(const std::string& what)
     {
@@ -225,6 +248,24 @@ TEST_F(FailingHelpers, AnAllocationThatFailsInAHelperEndsTheLoadCleanly)
         });
         ExpectCleanEnds("an allocation failing at call " + std::to_string(nth));
     }
+}
+
+TEST_F(FailingHelpers, UnderAnAddressSpaceLimitThreadsLoadWhatOneThreadLoads)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes the address space";
+#else
+    ASSERT_EQ(s_one->result.rfind("#0 [", 0), 0u) << s_one->result.substr(0, 200);
+    // The smallest room of these in which one thread loads the folder.
+    long room = 32;
+    while (room <= 1024 && !LoadsWithin(room, 1))
+        room *= 2;
+    ASSERT_LE(room, 1024) << "MiB";
+    for (int threads : {0, 2, 8}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(LoadsWithin(room, threads)) << room << " MiB";
+    }
+#endif
 }
 
 }  // namespace
