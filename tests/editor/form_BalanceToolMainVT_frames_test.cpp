@@ -83,8 +83,10 @@ protected:
         ini->Refresh();
         ini->EraseSection("RAzedezoDivoViriDoviZE");
         ini->UpdateFile();
-        OpenSample();
+        OpenSample(SampleWithin());
     }
+    // The folder that the sample is copied into; none unless a test says.
+    virtual std::string SampleWithin() const { return {}; }
     TTreeNode* Group(std::uint8_t kind)
     {
         for (const auto& c : w->TreeModel->Root()->Children)
@@ -346,13 +348,18 @@ TEST_F(MainWindowFrames, AFileThatCannotBeSavedIsToldOnceAndTheRestIsWritten)
 
 // Under a folder with Cyrillic letters, the error box names the file that
 // could not be saved, and the file at which a load stopped, with those letters.
-class MainWindowUnderCyrillicFolder : public MainWindowOnSample {};
+class MainWindowUnderCyrillicFolder : public MainWindowFrames {
+protected:
+    std::string SampleWithin() const override { return "Игры/"; }
+};
 
 TEST_F(MainWindowUnderCyrillicFolder, ErrorBoxesNameTheFilesWithTheirLetters)
 {
-    OpenSample("Игры/");
     const std::string failing = folder.Path() + "Игры/gamedata/config/weapons/weapons.ltx";
-    w->Container()->FindItem("wpn_pm")->SetValue("cost", "950");
+    Click(Node("wpn_pm"));
+    Settle();
+    TypeValue(QStringLiteral("cost"), QStringLiteral("950"));
+    userInput::Press(Qt::Key_Return);
     SetFileFaultHook([&](TFileStep, const std::string& file) { return file.rfind(failing, 0) == 0; });
     userInput::Press(Qt::Key_S, Qt::ControlModifier);
     SetFileFaultHook({});
