@@ -13,6 +13,7 @@
 #include "model/typ_vrnkDictionary.h"
 #include "platform/cp1251.h"
 #include "platform/iniFile.h"
+#include "platform/messageText.h"
 #include "platform/winPath.h"
 #include "support/AppPath.h"
 #include "support/Cursrmn.h"
@@ -117,7 +118,8 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
     const std::string root = m_container->ConfigRoot(game);
     const std::string systemLtx = TWinPathResolver().Resolve(root + "system.ltx");
     if (!IsRegularFile(systemLtx)) {
-        MessageDlg(QStringLiteral("Файл %1 не найден.").arg(DisplayPath(root + "system.ltx")), mtError, mbOKOnly);
+        MessageDlg(QStringLiteral("Файл %1 не найден.").arg(QString::fromStdString(PathText(root + "system.ltx"))), mtError,
+                   mbOKOnly);
         UpdateCaption();
         UpdateMenus();
         return;

@@ -7,6 +7,7 @@
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "support/Cursrmn.h"
 #include "support/DataSetCursorGuard.h"
 #include "support/ui/BKSplitter.h"
@@ -178,7 +179,7 @@ void TParamSetForm::done(int r)
             m_storage.Save();
         } catch (const std::exception& e) {
             // The old file stays; the dialog closes as it would have.
-            MessageDlg(QString::fromUtf8(e.what()), mtError, mbOKOnly);
+            MessageDlg(MessageToUnicode(e.what()), mtError, mbOKOnly);
         }
     }
     QDialog::done(r);

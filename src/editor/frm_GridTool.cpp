@@ -13,6 +13,7 @@
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "platform/numText.h"
 #include "support/AppPath.h"
 #include "support/Cursrmn.h"
@@ -603,7 +604,7 @@ void TGridToolFrame::btnExportClick()
     try {
         written = ExportTo(fileName);
     } catch (const std::exception& e) {
-        ShowError(U("Не удалось экспортировать таблицу в файл \"%1\":\n%2").arg(*chosen, Text(e.what())));
+        ShowError(U("Не удалось экспортировать таблицу в файл \"%1\":\n%2").arg(*chosen, MessageToUnicode(e.what())));
         return;
     }
     if (written)
@@ -624,11 +625,11 @@ bool TGridToolFrame::ExportTo(const std::string& fileName)
     {
         std::FILE* f = std::fopen(fileName.c_str(), "wb");
         if (!f)
-            throw std::runtime_error("Не удалось создать файл \"" + fileName + "\".");
+            throw std::runtime_error("Не удалось создать файл " + QuotedPath(fileName) + ".");
         const std::string line = std::string("Formula:") + UserListSeparator() + Bytes(edtFormula->currentText()) + "\r\n";
         const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
         if (std::fclose(f) != 0 || !ok)
-            throw std::runtime_error("Не удалось записать файл \"" + fileName + "\".");
+            throw std::runtime_error("Не удалось записать файл " + QuotedPath(fileName) + ".");
     }
     // The numbers go out in the user's own notation, and the separators with them.
     DecimalSeparatorScope separator(UserDecimalSeparator);

@@ -3,6 +3,7 @@
 #include "model/const_vrnkEditor.h"
 #include "platform/besideProgram.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "platform/winPath.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
@@ -103,7 +104,7 @@ void TParamSetStorage::SaveTo(const std::string& fileName) const
     }
     std::string error;
     if (!SafeWriteFile(fileName, bytes, false, error))
-        throw EFileError("Не удалось сохранить \"" + fileName + "\": " + error);
+        throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
 }
 
 bool TParamSetStorage::IsSelected(std::string_view key, std::uint8_t kind) const

@@ -1,6 +1,7 @@
 #include "model/typ_loadHelpers.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <new>
@@ -62,6 +63,12 @@ void TLoadHelpers::Join()
     for (pthread_t id : m_threads)
         ::pthread_join(id, nullptr);
     m_threads.clear();
+}
+
+bool AddressSpaceLimited()
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 void LoadHelperFaultPoint()

@@ -26,6 +26,12 @@ private:
     std::vector<pthread_t> m_threads;
 };
 
+// Whether the process runs under an address-space limit (ulimit -v). Each
+// helper takes an allocator arena of its own that reserves tens of MiB of
+// address space, so under a limit helpers could fail a load that the loading
+// thread alone finishes: such a load keeps to one thread.
+bool AddressSpaceLimited();
+
 // A place in a helper's work where it allocates: calls the test hook, which
 // may throw (std::bad_alloc). Nothing on the loading thread.
 void LoadHelperFaultPoint();

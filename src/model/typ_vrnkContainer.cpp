@@ -5,6 +5,7 @@
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 #include "platform/hashes.h"
+#include "platform/messageText.h"
 #include "support/tokenizer.h"
 
 #include "model/typ_loadHelpers.h"
@@ -50,7 +51,7 @@ void TVrnkContainer::CheckIncludeDepth(const std::string& path) const
 {
     if (m_openFiles.size() > MaxIncludeDepth)
         throw ELoadTooLarge("Загрузка остановлена: включения (#include) вложены глубже " +
-                            std::to_string(MaxIncludeDepth) + " уровней; включаемый файл \"" + path + "\".");
+                            std::to_string(MaxIncludeDepth) + " уровней; включаемый файл " + QuotedPath(path) + ".");
 }
 
 TVrnkContainer::TChainEntry::~TChainEntry()
@@ -177,6 +178,8 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name, u
 
 int TVrnkContainer::WorkerCount() const
 {
+    if (AddressSpaceLimited())
+        return 1;
     return LoadThreads > 0 ? LoadThreads : std::max(1, QThread::idealThreadCount());
 }
 
@@ -243,11 +246,8 @@ void WithMemoryMessage(const std::string& loadingFile, Load&& load)
     try {
         load();
     } catch (const std::bad_alloc&) {
-        // "Недостаточно памяти для загрузки ..." in Windows-1251
-        const std::string text = "\xCD\xE5\xE4\xEE\xF1\xF2\xE0\xF2\xEE\xF7\xED\xEE \xEF\xE0\xEC\xFF\xF2\xE8 "
-                                 "\xE4\xEB\xFF \xE7\xE0\xE3\xF0\xF3\xE7\xEA\xE8 ";
-        throw ELoadOutOfMemory(loadingFile.empty() ? text + "\xEF\xE0\xEF\xEA\xE8." /* папки */
-                                                   : text + "\xF4\xE0\xE9\xEB\xE0 \"" + loadingFile + "\"."); /* файла */
+        throw ELoadOutOfMemory(loadingFile.empty() ? std::string("Недостаточно памяти для загрузки папки.")
+                                                   : "Недостаточно памяти для загрузки файла " + QuotedPath(loadingFile) + ".");
     }
 }
 }  // namespace

@@ -61,7 +61,8 @@ public:
     std::vector<std::string> SelectedParams; // parameter names chosen for comparison
     TParamSetStorage ParamSets;
     // Threads that share a load's work: 0 as many as the machine has, 1 the
-    // loading thread alone. The result is the same, errors included.
+    // loading thread alone (always so under an address-space limit). The
+    // result is the same, errors included.
     int LoadThreads = 0;
     // Files nested deeper than this in includes stop the load (ELoadTooLarge,
     // naming the file): each level holds a few calls on the loading thread's

@@ -5,6 +5,7 @@
 #include "model/const_vrnkEditor.h"
 #include "model/proc_pictureFile.h"
 #include "model/typ_DIBV5Bitmap.h"
+#include "platform/messageText.h"
 #include "platform/numText.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
@@ -129,14 +130,14 @@ void TVrnkContainer::SaveIconSheet()
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec)
-            throw EFileError("Не удалось создать папку \"" + folder + "\": " + ec.message());
+            throw EFileError("Не удалось создать папку " + QuotedPath(folder) + ": " + ec.message());
         resolver.ClearCache();
     }
     const std::string name = resolver.Resolve(GamePath + SheetInGame);
 
     std::string bytes, error;
     if (!EncodeDdsPicture(*IconSheet, IconDxtFormat, bytes, error))
-        throw EFileError("Не удалось сохранить \"" + name + "\": библиотека изображений не смогла закодировать лист иконок. " +
+        throw EFileError("Не удалось сохранить " + QuotedPath(name) + ": библиотека изображений не смогла закодировать лист иконок. " +
                          error);
     // A lossy encoding shifts every block a little: the blocks nobody changed
     // keep the file's bytes, while the file is still laid out as it was read.
@@ -146,7 +147,7 @@ void TVrnkContainer::SaveIconSheet()
         if (std::optional<std::string> kept = KeepUntouchedDdsBlocks(*IconSheet, IconDxtFormat, bytes, *m_iconSheetFile))
             bytes = std::move(*kept);
     if (!(asRead && onDisk == bytes) && !SafeWriteFile(name, bytes, true, error))
-        throw EFileError("Не удалось сохранить \"" + name + "\": " + error);
+        throw EFileError("Не удалось сохранить " + QuotedPath(name) + ": " + error);
     m_iconSheetFile = AsRead(name, std::move(bytes), *IconSheet);
     IconSheet->SetModified(false);
 }

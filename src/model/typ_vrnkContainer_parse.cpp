@@ -417,7 +417,7 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
     // The outermost read of a load starts the reading ahead; a reload reads
     // the one file on this thread.
     std::unique_ptr<TLoadAhead> ahead;
-    if (!m_ahead && !m_reloadTarget && LoadThreads != 1)
+    if (!m_ahead && !m_reloadTarget && WorkerCount() != 1)
         ahead = std::make_unique<TLoadAhead>(*this);
     struct EndAhead {
         TVrnkContainer& c;

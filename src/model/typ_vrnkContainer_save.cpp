@@ -8,6 +8,7 @@
 #include "model/proc_ltxLine.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "support/FileNames.h"
 #include "support/LineEnds.h"
 #include "support/filehelper.h"
@@ -283,7 +284,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
     if (existed) {
         std::string old, error;
         if (!ReadWholeFile(fileName, old, error))
-            throw EFileError("Не удалось сохранить \"" + fileName + "\": " + error);
+            throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
         lines = TRawLines(old);
     } else if (!allNew)
         throw EFileError("Не удалось сохранить \"" + fileName + "\": файл не найден.");
@@ -300,7 +301,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
     const std::string bytes = lines.Bytes();
     std::string error;
     if (!SafeWriteFile(fileName, bytes, true, error))
-        throw EFileError("Не удалось сохранить \"" + fileName + "\": " + error);
+        throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
 
     // The file holds the new state: the model follows it.
     for (auto& p : plans) {

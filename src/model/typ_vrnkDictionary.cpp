@@ -4,6 +4,7 @@
 #include "model/proc_ltxLine.h"
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "platform/winPath.h"
 #include "platform/xmlDocument.h"
 #include "support/FileNames.h"
@@ -200,7 +201,7 @@ void Refuse(TSaveErrors& errors, const std::string& fileName, const std::vector<
     std::string ids;
     for (const auto& [id, item] : entries)
         ids += (ids.empty() ? "\"" : ", \"") + *id + "\"";
-    errors.Add("Не удалось сохранить " + ids + " в \"" + fileName + "\": " + reason);
+    errors.Add("Не удалось сохранить " + ids + " в " + QuotedPath(fileName) + ": " + reason);
 }
 
 // One edit of a file's text: [Start, End) replaced by Bytes.

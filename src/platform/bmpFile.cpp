@@ -1,5 +1,6 @@
 #include "platform/bmpFile.h"
 #include "platform/littleEndian.h"
+#include "platform/messageText.h"
 
 #include <bit>
 #include <cerrno>
@@ -152,22 +153,22 @@ bool LoadBmpFile(const std::string& fileName, TBitmap& bitmap, std::string& erro
 {
     std::ifstream in(fileName, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "Не удалось открыть файл \"" + fileName + "\". " + std::strerror(errno);
+        error = "Не удалось открыть файл " + QuotedPath(fileName) + ". " + std::strerror(errno);
         return false;
     }
     std::streamoff size = in.tellg();
     if (size < 0 || size > MaxBmpFileSize) {
-        error = "Файл \"" + fileName + "\" не является BMP-рисунком, который можно прочитать.";
+        error = "Файл " + QuotedPath(fileName) + " не является BMP-рисунком, который можно прочитать.";
         return false;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), size)) {
-        error = "Не удалось прочитать файл \"" + fileName + "\".";
+        error = "Не удалось прочитать файл " + QuotedPath(fileName) + ".";
         return false;
     }
     if (!ReadBmpBytes(bytes, bitmap, error)) {
-        error = "Файл \"" + fileName + "\": " + error;
+        error = "Файл " + QuotedPath(fileName) + ": " + error;
         return false;
     }
     return true;
@@ -186,7 +187,7 @@ bool SaveBmpFile(const std::string& fileName, const TBitmap& bitmap, std::string
     if (out)
         out.close();
     if (!out) {
-        error = "Не удалось записать файл \"" + fileName + "\".";
+        error = "Не удалось записать файл " + QuotedPath(fileName) + ".";
         return false;
     }
     return true;

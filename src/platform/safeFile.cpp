@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ TFault& Fault()
 {
     static TFault fault;
     return fault;
-}
-
-std::string Quoted(const std::string& name)
-{
-    return "\"" + name + "\"";
 }
 
 std::string Reason(int errorNumber)
@@ -80,14 +76,14 @@ int FlushAndClose(int fd, const std::string& fileName)
 int CreateExclusive(const std::string& fileName, mode_t mode, std::string& error)
 {
     if (!DeleteFileForce(fileName)) {
-        error = "не удалось удалить оставшийся временный файл " + Quoted(fileName) + ": " + Reason(errno);
+        error = "не удалось удалить оставшийся временный файл " + QuotedPath(fileName) + ": " + Reason(errno);
         return -1;
     }
     const int fd = FileStepFails(TFileStep::Open, fileName)
                        ? -1
                        : ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
-        error = "не удалось создать " + Quoted(fileName) + ": " + Reason(errno);
+        error = "не удалось создать " + QuotedPath(fileName) + ": " + Reason(errno);
     return fd;
 }
 
@@ -106,7 +102,7 @@ bool WriteNewFile(const std::string& fileName, std::string_view bytes, const str
     else
         failure = FlushAndClose(fd, fileName);
     if (failure) {
-        error = "не удалось записать " + Quoted(fileName) + ": " + Reason(failure);
+        error = "не удалось записать " + QuotedPath(fileName) + ": " + Reason(failure);
         DeleteFileForce(fileName);
         return false;
     }
@@ -118,7 +114,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to, const struct 
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
-        error = "не удалось открыть " + Quoted(from) + ": " + Reason(errno);
+        error = "не удалось открыть " + QuotedPath(from) + ": " + Reason(errno);
         return false;
     }
     const int out = CreateExclusive(to, 0666, error);
@@ -134,7 +130,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to, const struct 
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            error = "не удалось прочитать " + Quoted(from) + ": " + Reason(errno);
+            error = "не удалось прочитать " + QuotedPath(from) + ": " + Reason(errno);
             failure = -1;
             break;
         }
@@ -151,7 +147,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to, const struct 
         failure = FlushAndClose(out, to);
     if (failure) {
         if (failure > 0)
-            error = "не удалось записать " + Quoted(to) + ": " + Reason(failure);
+            error = "не удалось записать " + QuotedPath(to) + ": " + Reason(failure);
         DeleteFileForce(to);
         return false;
     }
@@ -250,21 +246,21 @@ bool SafeWriteFile(const std::string& fileName, std::string_view bytes, bool kee
     const std::string bak = target + ".bak";
     const std::string bakTmp = existed && keepBackup ? bak + ".tmp" : std::string();
     if (!bakTmp.empty() && !CopyToNewFile(target, bakTmp, st, error)) {
-        error = "не удалось сохранить прежнее содержимое в " + Quoted(bak) + ": " + error;
+        error = "не удалось сохранить прежнее содержимое в " + QuotedPath(bak) + ": " + error;
         DeleteFileForce(tmp);
         return false;
     }
     if (!RenameFileForce(tmp, target)) {
-        error = "не удалось переместить " + Quoted(tmp) + " на место файла: " + Reason(errno);
+        error = "не удалось переместить " + QuotedPath(tmp) + " на место файла: " + Reason(errno);
         if (!bakTmp.empty())
             DeleteFileForce(bakTmp);
         DeleteFileForce(tmp);
         return false;
     }
     if (!bakTmp.empty() && !RenameFileForce(bakTmp, bak)) {
-        error = "не удалось сохранить прежнее содержимое в " + Quoted(bak) + ": " + Reason(errno);
+        error = "не удалось сохранить прежнее содержимое в " + QuotedPath(bak) + ": " + Reason(errno);
         if (!RenameFileForce(bakTmp, target))
-            error += "; файл уже записан заново, его прежнее содержимое осталось в " + Quoted(bakTmp);
+            error += "; файл уже записан заново, его прежнее содержимое осталось в " + QuotedPath(bakTmp);
         SyncFolder(FolderOf(target));
         return false;
     }
@@ -276,7 +272,7 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string&
 {
     std::FILE* f = FileStepFails(TFileStep::Open, fileName) ? nullptr : std::fopen(fileName.c_str(), "rb");
     if (!f) {
-        error = "Не удалось открыть файл " + Quoted(fileName) + ": " + Reason(errno);
+        error = "Не удалось открыть файл " + QuotedPath(fileName) + ": " + Reason(errno);
         return false;
     }
     bytes.clear();
@@ -288,7 +284,7 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string&
     const int why = errno;
     std::fclose(f);
     if (failed) {
-        error = "Не удалось прочитать файл " + Quoted(fileName) + ": " + Reason(why);
+        error = "Не удалось прочитать файл " + QuotedPath(fileName) + ": " + Reason(why);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/lineSplit.h"
+#include "platform/messageText.h"
 #include "support/RegNameG.h"
 #include "support/filehelper.h"
 
@@ -29,7 +30,7 @@ TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
     if (!FileStepFails(TFileStep::Open, fileName))
         m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
     if (!m_file)
-        throw EFileError("Не удалось открыть файл \"" + fileName + "\". " + std::strerror(errno));
+        throw EFileError("Не удалось открыть файл " + QuotedPath(fileName) + ". " + std::strerror(errno));
     struct stat st{};
     if (!m_writing && ::fstat(::fileno(m_file), &st) == 0)
         m_fileSize = st.st_size;
@@ -89,7 +90,7 @@ bool TStringFile::ReadMore(size_t& keep)
     size_t got = std::fread(m_buffer.get() + rest, 1, m_capacity - rest, m_file);
     if (got < m_capacity - rest) {
         if (std::ferror(m_file))
-            throw EFileError("Не удалось прочитать файл \"" + m_fileName + "\".");
+            throw EFileError("Не удалось прочитать файл " + QuotedPath(m_fileName) + ".");
         m_allRead = true;
     }
     m_bufLen += got;
@@ -152,7 +153,7 @@ void TStringFile::WriteLine(std::string_view line)
 {
     if (!m_file || FileStepFails(TFileStep::Write, m_fileName) ||
         std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fwrite("\r\n", 1, 2, m_file) != 2)
-        throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
+        throw EFileError("Не удалось записать файл " + QuotedPath(m_fileName) + ".");
     ++m_lineNo;
 }
 
@@ -167,7 +168,7 @@ void TStringFile::Close()
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
     if (!ok)
-        throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
+        throw EFileError("Не удалось записать файл " + QuotedPath(m_fileName) + ".");
 }
 
 #include <filesystem>

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/messageText.h"
+
 void TReadBudget::Reset()
 {
     m_seen.clear();
@@ -42,7 +44,7 @@ void TReadBudget::Charge(const std::string& path, TFileFacts facts)
     m_charged += cost;
     if (!Within(m_charged, m_distinct))
         throw ELoadTooLarge("Загрузка остановлена: слишком много повторных включений (#include); "
-                            "последний включаемый файл \"" + path + "\".");
+                            "последний включаемый файл " + QuotedPath(path) + ".");
 }
 
 bool TReadBudget::Fits(const TFileFacts& facts) const

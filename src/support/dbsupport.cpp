@@ -1,6 +1,7 @@
 #include "support/dbsupport.h"
 
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "support/DataSetCursorGuard.h"
 #include "support/FileNames.h"
 #include "support/FormatLineCSV.h"
@@ -32,7 +33,7 @@ public:
     {
         m_file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
         if (!m_file)
-            throw EFileError("Не удалось открыть файл \"" + fileName + "\".");
+            throw EFileError("Не удалось открыть файл " + QuotedPath(fileName) + ".");
     }
     ~LineWriter()
     {
@@ -43,14 +44,14 @@ public:
     {
         if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
             std::fwrite("\r\n", 1, 2, m_file) != 2)
-            throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
+            throw EFileError("Не удалось записать файл " + QuotedPath(m_fileName) + ".");
     }
     void Close()
     {
         std::FILE* f = m_file;
         m_file = nullptr;
         if (std::fclose(f) != 0)
-            throw EFileError("Не удалось записать файл \"" + m_fileName + "\".");
+            throw EFileError("Не удалось записать файл " + QuotedPath(m_fileName) + ".");
     }
 
 private:

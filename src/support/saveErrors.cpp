@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/messageText.h"
 #include "support/FileNames.h"
 
 namespace {
@@ -10,7 +11,7 @@ std::string OutOfMemoryOnSave(const std::string& fileName)
 {
     if (fileName.empty())
         return "Недостаточно памяти, чтобы сохранить изменения.";
-    return "Недостаточно памяти, чтобы сохранить \"" + fileName + "\".";
+    return "Недостаточно памяти, чтобы сохранить " + QuotedPath(fileName) + ".";
 }
 
 }  // namespace

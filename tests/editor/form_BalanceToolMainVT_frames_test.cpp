@@ -83,8 +83,10 @@ protected:
         ini->Refresh();
         ini->EraseSection("RAzedezoDivoViriDoviZE");
         ini->UpdateFile();
-        OpenSample();
+        OpenSample(SampleWithin());
     }
+    // The folder that the sample is copied into; none unless a test says.
+    virtual std::string SampleWithin() const { return {}; }
     TTreeNode* Group(std::uint8_t kind)
     {
         for (const auto& c : w->TreeModel->Root()->Children)
@@ -342,6 +344,48 @@ TEST_F(MainWindowFrames, AFileThatCannotBeSavedIsToldOnceAndTheRestIsWritten)
     EXPECT_EQ(answers.Requests.size(), 1u);
     EXPECT_NE(TempFolder::ReadBytes(failing).find("= 950"), std::string::npos);
     EXPECT_EQ(w->windowTitle(), title);
+}
+
+// Under a folder with Cyrillic letters, the error box names the file that
+// could not be saved, and the file at which a load stopped, with those letters.
+class MainWindowUnderCyrillicFolder : public MainWindowFrames {
+protected:
+    std::string SampleWithin() const override { return "Игры/"; }
+};
+
+TEST_F(MainWindowUnderCyrillicFolder, ErrorBoxesNameTheFilesWithTheirLetters)
+{
+    const std::string failing = folder.Path() + "Игры/gamedata/config/weapons/weapons.ltx";
+    Click(Node("wpn_pm"));
+    Settle();
+    TypeValue(QStringLiteral("cost"), QStringLiteral("950"));
+    userInput::Press(Qt::Key_Return);
+    SetFileFaultHook([&](TFileStep, const std::string& file) { return file.rfind(failing, 0) == 0; });
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    SetFileFaultHook({});
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_TRUE(answers.Requests[0].Msg.startsWith(QString::fromUtf8("Не удалось сохранить \"" + failing + "\"")))
+        << answers.Requests[0].Msg.toStdString();
+    w.reset();
+
+    // A folder whose includes fan out past the read bound.
+    const std::string config = folder.Path() + "Игры/fan/gamedata/config/";
+    for (int level = 0; level < 6; ++level) {
+        std::string text;
+        for (int i = 0; level < 5 && i < 10; ++i)
+            text += "#include \"f" + std::to_string(level + 1) + ".ltx\"\n";
+        folder.WriteLines("Игры/fan/gamedata/config/" + (level ? "f" + std::to_string(level) + ".ltx" : "system.ltx"),
+                          text + "[s" + std::to_string(level) + "]\nc = 1\n");
+    }
+    answers.Requests.clear();
+    w = std::make_unique<RAzedezoDivoViriDoviZE>(QStringList{QString::fromStdString(folder.Path() + "Игры/fan/gamedata/")});
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(answers.Requests.empty());
+    EXPECT_TRUE(answers.Requests[0].Msg.startsWith(QString::fromUtf8("Загрузка остановлена")))
+        << answers.Requests[0].Msg.toStdString();
+    EXPECT_TRUE(answers.Requests[0].Msg.contains(QString::fromUtf8("\"" + config)))
+        << answers.Requests[0].Msg.toStdString();
 }
 
 // Every file of the folder with its bytes.

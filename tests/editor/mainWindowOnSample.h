@@ -17,12 +17,14 @@
 
 class MainWindowOnSample : public ::testing::Test {
 protected:
-    // Copies the sample folder and opens the window on it; the start shows no message.
-    void OpenSample()
+    // Copies the sample folder (into a folder `within` when given, "Игры/" say)
+    // and opens the window on it; the start shows no message.
+    void OpenSample(const std::string& within = {})
     {
-        std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + "gamedata",
+        std::filesystem::create_directories(folder.Path() + within);
+        std::filesystem::copy(VRNK_SOURCE_DIR "/samples/gamedata", folder.Path() + within + "gamedata",
                               std::filesystem::copy_options::recursive);
-        game = QString::fromStdString(folder.Path() + "gamedata/");
+        game = QString::fromStdString(folder.Path() + within + "gamedata/");
         w = std::make_unique<RAzedezoDivoViriDoviZE>(QStringList{game});
         w->show();
         QCoreApplication::processEvents();

@@ -2,14 +2,21 @@
 // memory, the load ends the way a load on one thread ends: the same sections
 // or the same error, within the same bound of work and memory.
 #include "bench/vrnk_gen.h"
+#include "common/CyrillicTempFolders.h"
 #include "common/ModelDump.h"
 #include "common/TempFolder.h"
 
 #include "model/typ_loadHelpers.h"
 #include "model/typ_vrnkContainer.h"
+#include "platform/messageText.h"
+#include "platform/safeFile.h"
 #include "support/ReadBudget.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <sstream>
@@ -239,6 +247,64 @@ TEST_F(ThreadedLoads, IncludeChainsEndTheSameAtAnyDepthAndThreadCount)
     }
 }
 
+// Under a folder with Cyrillic letters, each error that ends a load, as the
+// window shows it, names the file as the file system does, at any thread count.
+TEST(LoadErrorTexts, NameTheFileWithItsCyrillicFolder)
+{
+    const CyrillicTempFolders cyrillic;
+    TempFolder dir;
+    ASSERT_NE(dir.Path().find("/Игры/"), std::string::npos);
+    for (int level = 0; level < 6; ++level) {
+        std::string text;
+        for (int i = 0; level < 5 && i < 10; ++i)
+            text += "#include \"f" + std::to_string(level + 1) + ".ltx\"\n";
+        dir.WriteLines("fan/f" + std::to_string(level) + ".ltx", text + "[s" + std::to_string(level) + "]\nc = 1\n");
+    }
+    WriteChain(dir, "deep/", static_cast<int>(TVrnkContainer::MaxIncludeDepth) + 1);
+    dir.WriteLines("two/system.ltx", "[a]\nx = 1\n#include \"b.ltx\"\n");
+    dir.WriteLines("two/b.ltx", "[b]\ny = 2\n");
+    const std::string b = dir.Path() + "two/b.ltx";
+
+    struct Case {
+        const char* what;
+        const char* top;
+        std::function<void(TVrnkContainer&)> fail;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"the read bound", "fan/f0.ltx", [](TVrnkContainer&) {}, "Загрузка остановлена"},
+        {"a file that cannot be opened", "two/system.ltx",
+         [&](TVrnkContainer&) { SetFileFaultHook([&](TFileStep, const std::string& f) { return f == b; }); },
+         "Не удалось открыть файл"},
+        {"memory running out", "two/system.ltx",
+         [&](TVrnkContainer& c) {
+             c.OnLoadFile = [&](TVrnkContainer*, const std::string& f, TVrnkContainer::TLoadStep) {
+                 if (f == b)
+                     throw std::bad_alloc();
+             };
+         },
+         "Недостаточно памяти для загрузки файла"},
+        {"includes nested too deep", "deep/top.ltx", [](TVrnkContainer&) {}, "Загрузка остановлена"},
+    };
+    for (const Case& k : cases) {
+        for (int threads : {1, 0}) {
+            SCOPED_TRACE(std::string(k.what) + " with " + std::to_string(threads) + " threads");
+            TVrnkContainer c;
+            c.LoadThreads = threads;
+            k.fail(c);
+            QString shown;
+            try {
+                c.LoadFile(dir.Path() + k.top);
+            } catch (const std::exception& e) {
+                shown = MessageToUnicode(e.what());
+            }
+            SetFileFaultHook({});
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(k.starts))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains("\"" + QString::fromUtf8(dir.Path()))) << shown.toStdString();
+        }
+    }
+}
+
 // The seams below are the program's own: a thread start that fails and an
 // allocation in a helper that fails at its Nth try.
 struct FailingHelpers : ::testing::Test {
@@ -260,6 +326,25 @@ struct FailingHelpers : ::testing::Test {
         SetLoadHelperFaultHook(nullptr);
     }
     static std::string Config() { return s_dir->Path() + "game/config/"; }
+    // Whether a load in a child process whose address space may grow by
+    // `roomMiB` beyond what it holds ends as the load on one thread did.
+    static bool LoadsWithin(long roomMiB, int threads)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(StatusKiB("VmSize:") + roomMiB * 1024) * 1024;
+            try {
+                std::_Exit(::setrlimit(RLIMIT_AS, &limit) == 0 && Load(Config(), Config(), threads, true).result == s_one->result
+                               ? 0
+                               : 1);
+            } catch (...) {
+                std::_Exit(1);  // never back into the test program's run
+            }
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     // The load with each thread count ends as one thread's or out of memory.
     static void ExpectCleanEnds(const std::string& what)
     {
@@ -268,9 +353,7 @@ struct FailingHelpers : ::testing::Test {
             Watchdog watchdog(what + " with " + std::to_string(threads) + " threads");
             const Outcome many = Load(Config(), Config(), threads, true);
             if (many.result.rfind("ELoadOutOfMemory: ", 0) == 0) {
-                // "Недостаточно памяти" in Windows-1251
-                EXPECT_NE(many.result.find("\xCD\xE5\xE4\xEE\xF1\xF2\xE0\xF2\xEE\xF7\xED\xEE \xEF\xE0\xEC\xFF\xF2\xE8"),
-                          std::string::npos);
+                EXPECT_NE(many.result.find("Недостаточно памяти"), std::string::npos);
                 continue;
             }
             EXPECT_EQ(many.result, s_one->result);
@@ -303,6 +386,24 @@ TEST_F(FailingHelpers, AnAllocationThatFailsInAHelperEndsTheLoadCleanly)
         });
         ExpectCleanEnds("an allocation failing at call " + std::to_string(nth));
     }
+}
+
+TEST_F(FailingHelpers, UnderAnAddressSpaceLimitThreadsLoadWhatOneThreadLoads)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes the address space";
+#else
+    ASSERT_EQ(s_one->result.rfind("#0 [", 0), 0u) << s_one->result.substr(0, 200);
+    // The smallest room of these in which one thread loads the folder.
+    long room = 32;
+    while (room <= 1024 && !LoadsWithin(room, 1))
+        room *= 2;
+    ASSERT_LE(room, 1024) << "MiB";
+    for (int threads : {0, 2, 8}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(LoadsWithin(room, threads)) << room << " MiB";
+    }
+#endif
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 
+#include "common/CyrillicTempFolders.h"
 #include "common/TempFolder.h"
+#include "platform/messageText.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
 
@@ -531,6 +533,34 @@ TEST(SaveOnAFullDisk, EverySavePathNamesTheCauseAndKeepsTheOldFile)
             EXPECT_FALSE(now.count(path.files[0] + ".bak.tmp"));
             EXPECT_TRUE(s->HoldsChanges(path.files[0]));
             ExpectSafeFailure(*s, folder, before, after, path.files);
+        }
+    }
+}
+
+// Under a folder with Cyrillic letters, a failed save's message, as the window
+// shows it, names the file as the file system does, whichever step failed.
+TEST(SaveErrorTexts, NameTheFileWithItsCyrillicFolder)
+{
+    HookReset reset;
+    const CyrillicTempFolders cyrillic;
+    for (const SavePath& path : AllSavePaths()) {
+        for (TFileStep failing : {TFileStep::Open, TFileStep::Write, TFileStep::Rename}) {
+            SCOPED_TRACE(std::string(path.name) + ", failing " + StepName(failing));
+            TempFolder folder;
+            ASSERT_NE(folder.Path().find("/Игры/"), std::string::npos);
+            auto s = path.make();
+            s->Prepare(folder);
+            const std::string file = folder.Path() + path.files[0];
+            SetFileFaultHook([&](TFileStep step, const std::string& f) { return step == failing && f.rfind(file, 0) == 0; });
+            try {
+                s->Save();
+                ADD_FAILURE() << "reported as saved";
+            } catch (const EFileError& e) {
+                const QString shown = MessageToUnicode(e.what());
+                EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Не удалось сохранить"))) << shown.toStdString();
+                EXPECT_TRUE(shown.contains("\"" + QString::fromUtf8(file))) << shown.toStdString();
+            }
+            SetFileFaultHook({});
         }
     }
 }

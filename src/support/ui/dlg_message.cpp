@@ -14,7 +14,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "support/Errlog.h"
 
 namespace {
@@ -387,9 +387,7 @@ void ShowApplicationException(std::exception_ptr error)
     } catch (const std::bad_alloc&) {
         ShowApplicationError(QStringLiteral("Недостаточно памяти: действие не выполнено до конца."));
     } catch (const std::exception& e) {
-        const std::string what = e.what();
-        const QString utf8 = QString::fromUtf8(what);
-        ShowApplicationError(utf8.contains(QChar::ReplacementCharacter) ? Cp1251ToUnicode(what) : utf8);
+        ShowApplicationError(MessageToUnicode(e.what()));
     } catch (...) {
         ShowApplicationError(QStringLiteral("Неизвестная ошибка."));
     }
