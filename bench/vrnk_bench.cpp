@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -90,19 +91,36 @@ double Median(std::vector<double> v)
 
 struct Folder {
     TGeneratedFolder info;
-    std::vector<std::string> files;  // every ".ltx" file, as the load reads them
+    std::vector<std::string> files;  // the ".ltx" files the load reads, in its order
+    uint64_t loadedBytes = 0;        // their size
     std::string Config() const { return info.Folder + "/config/"; }
 };
 
-// A game folder already on disk, with its ".ltx" files listed.
+// "trade*.ltx" in any letter case, as the load picks the trader files of a folder.
+bool IsTraderFileName(const std::string& path)
+{
+    std::string name = fs::path(path).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.size() >= 9 && name.rfind("trade", 0) == 0 && name.compare(name.size() - 4, 4, ".ltx") == 0;
+}
+
+// A game folder already on disk, with the files a load of it reads: a real
+// folder holds many ".ltx" files that nothing includes, and a comparison
+// that read those too would flatter the load.
 Folder Existing(const std::string& path)
 {
     Folder f;
     f.info.Folder = path;
-    for (const auto& e : fs::recursive_directory_iterator(path + "/config"))
-        if (e.is_regular_file() && e.path().extension() == ".ltx")
-            f.files.push_back(e.path().string());
-    std::sort(f.files.begin(), f.files.end());
+    TVrnkContainer c;
+    c.LoadThreads = 1;
+    c.OnLoadFile = [&f](TVrnkContainer*, const std::string& file, TVrnkContainer::TLoadStep step) {
+        if (step == TVrnkContainer::TLoadStep::ReadFile ||
+            (step == TVrnkContainer::TLoadStep::TraderEntry && IsTraderFileName(file) && fs::is_regular_file(file)))
+            f.files.push_back(file);
+    };
+    c.LoadConfigFolder(f.Config());
+    for (const auto& file : f.files)
+        f.loadedBytes += fs::file_size(file);
     return f;
 }
 
@@ -362,6 +380,8 @@ int Compare(const std::string& gameFolder, int rounds)
         oneRatio.push_back(one.back() / inih.back());
         threadsRatio.push_back(load.back() / one.back());
     }
+    std::printf("the load reads %zu \".ltx\" files (%llu bytes), and inih reads them\n", f.files.size(),
+                static_cast<unsigned long long>(f.loadedBytes));
     std::printf("median ms (page faults): inih %.2f (%.0f), load %.2f (%.0f), load on one thread %.2f (%.0f)\n",
                 Median(inih), Median(inihFaults), Median(load), Median(loadFaults), Median(one), Median(oneFaults));
     std::printf("median ratios: load / inih %.2f, one thread / inih %.2f, default / one thread %.2f\n",
@@ -599,7 +619,7 @@ int main(int argc, char** argv)
     std::printf("%-24s %10.3f   (start of the program to the painted tree, scale 1)\n", "painted_tree", paintedMs);
     std::printf("memory added by the load %7.0f KiB\n\n", memoryKiB);
 
-    const double memoryRatio = memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(scale1.info.LtxBytes);
+    const double memoryRatio = memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(scale1.loadedBytes);
     auto perLoad = [&](const char* name) {
         return collector.Medians.count(name) ? collector.Medians[name] / Median(t["container_load"]) : -1.0;
     };
