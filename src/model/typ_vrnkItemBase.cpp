@@ -50,6 +50,7 @@ struct SearchScratch {
 // in a small table of its own and locks the shared pool only for a key new to it.
 const std::string* InternKey(std::string_view key)
 {
+    static constexpr uint8_t kLong = 16;
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
@@ -61,10 +62,22 @@ const std::string* InternKey(std::string_view key)
     static std::mutex poolMutex;
     static auto* pool = new std::unordered_set<std::string, Hash, Equal>;
 
-    // Open addressing, at most half full: the hash and the pooled key.
+    // Open addressing, at most half full: the hash and the pooled key, and a
+    // short key's bytes too, so that a hit reads no memory beyond its slot
+    // (the table outgrows the caches on large folders).
     struct Slot {
         uint64_t hash = 0;
         const std::string* key = nullptr;
+        char bytes[15] = {};
+        uint8_t size = kLong;  // kLong: the key is longer than `bytes`; compare *key
+        bool Is(uint64_t h, std::string_view k) const
+        {
+            if (hash != h)
+                return false;
+            if (size == kLong)
+                return *key == k;
+            return size == k.size() && std::memcmp(bytes, k.data(), size) == 0;
+        }
     };
     thread_local std::vector<Slot> known(256);
     thread_local size_t knownCount = 0;
@@ -73,7 +86,7 @@ const std::string* InternKey(std::string_view key)
     size_t mask = known.size() - 1;
     size_t i = hash & mask;
     for (; known[i].key; i = (i + 1) & mask)
-        if (known[i].hash == hash && *known[i].key == key)
+        if (known[i].Is(hash, key))
             return known[i].key;
 
     const std::string* pooled;
@@ -99,7 +112,13 @@ const std::string* InternKey(std::string_view key)
         while (known[i].key)
             i = (i + 1) & mask;
     }
-    known[i] = {hash, pooled};
+    Slot& slot = known[i];
+    slot.hash = hash;
+    slot.key = pooled;
+    if (key.size() < kLong) {
+        slot.size = static_cast<uint8_t>(key.size());
+        std::memcpy(slot.bytes, key.data(), key.size());
+    }
     ++knownCount;
     return pooled;
 }
