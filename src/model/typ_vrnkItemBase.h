@@ -96,8 +96,6 @@ public:
     // A new section of this section's class, assigned from it and marked new.
     virtual std::unique_ptr<TVRNKItemBase> Clone() const;
     void ClearValues();
-    // Gives back spare room of the value list once a section is read whole.
-    void CompactValues() { m_values.shrink_to_fit(); }
 
     // --- values (keys compared case-sensitively) ---
     std::string GetValue(std::string_view key) const;
