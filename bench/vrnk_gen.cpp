@@ -131,6 +131,27 @@ std::vector<std::string> KeyNames()
     return keys;
 }
 
+
+// Trader files "misc\trade_N.ltx": a trader section naming a buy and a sell
+// list, each of `entries` item sections and up to `spread` - 1 more.
+void WriteTraderFiles(const fs::path& config, int traders, const std::vector<std::string>& names, int entries,
+                      int spread, Rng& rng, TGeneratedFolder& info)
+{
+    for (int t = 0; t < traders; ++t) {
+        Writer w(config / "misc" / ("trade_" + std::to_string(t) + ".ltx"));
+        std::string buy = "trade_" + std::to_string(t) + "_buy", sell = "trade_" + std::to_string(t) + "_sell";
+        w.Line("[trader]");
+        w.Line("buy_condition = " + buy);
+        w.Line("sell_condition = " + sell);
+        for (const std::string& list : {buy, sell}) {
+            w.Line("[" + list + "]");
+            for (int i = 0, n = entries + (spread > 0 ? rng.Below(spread) : 0); i < n; ++i)
+                w.Line(names[static_cast<size_t>(rng.Below(static_cast<int>(names.size())))] + " = 1, 0.5");
+        }
+        info.LtxBytes += w.Bytes();
+        ++info.LtxFiles;
+    }
+}
 }  // namespace
 
 // The file the save benchmark changes: the same bytes in every generated folder.
@@ -260,20 +281,7 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLi
 
     // Trader files with buy and sell lists.
     const int traders = std::max(2, static_cast<int>(20 * scale));
-    for (int t = 0; t < traders; ++t) {
-        Writer w(config / "misc" / ("trade_" + std::to_string(t) + ".ltx"));
-        std::string buy = "trade_" + std::to_string(t) + "_buy", sell = "trade_" + std::to_string(t) + "_sell";
-        w.Line("[trader]");
-        w.Line("buy_condition = " + buy);
-        w.Line("sell_condition = " + sell);
-        for (const std::string& list : {buy, sell}) {
-            w.Line("[" + list + "]");
-            for (int i = 0; i < 50; ++i)
-                w.Line(names[static_cast<size_t>(rng.Below(info.Sections))] + " = 1, 0.5");
-        }
-        info.LtxBytes += w.Bytes();
-        ++info.LtxFiles;
-    }
+    WriteTraderFiles(config, traders, names, 50, 0, rng, info);
 
     // String tables: 50,000 texts at scale 1, in Windows-1251.
     const int texts = std::max(100, static_cast<int>(50000 * scale));
@@ -557,20 +565,7 @@ TGeneratedFolder GenerateRealShapedFolder(const std::string& folder, int loadedF
         ++info.LtxFiles;
     }
 
-    for (int t = 0; t < traders; ++t) {
-        Writer w(config / "misc" / ("trade_" + std::to_string(t) + ".ltx"));
-        std::string buy = "trade_" + std::to_string(t) + "_buy", sell = "trade_" + std::to_string(t) + "_sell";
-        w.Line("[trader]");
-        w.Line("buy_condition = " + buy);
-        w.Line("sell_condition = " + sell);
-        for (const std::string& list : {buy, sell}) {
-            w.Line("[" + list + "]");
-            for (int i = 0, n = 20 + rng.Below(200); i < n; ++i)
-                w.Line(names[static_cast<size_t>(rng.Below(static_cast<int>(names.size())))] + " = 1, 0.5");
-        }
-        info.LtxBytes += w.Bytes();
-        ++info.LtxFiles;
-    }
+    WriteTraderFiles(config, traders, names, 20, 200, rng, info);
 
     // Files no load reads: a real folder keeps many such beside the loaded ones.
     for (int u = 0; u < loadedFiles / 4; ++u) {
