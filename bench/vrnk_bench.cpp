@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -90,25 +91,50 @@ double Median(std::vector<double> v)
 
 struct Folder {
     TGeneratedFolder info;
-    std::vector<std::string> files;  // every ".ltx" file, as the load reads them
+    std::vector<std::string> files;  // the ".ltx" files the load reads, in its order
+    uint64_t loadedBytes = 0;        // their size
     std::string Config() const { return info.Folder + "/config/"; }
 };
 
-// A game folder already on disk, with its ".ltx" files listed.
+// "trade*.ltx" in any letter case, as the load picks the trader files of a folder.
+bool IsTraderFileName(const std::string& path)
+{
+    std::string name = fs::path(path).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.size() >= 9 && name.rfind("trade", 0) == 0 && name.compare(name.size() - 4, 4, ".ltx") == 0;
+}
+
+// A game folder already on disk, with the files a load of it reads: a real
+// folder holds many ".ltx" files that nothing includes, and a comparison
+// that read those too would flatter the load.
 Folder Existing(const std::string& path)
 {
     Folder f;
     f.info.Folder = path;
-    for (const auto& e : fs::recursive_directory_iterator(path + "/config"))
-        if (e.is_regular_file() && e.path().extension() == ".ltx")
-            f.files.push_back(e.path().string());
-    std::sort(f.files.begin(), f.files.end());
+    TVrnkContainer c;
+    c.LoadThreads = 1;
+    c.OnLoadFile = [&f](TVrnkContainer*, const std::string& file, TVrnkContainer::TLoadStep step) {
+        if (step == TVrnkContainer::TLoadStep::ReadFile ||
+            (step == TVrnkContainer::TLoadStep::TraderEntry && IsTraderFileName(file) && fs::is_regular_file(file)))
+            f.files.push_back(file);
+    };
+    c.LoadConfigFolder(f.Config());
+    for (const auto& file : f.files)
+        f.loadedBytes += fs::file_size(file);
     return f;
 }
 
 Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed, double filesFactor = 1.0)
 {
     const TGeneratedFolder info = GenerateGameFolder(path, scale, ends, filesFactor);
+    Folder f = Existing(path);
+    f.info = info;
+    return f;
+}
+
+Folder GenerateRealShaped(const std::string& path, int loadedFiles)
+{
+    const TGeneratedFolder info = GenerateRealShapedFolder(path, loadedFiles);
     Folder f = Existing(path);
     f.info = info;
     return f;
@@ -362,6 +388,8 @@ int Compare(const std::string& gameFolder, int rounds)
         oneRatio.push_back(one.back() / inih.back());
         threadsRatio.push_back(load.back() / one.back());
     }
+    std::printf("the load reads %zu \".ltx\" files (%llu bytes), and inih reads them\n", f.files.size(),
+                static_cast<unsigned long long>(f.loadedBytes));
     std::printf("median ms (page faults): inih %.2f (%.0f), load %.2f (%.0f), load on one thread %.2f (%.0f)\n",
                 Median(inih), Median(inihFaults), Median(load), Median(loadFaults), Median(one), Median(oneFaults));
     std::printf("median ratios: load / inih %.2f, one thread / inih %.2f, default / one thread %.2f\n",
@@ -434,6 +462,11 @@ int main(int argc, char** argv)
         std::printf("median load %.1f ms, of it %.1f ms on the loading thread's processor\n", Median(ms), Median(thread));
         return 0;
     }
+    // --real-shaped FOLDER N: writes a folder shaped like real data whose load reads N ".ltx" files.
+    if (argc == 4 && std::strcmp(argv[1], "--real-shaped") == 0) {
+        std::printf("%s\n", GenerateRealShapedFolder(argv[2], std::atoi(argv[3])).Summary().c_str());
+        return 0;
+    }
     // --dump FOLDER [SCALE]: generates a folder at that scale (unless SCALE is
     // left out) and prints the model of its load.
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump") == 0) {
@@ -463,9 +496,9 @@ int main(int argc, char** argv)
     const Folder allLf = Generate(work + "/scale1_lf", 1.0, TLineEnds::AllLf);
     const Folder allCrLf = Generate(work + "/scale1_crlf", 1.0, TLineEnds::AllCrLf);
     const Folder small = Generate(work + "/small", 0.004);
-    // Files of about 8 KiB, as real folders have: a small folder and a large one.
-    const Folder real150 = Generate(work + "/real150", 0.075, TLineEnds::Mixed, 2.0);
-    const Folder real2700 = Generate(work + "/real2700", 1.35, TLineEnds::Mixed, 2.0);
+    // Shaped like the data users load: a small folder and a large one.
+    const Folder real150 = GenerateRealShaped(work + "/real150", 148);
+    const Folder real2700 = GenerateRealShaped(work + "/real2700", 2700);
     // The generated files go to disk first, so that no save's fsync waits for them.
     ::sync();
 
@@ -579,6 +612,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     const double memoryKiB = RunProbe(argv[0], {"--memory-probe", scale1.Config()});
+    const double memoryReal150KiB = RunProbe(argv[0], {"--memory-probe", real150.Config()});
+    const double memoryReal2700KiB = RunProbe(argv[0], {"--memory-probe", real2700.Config()});
     const double started = MonotonicMs();
     const double painted = RunProbe(argv[0], {"--painted-tree-probe", scale1.info.Folder + "/"});
     const double paintedMs = painted > 0 ? painted - started : -1;
@@ -589,17 +624,22 @@ int main(int argc, char** argv)
     std::printf("All LF, scale 1:   %s\n", allLf.info.Summary().c_str());
     std::printf("All CR LF:         %s\n", allCrLf.info.Summary().c_str());
     std::printf("Small folder:      %s\n", small.info.Summary().c_str());
-    std::printf("Real-sized, 150:   %s\n", real150.info.Summary().c_str());
-    std::printf("Real-sized, 2,700: %s\n\n", real2700.info.Summary().c_str());
+    for (const Folder* real : {&real150, &real2700})
+        std::printf("Real-shaped, %zu loaded (%llu KiB): %s\n", real->files.size(),
+                    static_cast<unsigned long long>(real->loadedBytes / 1024), real->info.Summary().c_str());
+    std::printf("\n");
     std::printf("%-24s %10s %10s   (%d rounds)\n", "median", "ms", "cpu ms", rounds);
     for (const auto& [name, v] : t)
         std::printf("%-24s %10.3f %10.3f\n", name.c_str(), Median(v), Median(cpu[name]));
     for (const auto& [name, ms] : collector.Medians)
         std::printf("%-24s %10.3f\n", name.c_str(), ms);
     std::printf("%-24s %10.3f   (start of the program to the painted tree, scale 1)\n", "painted_tree", paintedMs);
-    std::printf("memory added by the load %7.0f KiB\n\n", memoryKiB);
+    std::printf("memory added by the load %7.0f KiB (scale 1), %.0f KiB (real-shaped 150), %.0f KiB (real-shaped 2,700)\n\n",
+                memoryKiB, memoryReal150KiB, memoryReal2700KiB);
 
-    const double memoryRatio = memoryKiB < 0 ? -1.0 : memoryKiB * 1024.0 / static_cast<double>(scale1.info.LtxBytes);
+    auto memoryRatio = [](double kiB, const Folder& f) {
+        return kiB < 0 ? -1.0 : kiB * 1024.0 / static_cast<double>(f.loadedBytes);
+    };
     auto perLoad = [&](const char* name) {
         return collector.Medians.count(name) ? collector.Medians[name] / Median(t["container_load"]) : -1.0;
     };
@@ -615,13 +655,15 @@ int main(int argc, char** argv)
         {"growth by time, scale 1 -> 2", ratio("container_load_scale2", "container_load"), cpuRatio("container_load_scale2", "container_load"), 2.1, true},
         {"growth by time, scale 2 -> 4", ratio("container_load_scale4", "container_load_scale2"), cpuRatio("container_load_scale4", "container_load_scale2"), 2.1, true},
         {"first save after a load, scale 1 / small", ratio("save_first", "save_first_small"), cpuRatio("save_first", "save_first_small"), 2.0, true},
-        {"memory added / .ltx bytes, scale 1", memoryRatio, -1, 3.0, true},
-        {"real-sized 150 files: load / inih", ratio("load_real150", "inih_real150"), cpuRatio("load_real150", "inih_real150"), 0.8, true},
-        {"real-sized 2,700 files: load / inih", ratio("load_real2700", "inih_real2700"), cpuRatio("load_real2700", "inih_real2700"), 0.8, true},
+        {"memory added / .ltx bytes, scale 1", memoryRatio(memoryKiB, scale1), -1, 3.0, true},
+        {"real-shaped 150 files: load / inih", ratio("load_real150", "inih_real150"), cpuRatio("load_real150", "inih_real150"), 0.8, true},
+        {"real-shaped 2,700 files: load / inih", ratio("load_real2700", "inih_real2700"), cpuRatio("load_real2700", "inih_real2700"), 0.8, true},
         {"  the same on one thread, 150 files", ratio("load_real150_1thread", "inih_real150"), cpuRatio("load_real150_1thread", "inih_real150"), 1e9, false},
         {"  the same on one thread, 2,700 files", ratio("load_real2700_1thread", "inih_real2700"), cpuRatio("load_real2700_1thread", "inih_real2700"), 1e9, false},
-        {"real-sized 150: default threads / one", ratio("load_real150", "load_real150_1thread"), cpuRatio("load_real150", "load_real150_1thread"), 1.0, true},
-        {"real-sized 2,700: default threads / one", ratio("load_real2700", "load_real2700_1thread"), cpuRatio("load_real2700", "load_real2700_1thread"), 1.0, true},
+        {"real-shaped 150: default threads / one", ratio("load_real150", "load_real150_1thread"), cpuRatio("load_real150", "load_real150_1thread"), 1.0, true},
+        {"real-shaped 2,700: default threads / one", ratio("load_real2700", "load_real2700_1thread"), cpuRatio("load_real2700", "load_real2700_1thread"), 1.0, true},
+        {"real-shaped 150: memory added / .ltx bytes", memoryRatio(memoryReal150KiB, real150), -1, 3.0, true},
+        {"real-shaped 2,700: memory added / .ltx bytes", memoryRatio(memoryReal2700KiB, real2700), -1, 3.0, true},
         {"load of LF files / the same with CR LF", ratio("container_load_lf", "container_load_crlf"), cpuRatio("container_load_lf", "container_load_crlf"), 1.05, true},
         {"repeated save, scale 1 / small", ratio("save_again", "save_again_small"), cpuRatio("save_again", "save_again_small"), 2.0, false},
         {"line reader, LF files / CR LF files", ratio("line_reader_lf", "line_reader_crlf"), cpuRatio("line_reader_lf", "line_reader_crlf"), 1.05, false},

@@ -4,7 +4,7 @@
 // every object kind with parents and about 19 keys drawn from a few hundred key
 // names, numbers written as the game writes them (".32", "2000.f"), comments
 // after values, trader files, string tables and dialogs. Used by the load and
-// save benchmarks.
+// save benchmarks. GenerateRealShapedFolder writes one shaped like real data.
 #include "bench/vrnk_gen.h"
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <vector>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,13 @@ public:
     }
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
     bool Chance(int percent) { return Below(100) < percent; }
+    double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+    // Log-normal around `median`: sizes with a long tail.
+    double LogNormal(double median, double sigma)
+    {
+        const double u = std::max(Uniform(), 1e-12), v = Uniform();
+        return median * std::exp(sigma * std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+    }
 
 private:
     uint64_t m_state;
@@ -123,6 +131,27 @@ std::vector<std::string> KeyNames()
     return keys;
 }
 
+
+// Trader files "misc\trade_N.ltx": a trader section naming a buy and a sell
+// list, each of `entries` item sections and up to `spread` - 1 more.
+void WriteTraderFiles(const fs::path& config, int traders, const std::vector<std::string>& names, int entries,
+                      int spread, Rng& rng, TGeneratedFolder& info)
+{
+    for (int t = 0; t < traders; ++t) {
+        Writer w(config / "misc" / ("trade_" + std::to_string(t) + ".ltx"));
+        std::string buy = "trade_" + std::to_string(t) + "_buy", sell = "trade_" + std::to_string(t) + "_sell";
+        w.Line("[trader]");
+        w.Line("buy_condition = " + buy);
+        w.Line("sell_condition = " + sell);
+        for (const std::string& list : {buy, sell}) {
+            w.Line("[" + list + "]");
+            for (int i = 0, n = entries + (spread > 0 ? rng.Below(spread) : 0); i < n; ++i)
+                w.Line(names[static_cast<size_t>(rng.Below(static_cast<int>(names.size())))] + " = 1, 0.5");
+        }
+        info.LtxBytes += w.Bytes();
+        ++info.LtxFiles;
+    }
+}
 }  // namespace
 
 // The file the save benchmark changes: the same bytes in every generated folder.
@@ -252,20 +281,7 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLi
 
     // Trader files with buy and sell lists.
     const int traders = std::max(2, static_cast<int>(20 * scale));
-    for (int t = 0; t < traders; ++t) {
-        Writer w(config / "misc" / ("trade_" + std::to_string(t) + ".ltx"));
-        std::string buy = "trade_" + std::to_string(t) + "_buy", sell = "trade_" + std::to_string(t) + "_sell";
-        w.Line("[trader]");
-        w.Line("buy_condition = " + buy);
-        w.Line("sell_condition = " + sell);
-        for (const std::string& list : {buy, sell}) {
-            w.Line("[" + list + "]");
-            for (int i = 0; i < 50; ++i)
-                w.Line(names[static_cast<size_t>(rng.Below(info.Sections))] + " = 1, 0.5");
-        }
-        info.LtxBytes += w.Bytes();
-        ++info.LtxFiles;
-    }
+    WriteTraderFiles(config, traders, names, 50, 0, rng, info);
 
     // String tables: 50,000 texts at scale 1, in Windows-1251.
     const int texts = std::max(100, static_cast<int>(50000 * scale));
@@ -338,4 +354,226 @@ std::string TGeneratedFolder::Summary() const
     if (Dialogs)
         s << ", " << Dialogs << " dialogs";
     return s.str();
+}
+
+namespace {
+
+// Words real key names are made of; a name is two or three of them.
+const char* const kKeyWords[] = {
+    "hit", "fire", "inv", "cam", "condition", "ph", "snd", "anm", "zoom", "ammo", "k", "burn", "strike",
+    "shock", "wound", "radiation", "power", "walk", "run", "idle", "visual", "slot", "cost", "weight",
+    "grid", "icon", "scope", "silencer", "launcher", "bone", "light", "color", "range", "time", "speed",
+    "max", "min", "factor", "dispersion", "impulse", "name", "class", "sound", "effect", "particles",
+    "spawn", "count", "probability", "radius", "health", "armor", "immunity", "restore", "rank", "team",
+    "level", "start", "end", "angle", "offset", "position", "direction", "texture", "shader", "actor",
+};
+constexpr int kKeyWordCount = static_cast<int>(sizeof kKeyWords / sizeof *kKeyWords);
+
+// The name of the key of rank `rank` (0 the most used): the most used are the shortest.
+std::string RankedKeyName(int rank)
+{
+    std::string name = kKeyWords[rank % kKeyWordCount];
+    int rest = rank / kKeyWordCount;
+    name += "_";
+    name += kKeyWords[(rest + rank) % kKeyWordCount];
+    if ((rest /= kKeyWordCount) > 0)
+        name += "_" + std::to_string(rest);
+    return name;
+}
+
+// Key ranks drawn as real folders use their keys: weight 1 / (rank + 45)^1.3,
+// so that the 50 most used names make a quarter of the key lines and the
+// 500 most used seven tenths.
+class KeyRanks {
+public:
+    explicit KeyRanks(int names)
+    {
+        double sum = 0;
+        for (int r = 0; r < names; ++r)
+            m_cumulative.push_back(sum += std::pow(r + 46.0, -1.3));
+    }
+    int Draw(Rng& rng) const
+    {
+        const double at = rng.Uniform() * m_cumulative.back();
+        return static_cast<int>(std::upper_bound(m_cumulative.begin(), m_cumulative.end(), at) - m_cumulative.begin());
+    }
+
+private:
+    std::vector<double> m_cumulative;
+};
+
+// Keys in a section: median 9, a few sections of 100 to 635 (a twentieth of
+// the sections holding nearly two fifths of the key lines).
+int KeysInSection(Rng& rng)
+{
+    if (rng.Chance(5))
+        return std::min(635, static_cast<int>(100.0 * std::pow(1.0 - rng.Uniform(), -1.0 / 2.54)));
+    return std::clamp(static_cast<int>(std::lround(rng.LogNormal(9.0, 0.95))), 1, 99);
+}
+
+std::string Identifier(Rng& rng)
+{
+    static const char* const stems[] = {"wpn", "ammo", "outfit", "af", "zone", "npc", "mutant", "item", "grenade",
+                                        "device", "snd", "fx", "ui", "actor"};
+    std::string word = std::string(stems[rng.Below(14)]) + "_";
+    for (int n = 3 + rng.Below(9); n > 0; --n)
+        word += static_cast<char>('a' + rng.Below(26));
+    return word;
+}
+
+// A word value: a section or file name, a flag, a Russian word.
+std::string WordValue(Rng& rng)
+{
+    switch (rng.Below(8)) {
+    case 0: return rng.Chance(50) ? "true" : "false";
+    case 1: return rng.Chance(50) ? "on" : "off";
+    case 2: return std::string(kWords[rng.Below(4)]);
+    case 3: return "weapons\\" + Identifier(rng) + "\\" + Identifier(rng);
+    default: return Identifier(rng);
+    }
+}
+
+std::string CommentText(Rng& rng)
+{
+    std::string text;
+    for (int n = 1 + rng.Below(4); n > 0; --n) {
+        if (!text.empty())
+            text += ' ';
+        text += rng.Chance(40) ? std::string(kWords[rng.Below(4)]) : RankedKeyName(rng.Below(300));
+    }
+    return text;
+}
+
+// One key line: 15 % of them without "=" in the sections of a hundred keys
+// or more (lists), rarely elsewhere; the values 42 % numbers, 23 % words,
+// 16 % comma lists, 2 % quoted, the rest empty; a quarter with a comment.
+std::string KeyLine(const std::string& key, bool listSection, int column, Rng& rng)
+{
+    std::string line = key;
+    if (!rng.Chance(listSection ? 35 : 3)) {
+        line.append(static_cast<size_t>(std::max(1, column - static_cast<int>(line.size()))), ' ');
+        line += "=";
+        const int r = rng.Below(1000);
+        std::string value;
+        if (r < 10) {
+        } else if (r < 505) {
+            value = Number(rng);
+        } else if (r < 776) {
+            value = WordValue(rng);
+        } else if (r < 965) {
+            const bool numbers = rng.Chance(60);
+            for (int n = 2 + rng.Below(4); n > 0; --n)
+                value += (value.empty() ? "" : rng.Chance(70) ? ", " : ",") + (numbers ? Number(rng) : Identifier(rng));
+        } else {
+            value = std::string("\"") + kWords[rng.Below(4)] + " " + Identifier(rng) + "\"";
+        }
+        if (!value.empty())
+            line += " " + value;
+    }
+    if (rng.Chance(24))
+        line += std::string(rng.Chance(60) ? " ; " : "\t;") + CommentText(rng);
+    return line;
+}
+
+}  // namespace
+
+TGeneratedFolder GenerateRealShapedFolder(const std::string& folder, int loadedFiles)
+{
+    TGeneratedFolder info;
+    info.Folder = folder;
+    fs::remove_all(folder);
+    const fs::path config = fs::path(folder) / "config";
+    Rng rng(0x5EED0002u);
+
+    const int traders = std::max(2, loadedFiles / 50);
+    const int treeFiles = std::max(2, loadedFiles - traders);
+    // More files, more names: a few thousand for 150 files.
+    const KeyRanks ranks(static_cast<int>(4000 * std::sqrt(std::max(1.0, loadedFiles / 148.0))));
+    std::vector<bool> keyUsed;
+    std::vector<std::string> names;  // every section so far, for parents and trader lists
+
+    // system.ltx includes a dozen files, each of those a dozen more, and so on;
+    // a file's includes live in a folder beside it.
+    auto relPath = [](int i) {
+        std::vector<int> chain;
+        for (int at = i; at > 0; at = (at - 1) / 12)
+            chain.push_back(at);
+        std::string path;
+        int parent = 0;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            path += "d" + std::to_string(parent) + "/";
+            parent = *it;
+        }
+        return i == 0 ? std::string("system.ltx") : path + "f" + std::to_string(i) + ".ltx";
+    };
+
+    auto writeSections = [&](Writer& w, uint64_t until, bool counted) {
+        const int column = rng.Chance(65) ? 0 : 16 + 8 * rng.Below(3);  // aligned values, or not
+        while (w.Bytes() < until) {
+            std::string name = SectionName(static_cast<int>(names.size()), rng);
+            std::string header = "[" + name + "]";
+            if (names.size() > 10 && rng.Chance(60)) {
+                header += ":" + names[static_cast<size_t>(rng.Below(static_cast<int>(names.size())))];
+                if (rng.Chance(30))
+                    header += "," + names[static_cast<size_t>(rng.Below(static_cast<int>(names.size())))];
+            }
+            if (rng.Chance(10))
+                header += " ; " + CommentText(rng);
+            w.Line(header);
+            const int keys = KeysInSection(rng);
+            for (int k = 0; k < keys; ++k) {
+                if (rng.Chance(13))
+                    w.Line(rng.Chance(50) ? "; " + CommentText(rng) : ";" + KeyLine(RankedKeyName(ranks.Draw(rng)), false, 0, rng));
+                if (rng.Chance(19))
+                    w.Line("");
+                const int rank = ranks.Draw(rng);
+                const std::string line = KeyLine(RankedKeyName(rank), keys >= 100, column, rng);
+                w.Line(line);
+                if (counted) {
+                    if (keyUsed.size() <= static_cast<size_t>(rank))
+                        keyUsed.resize(static_cast<size_t>(rank) + 1, false);
+                    keyUsed[static_cast<size_t>(rank)] = true;
+                    info.KeyLineBytes += line.size() + w.EndSize();
+                    ++info.Parameters;
+                }
+            }
+            w.Line("");
+            if (counted)
+                ++info.Sections;
+            names.push_back(std::move(name));
+        }
+    };
+    // Sizes as a real folder's: median 6 KB, a tenth over 19 KB, none over 55 KB.
+    auto fileSize = [&] { return static_cast<uint64_t>(std::clamp(rng.LogNormal(5000.0, 0.81), 300.0, 52000.0)); };
+
+    for (int f = 0; f < treeFiles; ++f) {
+        const bool crlf = f % 7 == 3;
+        Writer w(config / relPath(f), crlf);
+        info.CrLfFiles += crlf;
+        w.Line(f == 0 ? "; generated game data" : "; " + CommentText(rng));
+        for (int child = 12 * f + 1; child <= 12 * f + 12 && child < treeFiles; ++child) {
+            std::string rel = relPath(child).substr(relPath(f).rfind('/') + 1);
+            std::replace(rel.begin(), rel.end(), '/', '\\');
+            if (child % 10 == 0)  // a name written in other letters than the file has
+                for (char& c : rel)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            w.Line("#include \"" + rel + "\"");
+        }
+        w.Line("");
+        writeSections(w, fileSize(), true);
+        info.LtxBytes += w.Bytes();
+        ++info.LtxFiles;
+    }
+
+    WriteTraderFiles(config, traders, names, 20, 200, rng, info);
+
+    // Files no load reads: a real folder keeps many such beside the loaded ones.
+    for (int u = 0; u < loadedFiles / 4; ++u) {
+        Writer w(config / "unused" / ("u" + std::to_string(u) + ".ltx"), false);
+        writeSections(w, fileSize(), false);
+        info.LtxBytes += w.Bytes();
+        ++info.LtxFiles;
+    }
+    info.DistinctKeys = static_cast<int>(std::count(keyUsed.begin(), keyUsed.end(), true));
+    return info;
 }

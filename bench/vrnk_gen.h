@@ -25,6 +25,13 @@ extern const char* const kSaveTargetSection;
 // real folders are, or every file one way.
 enum class TLineEnds { Mixed, AllLf, AllCrLf };
 
+// Writes a folder shaped like the game data users load, figures taken from a
+// real folder: `loadedFiles` ".ltx" files reached from "system.ltx" (median
+// 6 KB, a tail to 55 KB), sections of median 9 keys with a few of hundreds,
+// key names used Zipf-like from a few thousand, keys without "=", comments
+// after values; and a quarter as many ".ltx" files that nothing includes.
+TGeneratedFolder GenerateRealShapedFolder(const std::string& folder, int loadedFiles);
+
 // Writes the folder anew; scale 1 gives 1,000 ".ltx" files and 20,000
 // sections of about 19 keys each, about 17 KiB a file. `filesFactor` 2 shares
 // the sections out to twice the files, about 8 KiB each, as real folders have.

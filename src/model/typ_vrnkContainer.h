@@ -203,9 +203,9 @@ private:
     void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
                   const std::vector<TVRNKItemBase*>& inFile);
     // False, reading nothing, when the name is no regular file.
-    bool ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
-                        std::unique_ptr<TVRNKItemBase>& open);
-    void FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open);
+    struct TTradeSection;
+    bool ParseTradeFile(const std::string& fileName, const std::string& baseFolder, TTradeSection& open);
+    void FinishTradeSection(TTradeSection& open);
     // Reload mode: the target takes the read section's values when the read
     // section is the same one (name ignoring case, same file). True when it was.
     bool MergeIntoReloadTarget(const TVRNKItemBase& read);

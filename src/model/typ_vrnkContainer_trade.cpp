@@ -58,17 +58,24 @@ void TVrnkContainer::LoadTradeFolder(const std::string& folder)
     }
 }
 
+// The section being read, its key lines stored together when it is finished:
+// lists of hundreds of items would otherwise be inserted one by one in key order.
+struct TVrnkContainer::TTradeSection {
+    std::unique_ptr<TVRNKItemBase> open;
+    std::vector<TLoadedValue> lines;  // the first `count` are the open section's
+    size_t count = 0;
+};
+
 void TVrnkContainer::LoadTradeFile(const std::string& fileName)
 {
     TLoadScope load(*this);
     std::string path = m_resolver.Resolve(AbsolutePath(fileName));
-    std::unique_ptr<TVRNKItemBase> open;
+    TTradeSection open;
     if (ParseTradeFile(path, std::string(FolderOfPath(path)), open))
         FinishTradeSection(open);
 }
 
-bool TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::string& baseFolder,
-                                    std::unique_ptr<TVRNKItemBase>& open)
+bool TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::string& baseFolder, TTradeSection& open)
 {
     const TChainEntry chain(m_openFiles, fileName);
     if (!chain.Entered())
@@ -81,7 +88,7 @@ bool TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
     auto filePtr = std::make_unique<TStringFile>(fileName, TStringFile::fmOpenRead);  // its buffer off the stack
     TStringFile& file = *filePtr;
 
-    std::string line, key, comment, value;
+    std::string line;
     while (!file.Eof()) {
         file.ReadTrimmedLine(line);
         const TLtxLine kind = LtxLineKind(line, TLtxGrammar::Trade);
@@ -99,34 +106,40 @@ bool TVrnkContainer::ParseTradeFile(const std::string& fileName, const std::stri
             const std::optional<TLtxHeader> header = LtxHeader(line);
             if (!header)
                 continue;
+            std::unique_ptr<TVRNKItemBase>& section = open.open;
             if (header->Name == "trader") {
-                open = std::make_unique<TVRNKItemBase>(this);
-                open->Kind = kindTrade;
+                section = std::make_unique<TVRNKItemBase>(this);
+                section->Kind = kindTrade;
             } else {
-                open = std::make_unique<TVRNKItemTrade>(this);
+                section = std::make_unique<TVRNKItemTrade>(this);
             }
-            open->SetName(std::string(header->Name));
-            open->FileName = fileName;
-            open->Grammar = TLtxGrammar::Trade;
-            open->SetHeaderLine(file.LineNo());
+            section->SetName(std::string(header->Name));
+            section->FileName = fileName;
+            section->Grammar = TLtxGrammar::Trade;
+            section->SetHeaderLine(file.LineNo());
             continue;
         }
-        if (!open)
+        if (!open.open)
             continue;
-        bool hasEquals = ParseKeyValue(line, key, comment, value);
-        if (key.empty())
+        if (open.count == open.lines.size())
+            open.lines.emplace_back();
+        TLoadedValue& entry = open.lines[open.count];
+        entry.HasEquals = ParseKeyValue(line, entry.Key, entry.Comment, entry.Value);
+        if (entry.Key.empty())
             continue;
-        open->SetLoadedValue(key, value, file.LineNo(), comment, hasEquals);
+        entry.Line = file.LineNo();
+        ++open.count;
     }
     return true;
 }
 
-void TVrnkContainer::FinishTradeSection(std::unique_ptr<TVRNKItemBase>& open)
+void TVrnkContainer::FinishTradeSection(TTradeSection& open)
 {
-    if (!open)
+    if (!open.open)
         return;
-    std::unique_ptr<TVRNKItemBase> section = std::move(open);
-    section->CompactValues();
+    std::unique_ptr<TVRNKItemBase> section = std::move(open.open);
+    section->SetLoadedValues(open.lines, open.count);
+    open.count = 0;
     if (m_reloadTarget) {
         MergeIntoReloadTarget(*section);
         return;

@@ -50,6 +50,7 @@ struct SearchScratch {
 // in a small table of its own and locks the shared pool only for a key new to it.
 const std::string* InternKey(std::string_view key)
 {
+    static constexpr uint8_t kLong = 16;
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
@@ -61,10 +62,22 @@ const std::string* InternKey(std::string_view key)
     static std::mutex poolMutex;
     static auto* pool = new std::unordered_set<std::string, Hash, Equal>;
 
-    // Open addressing, at most half full: the hash and the pooled key.
+    // Open addressing, at most half full: the hash and the pooled key, and a
+    // short key's bytes too, so that a hit reads no memory beyond its slot
+    // (the table outgrows the caches on large folders).
     struct Slot {
         uint64_t hash = 0;
         const std::string* key = nullptr;
+        char bytes[15] = {};
+        uint8_t size = kLong;  // kLong: the key is longer than `bytes`; compare *key
+        bool Is(uint64_t h, std::string_view k) const
+        {
+            if (hash != h)
+                return false;
+            if (size == kLong)
+                return *key == k;
+            return size == k.size() && std::memcmp(bytes, k.data(), size) == 0;
+        }
     };
     thread_local std::vector<Slot> known(256);
     thread_local size_t knownCount = 0;
@@ -73,7 +86,7 @@ const std::string* InternKey(std::string_view key)
     size_t mask = known.size() - 1;
     size_t i = hash & mask;
     for (; known[i].key; i = (i + 1) & mask)
-        if (known[i].hash == hash && *known[i].key == key)
+        if (known[i].Is(hash, key))
             return known[i].key;
 
     const std::string* pooled;
@@ -99,58 +112,115 @@ const std::string* InternKey(std::string_view key)
         while (known[i].key)
             i = (i + 1) & mask;
     }
-    known[i] = {hash, pooled};
+    Slot& slot = known[i];
+    slot.hash = hash;
+    slot.key = pooled;
+    if (key.size() < kLong) {
+        slot.size = static_cast<uint8_t>(key.size());
+        std::memcpy(slot.bytes, key.data(), key.size());
+    }
     ++knownCount;
     return pooled;
 }
 
 }  // namespace
 
+namespace {
+constexpr uint32_t kHasOriginal = 0x80000000u;
+
+uint32_t ExtraHead(const char* block)
+{
+    uint32_t head;
+    std::memcpy(&head, block, sizeof head);
+    return head;
+}
+}  // namespace
+
+void TValueData::TExtraFree::operator()(char* block) const
+{
+    if (ExtraHead(block) & kHasOriginal) {
+        std::string* original;
+        std::memcpy(&original, block + sizeof(uint32_t), sizeof original);
+        delete original;
+    }
+    delete[] block;
+}
+
+std::string* TValueData::Original() const
+{
+    if (!m_extra || !(ExtraHead(m_extra.get()) & kHasOriginal))
+        return nullptr;
+    std::string* original;
+    std::memcpy(&original, m_extra.get() + sizeof(uint32_t), sizeof original);
+    return original;
+}
+
 std::string_view TValueData::Comment() const
 {
-    if (!m_comment)
+    if (!m_extra)
         return {};
-    uint32_t size;
-    std::memcpy(&size, m_comment.get(), sizeof size);
-    return {m_comment.get() + sizeof size, size};
+    const uint32_t head = ExtraHead(m_extra.get());
+    const size_t at = sizeof head + (head & kHasOriginal ? sizeof(std::string*) : 0);
+    return {m_extra.get() + at, head & ~kHasOriginal};
+}
+
+void TValueData::SetExtra(std::string* original, std::string_view comment)
+{
+    std::string* const held = Original();
+    std::unique_ptr<std::string> owned(original != held ? original : nullptr);
+    std::unique_ptr<char[], TExtraFree> block;
+    if (original || !comment.empty()) {
+        const auto size = static_cast<uint32_t>(std::min<size_t>(comment.size(), kHasOriginal - 1));
+        const uint32_t head = size | (original ? kHasOriginal : 0);
+        const size_t at = sizeof head + (original ? sizeof original : 0);
+        block.reset(new char[at + size]);
+        std::memcpy(block.get(), &head, sizeof head);
+        if (size > 0)
+            std::memcpy(block.get() + at, comment.data(), size);
+        if (original) {
+            std::memcpy(block.get() + sizeof head, &original, sizeof original);
+            owned.release();
+        }
+    }
+    // The old block gives up the original the new one took over.
+    if (held && held == original) {
+        const uint32_t head = ExtraHead(m_extra.get()) & ~kHasOriginal;
+        std::memcpy(m_extra.get(), &head, sizeof head);
+    }
+    m_extra = std::move(block);
 }
 
 void TValueData::SetValue(std::string_view value)
 {
-    if (!m_original && value != m_value)
-        m_original = std::make_unique<std::string>(m_value);
+    if (!Original() && value != m_value)
+        SetExtra(new std::string(m_value), Comment());
     m_value.assign(value);
-    if (m_original && *m_original == m_value)
-        m_original.reset();
+    if (const std::string* original = Original(); original && *original == m_value)
+        SetExtra(nullptr, Comment());
 }
 
 void TValueData::SetOriginalValue(std::string_view value)
 {
-    if (value == m_value)
-        m_original.reset();
-    else if (m_original)
-        m_original->assign(value);
-    else
-        m_original = std::make_unique<std::string>(value);
+    if (value == m_value) {
+        if (Original())
+            SetExtra(nullptr, Comment());
+    } else if (std::string* original = Original()) {
+        original->assign(value);
+    } else {
+        SetExtra(new std::string(value), Comment());
+    }
 }
 
 void TValueData::SetComment(std::string_view comment)
 {
-    if (comment.empty()) {
-        m_comment.reset();
-        return;
-    }
-    const auto size = static_cast<uint32_t>(std::min<size_t>(comment.size(), UINT32_MAX));
-    auto block = std::make_unique_for_overwrite<char[]>(sizeof size + size);
-    std::memcpy(block.get(), &size, sizeof size);
-    std::memcpy(block.get() + sizeof size, comment.data(), size);
-    m_comment = std::move(block);
+    SetExtra(Original(), comment);
 }
 
 void TValueData::SetLoaded(std::string_view value)
 {
     m_value.assign(value);
-    m_original.reset();
+    if (Original())
+        SetExtra(nullptr, Comment());
 }
 
 void TValueData::Assign(const TValueData* source)
@@ -158,8 +228,8 @@ void TValueData::Assign(const TValueData* source)
     if (!source || source == this)
         return;
     m_value = source->m_value;
-    m_original = source->m_original ? std::make_unique<std::string>(*source->m_original) : nullptr;
-    SetComment(source->Comment());
+    const std::string* original = source->Original();
+    SetExtra(original ? new std::string(*original) : nullptr, source->Comment());
     LineNo = source->LineNo;
     Modified = source->Modified;
 }

@@ -31,7 +31,11 @@ public:
 
     const std::string& Value() const { return m_value; }
     // As loaded, or as last saved.
-    const std::string& OriginalValue() const { return m_original ? *m_original : m_value; }
+    const std::string& OriginalValue() const
+    {
+        const std::string* original = Original();
+        return original ? *original : m_value;
+    }
     std::string_view Comment() const;
     void SetValue(std::string_view value);
     void SetOriginalValue(std::string_view value);
@@ -48,11 +52,20 @@ public:
     void Assign(const TValueData* source);
 
 private:
+    // The loaded text (null while equal to the value) and the comment, in one
+    // block that most values of a folder need not have: a 32-bit head (the
+    // comment's length, the top bit set when an original follows), the
+    // original's pointer when there is one, then the comment's bytes.
+    struct TExtraFree {
+        void operator()(char* block) const;
+    };
+    std::string* Original() const;
+    // A new block; `original` is taken over (it may be the one the block
+    // holds) and `comment` may view the block's own bytes.
+    void SetExtra(std::string* original, std::string_view comment);
+
     std::string m_value;
-    std::unique_ptr<std::string> m_original;  // null while equal to the value
-    // The comment's length, then its bytes, in one block; null while empty.
-    // Most values of a folder carry no comment or a short one.
-    std::unique_ptr<char[]> m_comment;
+    std::unique_ptr<char[], TExtraFree> m_extra;  // null while neither is there
 };
 
 // One key line as a reader found it.
@@ -100,8 +113,6 @@ public:
     // A new section of this section's class, assigned from it and marked new.
     virtual std::unique_ptr<TVRNKItemBase> Clone() const;
     void ClearValues();
-    // Gives back spare room of the value list once a section is read whole.
-    void CompactValues() { m_values.shrink_to_fit(); }
 
     // --- values (keys compared case-sensitively) ---
     std::string GetValue(std::string_view key) const;
