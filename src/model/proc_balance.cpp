@@ -10,6 +10,7 @@
 #include "support/Suport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,31 @@ std::optional<long long> HitsToKill(double r)
     return std::nullopt;
 }
 
+std::string ShareText(double r)
+{
+    if (std::isnan(r))
+        return "NaN%";
+    // Written without the user's locale: "." whatever the desktop uses.
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, r * 100, std::chars_format::fixed, 1).ptr;
+    std::string text(buf, end);
+    text += '%';
+    if (const auto hits = HitsToKill(r))
+        text += " / " + std::to_string(*hits);
+    return text;
+}
+
+std::string ShareCellText(std::optional<double> share)
+{
+    return share ? ShareText(*share) : std::string();
+}
+
+float DamageCoefficient(std::string_view text)
+{
+    const auto kh = ExactNumber(text);
+    return kh ? static_cast<float>(*kh) : 1.0f;
+}
+
 // ---------------------------------------------------------------- rows
 
 std::vector<TBalanceShot> BalanceShots(const TVrnkContainer& container)
@@ -134,6 +160,39 @@ const char* GrenadeKeyOfCode(long long code)
     return code >= 1 && code <= 3 ? GrenadeKeys[code - 1] : nullptr;
 }
 
+bool IsBalanceRowSection(const TVRNKItemBase& section)
+{
+    const std::uint8_t kind = section.GetKind();
+    return kind == kindWeapon || kind == kindAmmo || kind == kindGrenade;
+}
+
+TShotValueRef ShotValueRef(const TBalanceShot& shot, TShotValue value)
+{
+    switch (value) {
+    case TShotValue::HitPower:
+        return {shot.Weapon, shot.HitPowerKey()};
+    case TShotValue::KHit:
+        return shot.IsGrenade() ? TShotValueRef() : TShotValueRef{shot.Ammo, "k_hit"};
+    case TShotValue::KAp:
+        return shot.IsGrenade() ? TShotValueRef() : TShotValueRef{shot.Ammo, "k_ap"};
+    }
+    return {};
+}
+
+std::string ShotValueText(const TBalanceShot& shot, TShotValue value)
+{
+    const TShotValueRef ref = ShotValueRef(shot, value);
+    return ref.Section ? ref.Section->GetValue(ref.Key) : std::string();
+}
+
+bool SharesShotValues(const TBalanceShot& shot, const TBalanceShot& edited)
+{
+    // A grenade's rows each show a key of their own.
+    if (edited.IsGrenade())
+        return shot.Weapon == edited.Weapon && shot.GrenadeCode == edited.GrenadeCode;
+    return !shot.IsGrenade() && (shot.Weapon == edited.Weapon || shot.Ammo == edited.Ammo);
+}
+
 // ---------------------------------------------------------------- armour
 
 bool HasHitFraction(const TVRNKItemBase* Section)
@@ -146,6 +205,12 @@ const char* HitFractionKey(const TVRNKItemBase* Section)
     if (Section && !Section->HasValue("hit_fraction") && Section->HasValue("hit_fraction_npc"))
         return "hit_fraction_npc";
     return "hit_fraction";
+}
+
+bool IsArmorTargetSection(const TVRNKItemBase& section, bool outfits)
+{
+    const std::uint8_t kind = section.GetKind();
+    return outfits ? kind == kindOutfit : kind == kindDamages && HasHitFraction(&section);
 }
 
 TArmorTarget ArmorTargetOf(const TVrnkContainer& container, TVRNKItemBase* section, bool outfits)
@@ -283,6 +348,11 @@ std::optional<double> ArmorShare(const TVrnkContainer& container, const TBalance
 }
 
 // ---------------------------------------------------------------- monsters
+
+bool IsMonsterTargetSection(const TVRNKItemBase& section)
+{
+    return section.GetKind() == kindMonster;
+}
 
 TMonsterTarget MonsterTargetOf(const TVrnkContainer& container, TVRNKItemBase* section)
 {

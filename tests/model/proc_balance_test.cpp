@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +174,346 @@ TEST(BalanceWrite, ArmourGoesWhereTheKeyIsOwnedAndAnEmptyTextMakesNoKey)
     EXPECT_FALSE(prof->HasValue("k_missing"));
     EXPECT_TRUE(WriteBalanceValue(prof, "hit_fraction", ""));
     EXPECT_EQ(prof->GetValue("hit_fraction"), "");
+}
+
+// ---------------------------------------------------------------- the cells of the tables
+
+// One weapon with one ammunition, an armour profile and a monster, everything
+// checked, as a table shows them.
+struct CellGame {
+    TempFolder dir;
+    TVrnkContainer container;
+
+    CellGame(const std::string& system, const std::string& profiles, bool configs, int level)
+    {
+        dir.WriteLines("config/creatures/damages.ltx", profiles);
+        dir.WriteLines("config/system.ltx", "#include \"creatures\\damages.ltx\"\n" + system);
+        EXPECT_TRUE(container.LoadGameFolder(dir.Path()));
+        for (int i = 0; i < container.ItemCount(); ++i)
+            container.GetItem(i)->Checked = true;
+        container.SetConfigsLayout(configs);
+        container.SetDifficultyLevel(static_cast<std::uint8_t>(level));
+    }
+
+    TBalanceShot Shot(const std::string& weapon, bool grenade = false) const
+    {
+        for (const TBalanceShot& s : BalanceShots(container))
+            if (s.Weapon->Name() == weapon && s.IsGrenade() == grenade)
+                return s;
+        ADD_FAILURE() << "no shot of " << weapon;
+        return {};
+    }
+
+    // A cell of the armour table as the frame computes it: the column's
+    // factors (no armour without a profile) and the table's bone damage.
+    std::string ArmorCell(const TBalanceShot& shot, const char* profile, const char* mask, bool npc,
+                          const char* kh) const
+    {
+        TArmorFactors factors = NoArmorFactors();
+        if (profile)
+            factors = ArmorFactors(container, ArmorTargetOf(container, container.FindItem(profile), false), mask);
+        return ShareCellText(
+            ArmorShare(container, shot, factors, BoneDamage(container, npc, mask), DamageCoefficient(kh)));
+    }
+
+    std::string MonsterCell(const TBalanceShot& shot, const char* monster, const char* mask, const char* kh) const
+    {
+        const TMonsterTarget target = MonsterTargetOf(container, container.FindItem(monster));
+        return ShareCellText(
+            MonsterShare(container, shot, target, MonsterFactors(target, mask), DamageCoefficient(kh)));
+    }
+};
+
+struct ArmorCellCase {
+    const char* name;
+    bool configs;
+    int level;
+    const char* hitPower;
+    const char* kHit;
+    const char* kAp;
+    const char* buckShot;  // nullptr: the ammunition has none
+    const char* hitFraction;
+    const char* pelvis;  // the profile's bip01_pelvis
+    const char* kh;      // the typed coefficient
+    const char* target;  // sections of the target's side
+    bool actor;
+    const char* profileCell;
+    const char* noArmourCell;
+};
+
+void PrintTo(const ArmorCellCase& c, std::ostream* os) { *os << c.name; }
+
+const ArmorCellCase ArmorCellCases[] = {
+    // r = larger(hf*hp*kHit, hp*kHit - bn)
+    {"plain", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4", "50.0% / 2"},
+    // the armour-piercing rule: larger(hf, hp*kHit*(kAp-bn)/kAp); kAp not above bn: hp*kHit*hf
+    {"ap_above", true, 0, "0.5", "1", "0.5", "1", "0.25", "0, 0.25", "1.0", "", false, "25.0% / 4", "100.0% / 1"},
+    {"ap_not_above", true, 0, "0.5", "1", "0.25", "1", "0.25", "0, 0.25", "1.0", "", false, "12.5% / 8", "100.0% / 1"},
+    {"ap_hf_floor", true, 0, "0.5", "1", "0.5", "1", "0.5", "0, 0.25", "1.0", "", false, "50.0% / 2", "100.0% / 1"},
+    // single-precision hit fraction: 0.01f is a little below 0.01
+    {"single_precision", true, 0, "1", "1", "0", "1", "0.01", "0, 0", "1.0", "", false, "1.0% / 101", "100.0% / 1"},
+    // per-level lists: level 3 takes the fourth element; a short list empties the row
+    // 0.35 - 0.25 is a little below 0.1 in binary: 11 hits
+    {"level_list", false, 3, "0.5, 0.45, 0.4, 0.35", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "10.0% / 11",
+     "35.0% / 3"},
+    {"level_list_short", false, 3, "0.5, 0.45, 0.4", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    {"single_number_any_level", false, 2, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4",
+     "50.0% / 2"},
+    // the coefficient: not a number counts as 1, "2" doubles hp before the armour
+    {"kh_not_number", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "abc", "", false, "25.0% / 4", "50.0% / 2"},
+    {"kh_two", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2", "", false, "75.0% / 2", "100.0% / 1"},
+    // blanks may lead the coefficient; a tab or another control byte makes it no number
+    {"kh_leading_blanks", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "  2", "", false, "75.0% / 2",
+     "100.0% / 1"},
+    {"kh_leading_tab", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "\t2", "", false, "25.0% / 4", "50.0% / 2"},
+    {"kh_trailing_blank", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2 ", "", false, "25.0% / 4",
+     "50.0% / 2"},
+    // failures inside the calculation leave the cell empty
+    {"k_hit_not_number", false, 0, "0.5", "abc", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    {"no_buck_shot", false, 0, "0.5", "1", "0", nullptr, "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    {"k_ap_not_number", true, 0, "0.5", "1", "x", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
+    // armour that is no number counts as 0; a hit fraction that is none makes the share none
+    {"bone_list_tail", false, 0, "0.5", "1", "0", "1", "0.125", "0.5, 0.3, 0.1", "1.0", "", false, "50.0% / 2",
+     "50.0% / 2"},
+    {"negative_bone", false, 0, "0.5", "1", "0", "1", "0.125", "0, -0.3", "1.0", "", false, "50.0% / 2", "50.0% / 2"},
+    {"hf_not_number", false, 0, "0.5", "1", "0", "1", "abc", "0, 0.25", "1.0", "", false, "NaN%", "50.0% / 2"},
+    // the shotgun: buck_shot multiplies the body-part factor
+    {"buck_shot", false, 0, "0.5", "0.125", "0", "8", "0.125", "0, 0", "1.0", "", false, "50.0% / 2", "50.0% / 2"},
+    // non-player factors: immunity x health_hit_part x the body part's damage scale
+    {"npc_factors", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[varnock_immunities]\nfire_wound_immunity = 0.5\n[varnock_condition]\nhealth_hit_part = 1\n"
+     "[varnock_damage]\ndefault = 1.0\nbip01_pelvis = 1.5, 0.5\n",
+     false, "18.8% / 6", "37.5% / 3"},
+    // a present section without its key makes the factor 0
+    {"npc_no_immunity_key", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[varnock_immunities]\nother = 1\n", false, "0.0%", "0.0%"},
+    // the player at level 1 reads the veteran immunities
+    {"actor_level1", false, 1, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[actor_immunities_gd_master]\nfire_wound_immunity = 2\n[actor_immunities_gd_veteran]\nfire_wound_immunity = 0.5\n"
+     "[actor_condition]\nhealth_hit_part = 0.5, 1, 1, 1\n[varnock_immunities]\nfire_wound_immunity = 4\n",
+     true, "12.5% / 8", "25.0% / 4"},
+    {"actor_default_scale", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
+     "[actor_damage]\ndefault = 2.0, 0.1\nbip01_head = 10\n", true, "50.0% / 2", "100.0% / 1"},
+};
+
+class ArmorCell : public ::testing::TestWithParam<ArmorCellCase> {};
+
+TEST_P(ArmorCell, ProfileAndNoArmourTexts)
+{
+    const ArmorCellCase& c = GetParam();
+    std::string system = "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = " + std::string(c.hitPower) +
+                         "\n[ammo_t]\nclass = AMMO\nk_hit = " + c.kHit + "\nk_ap = " + c.kAp + "\n";
+    if (c.buckShot)
+        system += "buck_shot = " + std::string(c.buckShot) + "\n";
+    system += c.target;
+    const CellGame game(system,
+                        "[prof_t]\nhit_fraction = " + std::string(c.hitFraction) + "\nbip01_pelvis = " + c.pelvis + "\n",
+                        c.configs, c.level);
+    const TBalanceShot shot = game.Shot("wpn_t");
+    EXPECT_EQ(game.ArmorCell(shot, "prof_t", "bip01_pelvis", !c.actor, c.kh), c.profileCell);
+    EXPECT_EQ(game.ArmorCell(shot, nullptr, "bip01_pelvis", !c.actor, c.kh), c.noArmourCell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArmorCell, ::testing::ValuesIn(ArmorCellCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MonsterCellCase {
+    const char* name;
+    int level;
+    const char* hitPower;
+    const char* kHit;
+    const char* buckShot;
+    const char* monster;   // the monster's own keys
+    const char* damage;    // keys of its damage section
+    const char* immunity;  // keys of its immunity section ("" for none)
+    const char* mask;
+    const char* kh;
+    const char* cell;
+    const char* grenadeCell;  // the grenade's row with blast = hit_power
+};
+
+void PrintTo(const MonsterCellCase& c, std::ostream* os) { *os << c.name; }
+
+const MonsterCellCase MonsterCellCases[] = {
+    // r = hp x buck_shot x k_hit x bn x im x hhp
+    {"plain", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n",
+     "bip01_pelvis", "1.0", "25.0% / 4", "25.0% / 4"},
+    {"shotgun", 0, "0.5", "0.125", "8", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n",
+     "bip01_pelvis", "1.0", "25.0% / 4", "25.0% / 4"},
+    // the body part's own key, else default; the "default" part reads default itself
+    {"body_part_key", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\nbip01_head = 2.0, 0.5\n",
+     "fire_wound_immunity = 0.5\n", "bip01_head", "1.0", "50.0% / 2", "50.0% / 2"},
+    {"default_part", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 0.5\nbip01_head = 2.0\n",
+     "fire_wound_immunity = 1\n", "default", "1.0", "25.0% / 4", "25.0% / 4"},
+    {"level_list", 3, "0.5, 0.4, 0.3, 0.2", "1", "1", "health_hit_part = 1, 1, 1, 0.5\n", "default = 1.0\n",
+     "fire_wound_immunity = 1\n", "bip01_pelvis", "2", "20.0% / 5", "20.0% / 5"},
+    // a missing health_hit_part gives 0; an immunity that is a list or missing gives no number
+    {"no_health_hit_part", 0, "0.5", "1", "1", "", "default = 1.0\n", "fire_wound_immunity = 0.5\n", "bip01_pelvis",
+     "1.0", "0.0%", "0.0%"},
+    {"immunity_list", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5, 1\n",
+     "bip01_pelvis", "1.0", "NaN%", "NaN%"},
+    {"no_immunity_section", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "", "bip01_pelvis", "1.0",
+     "NaN%", "NaN%"},
+    {"no_buck_shot", 0, "0.5", "1", nullptr, "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n",
+     "bip01_pelvis", "1.0", "", "25.0% / 4"},
+    {"k_hit_not_number", 0, "0.5", "x", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n",
+     "bip01_pelvis", "1.0", "", "25.0% / 4"},
+};
+
+class MonsterCell : public ::testing::TestWithParam<MonsterCellCase> {};
+
+TEST_P(MonsterCell, WeaponAndGrenadeTexts)
+{
+    const MonsterCellCase& c = GetParam();
+    std::string system = "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = " + std::string(c.hitPower) +
+                         "\n[ammo_t]\nclass = AMMO\nk_hit = " + c.kHit + "\n";
+    if (c.buckShot)
+        system += "buck_shot = " + std::string(c.buckShot) + "\n";
+    system += "[gren_t]\nclass = G_F1\nblast = " + std::string(c.hitPower) + "\n";
+    system += "[bloodsucker]\nclass = SM_BLOOD\ndamage = bs_damage\n" + std::string(c.monster);
+    if (*c.immunity)
+        system += "immunities_sect = bs_immunities\n[bs_immunities]\n" + std::string(c.immunity);
+    system += "[bs_damage]\n" + std::string(c.damage);
+    const CellGame game(system, "", false, c.level);
+    EXPECT_EQ(game.MonsterCell(game.Shot("wpn_t"), "bloodsucker", c.mask, c.kh), c.cell);
+    EXPECT_EQ(game.MonsterCell(game.Shot("gren_t", true), "bloodsucker", c.mask, c.kh), c.grenadeCell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MonsterCell, ::testing::ValuesIn(MonsterCellCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BalanceShareText, PercentOneDecimalAndHits)
+{
+    const struct {
+        double r;
+        const char* text;
+    } cases[] = {
+        {0.25, "25.0% / 4"}, {0.3, "30.0% / 4"},  {1.5, "150.0% / 1"}, {0, "0.0%"},
+        {0.99996, "100.0% / 2"}, {-0.1, "-10.0%"}, {1e-300, "0.0%"},   {std::nan(""), "NaN%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShareText(c.r), c.text) << c.r;
+    EXPECT_EQ(ShareCellText(std::nullopt), "");
+}
+
+TEST(BalanceBodyPartMask, Matching)
+{
+    const struct {
+        const char* key;
+        const char* mask;
+        bool match;
+    } cases[] = {
+        {"bip01_l_hand", "bip01*hand", true},   {"BIP01_R_HAND", "bip01*hand", true},
+        {"bip01_hand_x", "bip01*hand", false},  {"bip01_spine1", "bip01_spine", false},
+        {"bip01_spine", "bip01_spine", true},   {"eye_left", "eye_*", true},
+        {"eyelid_1", "eye_*", false},           {"bip01_ponytail", "bip01_ponytail*", true},
+        // "*" spans any characters, "/" too; nothing else is a wildcard.
+        {"bip01/l/hand", "bip01*hand", true},   {"jaw[1]?", "jaw*", true},
+        {"bip01.neck", "bip01_neck", false},    {"bip01_neckX", "bip01_neck", false},
+        {"bip01_l_hand", "*hand", true},        {"hand", "**hand*", true},
+        // Cyrillic letters match in either case.
+        {"\xC3\xCE\xCB\xCE\xC2\xC0", "\xE3\xEE\xEB*", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesBodyPartMask(c.key, c.mask), c.match) << c.key << " " << c.mask;
+}
+
+// ---------------------------------------------------------------- which sections make a table
+
+TEST(BalanceTableSections, RowsAndColumnsByKindAndMode)
+{
+    // BaseSystem without its include line, which CellGame writes itself.
+    const std::string system = BaseSystem;
+    const CellGame game(system.substr(system.find('\n') + 1),
+                        std::string(Profiles) + "[prof_npc]\nhit_fraction_npc = 0.3\n[prof_none]\n", false, 0);
+    const struct {
+        const char* section;
+        bool row;
+        bool profileColumn;
+        bool outfitColumn;
+        bool monsterColumn;
+    } cases[] = {
+        {"wpn", true, false, false, false},          {"ammo", true, false, false, false},
+        {"gren", true, false, false, false},         {"outfit", false, false, true, false},
+        {"prof", false, true, false, false},         {"prof_npc", false, true, false, false},
+        {"prof_none", false, false, false, false},   {"bloodsucker", false, false, false, true},
+        {"bs_damage", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const TVRNKItemBase* s = game.container.FindItem(c.section);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(IsBalanceRowSection(*s), c.row);
+        EXPECT_EQ(IsArmorTargetSection(*s, false), c.profileColumn);
+        EXPECT_EQ(IsArmorTargetSection(*s, true), c.outfitColumn);
+        EXPECT_EQ(IsMonsterTargetSection(*s), c.monsterColumn);
+    }
+}
+
+// ---------------------------------------------------------------- editing a row
+
+TEST(BalanceRowEdit, EachValueOfARowHasItsSectionAndKey)
+{
+    Game game("");
+    const TBalanceShot weapon = game.Shot(false);
+    const TBalanceShot blast = game.Shot(true);
+    TVRNKItemBase* wpn = game.container.FindItem("wpn");
+    TVRNKItemBase* ammo = game.container.FindItem("ammo");
+    TVRNKItemBase* gren = game.container.FindItem("gren");
+    const struct {
+        const TBalanceShot& shot;
+        TShotValue value;
+        TVRNKItemBase* section;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {weapon, TShotValue::HitPower, wpn, "hit_power", "0.5, 0.4, 0.3, 0.2"},
+        {weapon, TShotValue::KHit, ammo, "k_hit", "1"},
+        {weapon, TShotValue::KAp, ammo, "k_ap", "0.5"},
+        // A grenade's row shows its own power key and no ammunition.
+        {blast, TShotValue::HitPower, gren, "blast", "0.8"},
+        {blast, TShotValue::KHit, nullptr, nullptr, ""},
+        {blast, TShotValue::KAp, nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shot.Weapon->Name()) + " " + std::to_string(static_cast<int>(c.value)));
+        const TShotValueRef ref = ShotValueRef(c.shot, c.value);
+        EXPECT_EQ(ref.Section, c.section);
+        EXPECT_EQ(ref.Key ? std::string(ref.Key) : "", c.key ? std::string(c.key) : "");
+        EXPECT_EQ(ShotValueText(c.shot, c.value), c.text);
+    }
+}
+
+TEST(BalanceRowEdit, AnEditReachesTheRowsOfTheSameWeaponOrAmmunition)
+{
+    Game game("[wpn2]\nclass = WP_AK74\nammo_class = ammo, ammo2\nhit_power = 0.3\n"
+              "[ammo2]\nclass = AMMO\nk_hit = 1\nbuck_shot = 1\n");
+    for (const char* name : {"wpn2", "ammo2"})
+        game.container.FindItem(name)->Checked = true;
+    std::vector<TBalanceShot> shots = BalanceShots(game.container);
+    std::vector<std::string> names;
+    for (const TBalanceShot& s : shots)
+        names.push_back(s.Weapon->Name() + "/" + (s.IsGrenade() ? s.HitPowerKey() : s.Ammo->Name()));
+    ASSERT_EQ(names, (std::vector<std::string>{"gren/blast", "gren/k_hit", "wpn/ammo", "wpn/ammo", "wpn2/ammo",
+                                               "wpn2/ammo2"}));
+    const struct {
+        int edited;
+        std::vector<bool> shares;
+    } cases[] = {
+        // wpn/ammo: every row of wpn, and wpn2's row with the same ammunition
+        {2, {false, false, true, true, true, false}},
+        // wpn2/ammo2: wpn2's rows only
+        {5, {false, false, false, false, true, true}},
+        // a grenade's row shows a key no other row shows
+        {0, {true, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(names[static_cast<size_t>(c.edited)]);
+        std::vector<bool> shares;
+        for (const TBalanceShot& s : shots)
+            shares.push_back(SharesShotValues(s, shots[static_cast<size_t>(c.edited)]));
+        EXPECT_EQ(shares, c.shares);
+    }
 }
 
 }  // namespace
