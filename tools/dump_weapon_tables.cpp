@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
@@ -75,41 +74,26 @@ void DumpTable(TWeaponTableBase& frame, const std::string& title)
     }
 }
 
-void DumpArmor(TWeaponArmorFrame& frame, const std::string& level)
+// Every body part, then the first with the rows named by their titles.
+void DumpParts(TWeaponTableBase& frame, const std::string& title)
 {
     for (bool titles : {false, true}) {
         frame.cbxShowTitle->setChecked(titles);
-        for (bool npc : {true, false}) {
-            (npc ? frame.radNPC : frame.radActor)->setChecked(true);
-            for (bool outfits : {false, true}) {
-                (outfits ? frame.radOutfits : frame.radDamages)->setChecked(true);
-                for (int part = 0; part < frame.cbxBodyPart->count(); ++part) {
-                    if (titles && part > 0)
-                        break;
-                    frame.cbxBodyPart->setCurrentIndex(part);
-                    frame.Reload();
-                    std::ostringstream t;
-                    t << "armour level " << level << (titles ? " titles" : "") << (npc ? " npc" : " actor")
-                      << (outfits ? " outfits" : " profiles") << " part " << part;
-                    DumpTable(frame, t.str());
-                }
-            }
+        for (int part = 0; part < (titles ? 1 : frame.cbxBodyPart->count()); ++part) {
+            frame.cbxBodyPart->setCurrentIndex(part);
+            frame.Reload();
+            DumpTable(frame, title + (titles ? " titles" : "") + " part " + std::to_string(part));
         }
     }
 }
 
-void DumpMonster(TWeaponMonsterFrame& frame, const std::string& level)
+void DumpArmor(TWeaponArmorFrame& frame, const std::string& level)
 {
-    for (bool titles : {false, true}) {
-        frame.cbxShowTitle->setChecked(titles);
-        for (int part = 0; part < frame.cbxBodyPart->count(); ++part) {
-            if (titles && part > 0)
-                break;
-            frame.cbxBodyPart->setCurrentIndex(part);
-            frame.Reload();
-            std::ostringstream t;
-            t << "monster level " << level << (titles ? " titles" : "") << " part " << part;
-            DumpTable(frame, t.str());
+    for (bool npc : {true, false}) {
+        (npc ? frame.radNPC : frame.radActor)->setChecked(true);
+        for (bool outfits : {false, true}) {
+            (outfits ? frame.radOutfits : frame.radDamages)->setChecked(true);
+            DumpParts(frame, "armour level " + level + (npc ? " npc" : " actor") + (outfits ? " outfits" : " profiles"));
         }
     }
 }
@@ -212,7 +196,7 @@ int main(int argc, char** argv)
             monster.edtKH->setText(QString::fromLatin1(kh));
             const std::string name = std::to_string(level) + " kh " + kh;
             DumpArmor(armour, name);
-            DumpMonster(monster, name);
+            DumpParts(monster, "monster level " + name);
         }
     }
 
