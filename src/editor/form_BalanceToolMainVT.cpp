@@ -106,11 +106,13 @@ RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* p
     ClearIconSelection();
     UpdateMenus();
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { WatchTyping(now); });
+    qApp->installEventFilter(this);
 }
 
 RAzedezoDivoViriDoviZE::~RAzedezoDivoViriDoviZE()
 {
     // The frames go now: their focus moving on is nothing to show.
+    qApp->removeEventFilter(this);
     disconnect(m_focusWatch);
     disconnect(m_typingWatch);
     FormStorage->SaveFormPlacement();
@@ -515,13 +517,15 @@ bool RAzedezoDivoViriDoviZE::UnsavedChanges() const
 {
     if ((m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified()))
         return true;
-    if (EditFrame && EditFrame->TextPending())
-        return true;
-    for (const TChildFrame* frame : AllFrames())
-        if (frame)
-            for (const TBK_dxDBGrid* grid : frame->findChildren<TBK_dxDBGrid*>())
-                if (TypedRow(*grid))
-                    return true;
+    for (const TChildFrame* frame : AllFrames()) {
+        if (!frame)
+            continue;
+        if (frame->EditPending())
+            return true;
+        for (const TBK_dxDBGrid* grid : frame->findChildren<TBK_dxDBGrid*>())
+            if (TypedRow(*grid))
+                return true;
+    }
     return false;
 }
 
@@ -543,7 +547,29 @@ void RAzedezoDivoViriDoviZE::WatchTyping(QWidget* focused)
         else if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
             m_typingWatch = connect(text, &QPlainTextEdit::textChanged, this, typed);
     }
-    QTimer::singleShot(0, this, [this] { UpdateCaption(); });
+    CaptionSoon();
+}
+
+void RAzedezoDivoViriDoviZE::CaptionSoon()
+{
+    if (m_captionDue)
+        return;
+    m_captionDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_captionDue = false;
+        UpdateCaption();
+    });
+}
+
+bool RAzedezoDivoViriDoviZE::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whatever a key or a click in the window did (Escape dropping a row, a
+    // question declined, a refused text), the caption is checked once it is done.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonRelease) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this)
+        CaptionSoon();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void RAzedezoDivoViriDoviZE::UpdateMenus()
@@ -563,8 +589,7 @@ void RAzedezoDivoViriDoviZE::UpdateMenus()
     rbTree->setEnabled(treeFilled);
     btnRefresh->setEnabled(treeFilled);
     Enable(mnuOpenFile, item || dialogFocused);
-    Enable(mnuShowIcon, item && item->HasValue("inv_grid_x") && item->HasValue("inv_grid_y") &&
-                            item->HasValue("inv_grid_width") && item->HasValue("inv_grid_height"));
+    Enable(mnuShowIcon, item && item->HasIconPosition());
     Enable(mnuReloadItem, item || dialogFocused);
     Enable(mnuClone, item);
     Enable(mnuInherit, item);

@@ -164,6 +164,7 @@ protected:
     void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // --- the window's own components, handlers and steps ---
@@ -262,6 +263,9 @@ private:
     bool m_shown = false;
     // Each text typed into the focused field of the window refreshes the caption.
     void WatchTyping(QWidget* focused);
+    // UpdateCaption once the events now waiting have run.
+    void CaptionSoon();
+    bool m_captionDue = false;
     QMetaObject::Connection m_focusWatch;
     QMetaObject::Connection m_typingWatch;
 };

@@ -124,7 +124,7 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
     }
 
     lblLoadProgress->clear();
-    {
+    try {
         // Set on disk before the first file is read and cleared however the
         // load ends, so that only a crash or a kill leaves it behind.
         SetLoadingFolder(folder);
@@ -156,6 +156,12 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
         IconFrame->SizeToSheet();
         UpdateCaption();
         UpdateMenus();
+    } catch (...) {
+        // The caption and the menus say the same of a load that failed half way
+        // as of one that found no "system.ltx": its folder is the window's.
+        UpdateCaption();
+        UpdateMenus();
+        throw;
     }
 
     // A folder is remembered only when it held something to show; the dialog

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,7 +166,9 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
         if (!m_filling && GetFormActiveControl() == memDesc)
             tmDesc->start();
     });
-    connect(edtName, &QLineEdit::editingFinished, this, [this] { (void)ApplyName(); });
+    // Enter or the focus leaving applies a typed name as the timer would.
+    connect(edtName, &QLineEdit::returnPressed, this, [this] { (void)ApplyName(); });
+    edtName->installEventFilter(this);
     memDesc->installEventFilter(this);
     connect(btnUndoName, &QToolButton::clicked, this, [this] {
         if (!m_item || !m_dictionary)
@@ -275,6 +278,8 @@ void TBaseEditFrame::FillHeader()
     if (!m_item)
         return;
     m_filling = true;
+    m_nameRefused = false;
+    m_descRefused = false;
 
     std::unique_ptr<TBitmap> icon = m_container ? m_container->GetItemIcon(m_item) : nullptr;
     if (!icon && m_imageProvider && m_item->HasValue("icon"))
@@ -339,12 +344,13 @@ bool TBaseEditFrame::ApplyName()
         edtName->setText(text);
         m_filling = false;
     }
-    return ApplyText("inv_name", text);
+    m_nameRefused = !ApplyText("inv_name", text);
+    return !m_nameRefused;
 }
 
-bool TBaseEditFrame::TextPending() const
+bool TBaseEditFrame::EditPending() const
 {
-    return tmName->isActive() || tmDesc->isActive();
+    return tmName->isActive() || tmDesc->isActive() || m_nameRefused || m_descRefused;
 }
 
 bool TBaseEditFrame::ApplyDescription()
@@ -354,7 +360,8 @@ bool TBaseEditFrame::ApplyDescription()
         return true;
     QString text = memDesc->toPlainText();
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return ApplyText("description", text);
+    m_descRefused = !ApplyText("description", text);
+    return !m_descRefused;
 }
 
 bool TBaseEditFrame::ApplyText(const char* key, const QString& typed)
@@ -407,8 +414,11 @@ bool TBaseEditFrame::eventFilter(QObject* watched, QEvent* event)
             emit OnImageClick(imgItem);
         else if (event->type() == QEvent::MouseButtonDblClick)
             emit OnImageDblClick(imgItem);
-    } else if (watched == memDesc && event->type() == QEvent::FocusOut) {
-        (void)ApplyDescription();
+    } else if ((watched == edtName || watched == memDesc) && event->type() == QEvent::FocusOut) {
+        // A message box about a refused text takes the focus too: the user has
+        // not left the field, and one refusal is told once.
+        if (FocusLeavesControl(*static_cast<QFocusEvent*>(event)))
+            (void)(watched == edtName ? ApplyName() : ApplyDescription());
     }
     return TChildFrame::eventFilter(watched, event);
 }

@@ -81,8 +81,9 @@ public:
     // False when the typed text was refused.
     bool ApplyName();
     bool ApplyDescription();
-    // A name or description typed and not yet applied (its timer runs).
-    bool TextPending() const;
+    // A name or description typed and not yet applied: its timer runs, or
+    // its text was refused and still stands in its field.
+    bool EditPending() const override;
     // The string-table file into which a new text id for Key of this object goes.
     std::string FindStringTableFile(const std::string& Key) const;
     // The tab of a section with its grid; none when the section does not exist.
@@ -125,6 +126,8 @@ private:
     std::vector<TBaseGridFrame*> m_subFrames;
     bool m_subTabsStale = false;
     bool m_filling = false;     // texts set by the frame start no timer
+    bool m_nameRefused = false;  // the text in the field was refused
+    bool m_descRefused = false;
     bool m_pageGuard = false;   // page changes made by the frame itself
     QWidget* m_lastPage = nullptr;
 };

@@ -8,12 +8,11 @@
 #include "editor/frm_GridToolFileDialog.h"
 #include "model/const_vrnkEditor.h"
 #include "model/proc_balance.h"
-#include "model/proc_ltxLine.h"
+#include "model/proc_comparisonImport.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
-#include "platform/lineSplit.h"
 #include "platform/numText.h"
 #include "support/AppPath.h"
 #include "support/Cursrmn.h"
@@ -72,11 +71,6 @@ char UserListSeparator()
     return UserDecimalSeparator == ',' ? ';' : ',';
 }
 
-struct TImportRow {
-    TVRNKItemBase* Item = nullptr;
-    std::vector<std::string> Values;  // per column; empty leaves the parameter as it is
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- provider
@@ -120,17 +114,6 @@ std::string TGridToolFrame::HistoryKey(std::vector<std::string> Names)
         key += '"';
     }
     return key;
-}
-
-std::string TGridToolFrame::ExtractParamName(const std::string& S)
-{
-    const std::size_t open = S.find('(');
-    if (open == std::string::npos)
-        return S;
-    const std::size_t close = S.find(')');
-    if (close == std::string::npos || close < open + 2)
-        return S;
-    return S.substr(open + 1, close - open - 1);
 }
 
 std::string TGridToolFrame::HistoryFileName()
@@ -685,77 +668,17 @@ bool TGridToolFrame::ImportFrom(const std::string& fileName)
         DecimalSeparatorScope scope(UserDecimalSeparator);
         separator = TFormatLineCSV::ListSeparator();
     }
-    std::optional<std::string> formula;
-    std::vector<std::string> names;
-    std::vector<TImportRow> rows;
-    bool first = true;
-    for (const TTextLine& split : SplitLines(content)) {
-        const std::string line(split.Text);
-        std::vector<std::string> pieces = ReadExportedLine(line, separator);
-        if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return TrimBlanks(p).empty(); }))
-            continue;
-        if (first) {
-            std::string label = std::string(TrimBlanks(pieces[0]));
-            for (char& c : label)
-                c = Cp1251Lower(c);
-            if (label.rfind("formula", 0) == 0) {
-                // The formula is the rest of the line, whatever it holds.
-                const std::size_t at = line.find(separator);
-                if (at != std::string::npos)
-                    formula = TrimQuotes(std::string_view(line).substr(at + 1));
-                continue;
-            }
-            for (const std::string& piece : pieces)
-                names.push_back(ExtractParamName(std::string(TrimBlanks(piece))));
-            first = false;
-            continue;
-        }
-        TImportRow row;
-        row.Item = m_container->FindItem(ExtractParamName(std::string(TrimBlanks(pieces[0]))));
-        if (!row.Item)
-            continue;
-        row.Values.resize(names.size());
-        for (std::size_t i = 0; i < names.size() && i < pieces.size(); ++i)
-            // Trimmed as a value typed into the table is.
-            row.Values[i] = std::string(TrimBlanks(pieces[i]));
-        rows.push_back(std::move(row));
-    }
-
-    // Plain parameters of the sections; derived columns are never written.
-    auto isParam = [&](const TVRNKItemBase* item, std::size_t column) {
-        return item->HasValue(names[column]) && !DerivedParamIndex(item, names[column]);
-    };
-    for (const TImportRow& row : rows)
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string& value = row.Values[i];
-            if (value.empty() || !isParam(row.Item, i) || row.Item->GetValue(names[i]) == value)
-                continue;
-            if (auto problem = LtxValueProblem(Text(names[i]), Text(value))) {
-                ShowError(U("Файл \"%1\" не импортирован: объект \"%2\".\n%3")
-                              .arg(QFile::decodeName(QByteArray::fromStdString(fileName)), Text(row.Item->Name()),
-                                   *problem));
-                return false;
-            }
+    const TComparisonImport import = ReadComparisonImport(*m_container, content, separator);
+    for (const TImportedValue& changed : ChangedValues(import))
+        if (auto problem = LtxValueProblem(Text(*changed.Name), Text(*changed.Value))) {
+            ShowError(U("Файл \"%1\" не импортирован: объект \"%2\".\n%3")
+                          .arg(QFile::decodeName(QByteArray::fromStdString(fileName)), Text(changed.Item->Name()),
+                               *problem));
+            return false;
         }
 
-    m_container->UncheckAll();
-    m_container->ClearSelectedParams();
-    edtFormula->setEditText(formula ? Text(*formula) : QString());
-    std::vector<bool> marked(names.size(), false);
-    for (const TImportRow& row : rows) {
-        row.Item->Checked = true;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!isParam(row.Item, i))
-                continue;
-            marked[i] = true;
-            if (!row.Values[i].empty())
-                row.Item->SetValue(names[i], row.Values[i]);
-        }
-    }
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (marked[i])
-            m_container->SelectParam(names[i]);
-
+    ApplyComparisonImport(*m_container, import);
+    edtFormula->setEditText(import.Formula ? Text(*import.Formula) : QString());
     LoadData(nullptr);
     Recalculate();
     emit OnCheckedChanged(this);

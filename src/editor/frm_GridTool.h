@@ -80,8 +80,6 @@ public:
 
     // The formula history's key for a set of parameter names (Windows-1251).
     static std::string HistoryKey(std::vector<std::string> Names);
-    // The name in brackets of "description (name)" or "caption (section)"; else S.
-    static std::string ExtractParamName(const std::string& S);
     // The program's INI file, which keeps the formula histories.
     static std::string HistoryFileName();
 

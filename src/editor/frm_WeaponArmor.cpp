@@ -215,14 +215,13 @@ bool TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
     const TArmorTarget target = FindTarget(FieldName);
     if (!target.Profile)
         return false;
+    m_panelTarget = target;
+    m_panelDamage = HitDamage();
     m_hfKey = HitFractionKey(*Container(), target);
     edtHF->setText(Text(HitFractionSection(*Container(), target)->GetValue(m_hfKey)));
     lblHF->setText(QString::fromLatin1(m_hfKey.c_str()));
     edtBN->setText(GetBoneArmor(target.Profile));
     edtDM->setText(GetBoneHitScale());
-    m_shown[0] = edtBN->text();
-    m_shown[1] = edtHF->text();
-    m_shown[2] = edtDM->text();
     return true;
 }
 
@@ -236,31 +235,14 @@ bool TWeaponArmorFrame::SetBoneHitScale(const std::string& Text)
     return WriteDamageScale(HitDamage(), BodyPartMask(), Text);
 }
 
-void TWeaponArmorFrame::ApplyCellEditor()
+bool TWeaponArmorFrame::WriteCellEditor(const std::vector<std::optional<std::string>>& Values)
 {
-    const TArmorTarget target = FindTarget(FocusedTargetField());
-    if (!target.Profile)
-        return;
-    const QString texts[3] = {edtBN->text(), edtHF->text(), edtDM->text()};
-    const QString keys[3] = {lblBip01->text(), lblHF->text(), Label5->text()};
-    std::string bytes[3];
-    bool changed[3];
-    for (int i = 0; i < 3; ++i) {
-        changed[i] = texts[i] != m_shown[i];
-        if (changed[i] && !CheckTypedValue(keys[i], texts[i], bytes[i]))
-            return;
-    }
-    ClearCache();
     bool written = false;
-    if (changed[0])
-        written = SetBoneArmor(target.Profile, bytes[0]) || written;
-    if (changed[2])
-        written = SetBoneHitScale(bytes[2]) || written;
-    if (changed[1])
-        written = WriteBalanceValue(HitFractionSection(*Container(), target), m_hfKey, bytes[1]) || written;
-    for (int i = 0; i < 3; ++i)
-        m_shown[i] = texts[i];
-    RecalcAllRows();
-    if (written)
-        Modified();
+    if (Values[0])
+        written = WriteBoneArmor(m_panelTarget.Profile, PanelMask(), *Values[0]) || written;
+    if (Values[2])
+        written = WriteDamageScale(m_panelDamage, PanelMask(), *Values[2]) || written;
+    if (Values[1])
+        written = WriteBalanceValue(HitFractionSection(*Container(), m_panelTarget), m_hfKey, *Values[1]) || written;
+    return written;
 }

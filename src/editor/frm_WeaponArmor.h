@@ -18,7 +18,6 @@ public:
     ~TWeaponArmorFrame() override;
 
     void ItemChanged(TVRNKItemBase* Section) override;
-    void ApplyCellEditor() override;
     QWidget* EditPanel() const override;
 
     // --- components ---
@@ -50,6 +49,7 @@ protected:
     void BeforeBuild() override;
     void CalcColumn(TField& Field) override;
     bool OpenCellEditor(const QString& FieldName) override;
+    bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) override;
 
 private:
     void CalcCell(const QString& CacheName, TField& Field);
@@ -57,7 +57,9 @@ private:
     TArmorTarget FindTarget(const QString& FieldName) const;
     // The damage section of the chosen side; none without a folder.
     TVRNKItemBase* HitDamage() const;
-    // The hit-fraction key the panel shows and writes, and the texts it opened with.
+    // What the open panel writes: its target, the damage section of the side
+    // chosen then, and the hit-fraction key it shows.
+    TArmorTarget m_panelTarget;
+    TVRNKItemBase* m_panelDamage = nullptr;
     std::string m_hfKey;
-    QString m_shown[3];
 };

@@ -42,7 +42,8 @@ TWeaponMonsterFrame::TWeaponMonsterFrame(QWidget* parent)
     QFrame* panel = NewEditPanel(QStringLiteral("pntMonsterEdit"));
     pntMonsterEdit = panel;
     edtDM = AddPanelField(panel, 0, lblDamage, QStringLiteral("bip01*"), QStringLiteral("lblDamage"), QStringLiteral("edtDM"));
-    edtImmune = AddPanelField(panel, 1, lblHF, U("Иммунитет"), QStringLiteral("lblHF"), QStringLiteral("edtImmune"));
+    edtImmune = AddPanelField(panel, 1, lblHF, U("Иммунитет"), QStringLiteral("lblHF"), QStringLiteral("edtImmune"),
+                              QStringLiteral("fire_wound_immunity"));
     panel->resize(panel->sizeHint());
     panel->hide();
     FormStorage.StoredProps = {QStringLiteral("edtKH.Text")};
@@ -128,36 +129,18 @@ bool TWeaponMonsterFrame::OpenCellEditor(const QString& FieldName)
     const TMonsterTarget target = FindTarget(FieldName);
     if (!target.Monster || !target.Damage || !target.Immunity)
         return false;
+    m_panelTarget = target;
     edtImmune->setText(Text(target.Immunity->GetValue("fire_wound_immunity")));
     edtDM->setText(GetBoneHitScale(target.Damage));
-    m_shown[0] = edtDM->text();
-    m_shown[1] = edtImmune->text();
     return true;
 }
 
-void TWeaponMonsterFrame::ApplyCellEditor()
+bool TWeaponMonsterFrame::WriteCellEditor(const std::vector<std::optional<std::string>>& Values)
 {
-    const TMonsterTarget target = FindTarget(FocusedTargetField());
-    if (!target.Monster || !target.Damage || !target.Immunity)
-        return;
-    const QString texts[2] = {edtDM->text(), edtImmune->text()};
-    const QString keys[2] = {lblDamage->text(), QStringLiteral("fire_wound_immunity")};
-    std::string bytes[2];
-    bool changed[2];
-    for (int i = 0; i < 2; ++i) {
-        changed[i] = texts[i] != m_shown[i];
-        if (changed[i] && !CheckTypedValue(keys[i], texts[i], bytes[i]))
-            return;
-    }
-    ClearCache();
     bool written = false;
-    if (changed[0])
-        written = SetBoneHitScale(target.Damage, bytes[0]) || written;
-    if (changed[1])
-        written = WriteBalanceValue(target.Immunity, "fire_wound_immunity", bytes[1]) || written;
-    for (int i = 0; i < 2; ++i)
-        m_shown[i] = texts[i];
-    RecalcAllRows();
-    if (written)
-        Modified();
+    if (Values[0])
+        written = WriteDamageScale(m_panelTarget.Damage, PanelMask(), *Values[0]) || written;
+    if (Values[1])
+        written = WriteBalanceValue(m_panelTarget.Immunity, "fire_wound_immunity", *Values[1]) || written;
+    return written;
 }

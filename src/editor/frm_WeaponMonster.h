@@ -16,7 +16,6 @@ public:
     ~TWeaponMonsterFrame() override;
 
     void ItemChanged(TVRNKItemBase* Section) override;
-    void ApplyCellEditor() override;
     QWidget* EditPanel() const override;
 
     // --- components ---
@@ -36,10 +35,12 @@ protected:
     void BeforeBuild() override;
     void CalcColumn(TField& Field) override;
     bool OpenCellEditor(const QString& FieldName) override;
+    bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) override;
 
 private:
     void CalcCell(const QString& FieldName, const TMonsterTarget& Target, TField& Field);
     // The monster of a target column with its damage and immunity sections.
     TMonsterTarget FindTarget(const QString& FieldName) const;
-    QString m_shown[2];
+    // The monster whose sections the open panel writes.
+    TMonsterTarget m_panelTarget;
 };

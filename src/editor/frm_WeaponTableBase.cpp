@@ -36,6 +36,7 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -264,6 +265,9 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
     if (!m_container)
         return;
     THourGlass hourGlass;
+    // The panel belongs to a cell of the table being replaced.
+    if (QWidget* panel = EditPanel())
+        panel->hide();
     StoreSection();
     FormStorage.RestoreFormPlacement();
     BeforeBuild();
@@ -283,6 +287,8 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
 bool TWeaponTableBase::SaveData(TModelObject* Data)
 {
     bool ok = TChildFrame::SaveData(Data);
+    if (EditPending() && !ApplyCellEditor())
+        return false;
     if (cdsData.Active()) {
         gridData->HideEditor();
         if (!cdsData.CheckBrowseMode())
@@ -576,20 +582,26 @@ void TWeaponTableBase::ShowCellEditor()
 {
     if (!cdsData.Active())
         return;
+    // A panel still holding a changed text on another cell applies it first.
+    if (EditPending() && !ApplyCellEditor())
+        return;
     gridData->HideEditor();
     if (!cdsData.CheckBrowseMode())
         return;
     const QString field = FocusedTargetField();
     if (field.isEmpty() || !cdsData.CheckBrowseMode())
         return;
+    m_panelMask = BodyPartMask();
     if (!OpenCellEditor(field))
         return;
+    for (TPanelField& f : m_panelFields)
+        f.Shown = f.Edit->text();
     QWidget* panel = EditPanel();
     PlacePanel(gridData->visualRect(gridData->currentIndex()));
     panel->show();
     panel->raise();
-    if (!m_panelEdits.empty())
-        m_panelEdits.front()->setFocus();
+    if (!m_panelFields.empty())
+        m_panelFields.front().Edit->setFocus();
 }
 
 void TWeaponTableBase::HideCellEditor()
@@ -598,22 +610,51 @@ void TWeaponTableBase::HideCellEditor()
     gridData->setFocus();
 }
 
-void TWeaponTableBase::WatchPanelEdit(QLineEdit* edit)
+bool TWeaponTableBase::EditPending() const
 {
-    m_panelEdits.push_back(edit);
-    edit->installEventFilter(this);
+    const QWidget* panel = EditPanel();
+    // A panel on a page not shown is still open: isHidden, not isVisible.
+    return panel && !panel->isHidden() &&
+           std::any_of(m_panelFields.begin(), m_panelFields.end(),
+                       [](const TPanelField& f) { return f.Edit->text() != f.Shown; });
+}
+
+bool TWeaponTableBase::ApplyCellEditor()
+{
+    std::vector<std::optional<std::string>> values(m_panelFields.size());
+    for (std::size_t i = 0; i < m_panelFields.size(); ++i) {
+        const TPanelField& f = m_panelFields[i];
+        const QString text = f.Edit->text();
+        if (text == f.Shown)
+            continue;
+        std::string bytes;
+        if (!CheckTypedValue(f.ValueName.isEmpty() ? f.Label->text() : f.ValueName, text, bytes)) {
+            f.Edit->setFocus();
+            return false;
+        }
+        values[i] = std::move(bytes);
+    }
+    ClearCache();
+    const bool written = WriteCellEditor(values);
+    for (TPanelField& f : m_panelFields)
+        f.Shown = f.Edit->text();
+    RecalcAllRows();
+    if (written)
+        Modified();
+    return true;
 }
 
 bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == gridData->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         FollowFocusedCell();
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && std::find(m_panelEdits.begin(), m_panelEdits.end(), edit) != m_panelEdits.end()) {
+    const bool panelEdit = std::any_of(m_panelFields.begin(), m_panelFields.end(),
+                                       [watched](const TPanelField& f) { return f.Edit == watched; });
+    if (panelEdit) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                ApplyCellEditor();
+                (void)ApplyCellEditor();
                 return true;
             }
             if (key == Qt::Key_Escape) {
@@ -621,8 +662,9 @@ bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            // The focus has not reached its new widget yet.
-            QMetaObject::invokeMethod(this, [this] { PanelFocusLeft(); }, Qt::QueuedConnection);
+            // The new control is known once the focus change is done.
+            if (FocusLeavesControl(*static_cast<QFocusEvent*>(event)))
+                QMetaObject::invokeMethod(this, [this] { PanelFocusLeft(); }, Qt::QueuedConnection);
         }
     }
     return TChildFrame::eventFilter(watched, event);
@@ -634,11 +676,9 @@ void TWeaponTableBase::PanelFocusLeft()
     if (!panel->isVisible())
         return;
     QWidget* focused = QApplication::focusWidget();
-    for (QLineEdit* e : m_panelEdits)
-        if (e == focused)
-            return;
-    // A message box about a refused text takes the focus for a moment.
-    if (focused && focused->window() != window())
+    if (!focused || panel->isAncestorOf(focused) || focused->window() != window())
+        return;
+    if (EditPending() && !ApplyCellEditor())
         return;
     HideCellEditor();
 }
@@ -775,7 +815,8 @@ QFrame* TWeaponTableBase::NewEditPanel(const QString& name)
 }
 
 QLineEdit* TWeaponTableBase::AddPanelField(QFrame* panel, int column, QLabel*& label, const QString& caption,
-                                           const QString& labelName, const QString& editName)
+                                           const QString& labelName, const QString& editName,
+                                           const QString& valueName)
 {
     label = new QLabel(caption, panel);
     label->setObjectName(labelName);
@@ -784,6 +825,7 @@ QLineEdit* TWeaponTableBase::AddPanelField(QFrame* panel, int column, QLabel*& l
     auto* grid = static_cast<QGridLayout*>(panel->layout());
     grid->addWidget(label, 0, column);
     grid->addWidget(edit, 1, column);
-    WatchPanelEdit(edit);
+    m_panelFields.push_back({edit, label, valueName, QString()});
+    edit->installEventFilter(this);
     return edit;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
     // SaveData, then LoadData; false when the pending edit was refused.
     bool Reload();
+    // The cell editor shows a text other than the one it opened with: SaveData
+    // applies it as Enter does.
+    bool EditPending() const override;
     // The tree's check mark of Section changed while the page shows.
     virtual void ItemChanged(TVRNKItemBase* Section) = 0;
 
@@ -96,7 +100,12 @@ public:
     std::string BodyPartMask() const;
     // Opens the editor panel on the focused target cell (Enter, double click, "Редактировать").
     void ShowCellEditor();
-    virtual void ApplyCellEditor() = 0;
+    // Writes every field of the panel whose text changed into the sections of
+    // the cell it was opened on, and recomputes the table. A text that would
+    // not read back is refused with its message: it stays in its field, which
+    // gets the focus, nothing is written and the answer is false.
+    bool ApplyCellEditor();
+    // Closes the panel; what it holds is dropped.
     void HideCellEditor();
     void UpdateMenu();
     void mnuEditClick() { ShowCellEditor(); }
@@ -123,8 +132,9 @@ protected:
     // The cell editor panel: a sunken frame, hidden until a cell is edited, with
     // a caption over each field in one row.
     QFrame* NewEditPanel(const QString& name);
+    // valueName names the field's value in a refusal; the label's caption when empty.
     QLineEdit* AddPanelField(QFrame* panel, int column, QLabel*& label, const QString& caption,
-                             const QString& labelName, const QString& editName);
+                             const QString& labelName, const QString& editName, const QString& valueName = {});
 
     virtual bool HasKAp() const = 0;
     virtual bool IsTargetSection(const TVRNKItemBase& Section) const = 0;
@@ -133,8 +143,14 @@ protected:
     // Before the table is built: captions and sections read at every load.
     virtual void BeforeBuild() {}
     virtual void CalcColumn(TField& Field) = 0;
-    // Fills and shows the panel for the focused target column; false opens nothing.
+    // Fills the panel for the focused target column and keeps the sections
+    // it writes; false opens nothing.
     virtual bool OpenCellEditor(const QString& FieldName) = 0;
+    // Writes the panel's changed fields (in field order; none where a field is
+    // unchanged) into the sections kept by OpenCellEditor; true when a value changed.
+    virtual bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) = 0;
+    // The body-part mask the open panel shows and writes.
+    const std::string& PanelMask() const { return m_panelMask; }
 
     // Value cache: keys ignore case; a second put under a key keeps the first value.
     void CachePut(const QString& Key, float Value);
@@ -160,12 +176,12 @@ protected:
     // focused, a column or row resized, the table scrolled, sorted or resized.
     // While the cell is out of sight the panel stays where it was.
     void FollowFocusedCell();
-    // Leaving the panel: hidden when none of its edits keeps the focus.
+    // Leaving the panel for another control of the window: what it holds is
+    // applied, then it closes; a refused text keeps it open.
     void PanelFocusLeft();
     // Enter applies, Escape closes; for the panel's edits. The grid's viewport
     // resized or moved: the panel follows the focused cell.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void WatchPanelEdit(QLineEdit* edit);
 
     bool Filling = false;
     int RowCounter = 0;
@@ -192,5 +208,12 @@ private:
     int m_maskCount;
     std::map<std::string, float> m_cache;
     QString m_editStart[3];  // hit_power, k_hit, k_ap as the row edit began
-    std::vector<QLineEdit*> m_panelEdits;
+    struct TPanelField {
+        QLineEdit* Edit;
+        QLabel* Label;
+        QString ValueName;
+        QString Shown;  // the text the panel opened with, or last applied
+    };
+    std::vector<TPanelField> m_panelFields;
+    std::string m_panelMask;
 };

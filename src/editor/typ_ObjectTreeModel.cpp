@@ -3,12 +3,10 @@
 #include "editor/sectionText.h"
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
-#include "model/proc_ltxLine.h"
+#include "model/typ_sectionRelations.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
-#include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
-#include "platform/numText.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -19,31 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-// The sections a comma list names, in the order of the list (unknown names skipped).
-std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, const std::string& value)
-{
-    std::vector<TVRNKItemBase*> found;
-    for (const std::string& name : ListNames(value))
-        if (TVRNKItemBase* s = container.FindItem(name))
-            found.push_back(s);
-    return found;
-}
-
-bool Lists(const TVrnkContainer& container, const std::string& value, const TVRNKItemBase* section)
-{
-    for (TVRNKItemBase* s : ListedSections(container, value))
-        if (s == section)
-            return true;
-    return false;
-}
-
-const char* const kAddonKeys[] = {"scope_name", "silencer_name", "grenade_launcher_name"};
-
-int AmmoMagSize(const TVRNKItemBase* weapon)
-{
-    return TextToInt(weapon->GetValue("ammo_mag_size")).value_or(-1);
-}
 
 // Captions compare ignoring the case of Latin letters, other bytes by their code.
 int CompareCaptions(const std::string& a, const std::string& b)
@@ -116,46 +89,6 @@ QIcon DrawImage(int index)
 }
 
 }  // namespace
-
-// Who names whom, found in one pass over the sections: asking every weapon
-// for every ammunition node would cost sections times nodes.
-struct TObjectTreeModel::TRelations {
-    std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>> AmmoUsers;
-    std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>> AddonUsers;
-    std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>> ProtectionUsers;
-
-    explicit TRelations(const TVrnkContainer& c)
-    {
-        for (int i = 0; i < c.ItemCount(); ++i) {
-            TVRNKItemBase* item = c.GetItem(i);
-            const std::uint8_t kind = item->GetKind();
-            if (kind == kindWeapon) {
-                std::vector<TVRNKItemBase*> ammo = ListedSections(c, item->GetValue("ammo_class"));
-                std::sort(ammo.begin(), ammo.end());
-                ammo.erase(std::unique(ammo.begin(), ammo.end()), ammo.end());
-                for (TVRNKItemBase* a : ammo)
-                    AmmoUsers[a].push_back(item);
-                for (const char* key : kAddonKeys) {
-                    std::vector<TVRNKItemBase*> addons = ListedSections(c, item->GetValue(key));
-                    std::sort(addons.begin(), addons.end());
-                    addons.erase(std::unique(addons.begin(), addons.end()), addons.end());
-                    for (TVRNKItemBase* a : addons)
-                        AddonUsers[a].push_back(item);
-                }
-            } else if (kind == kindOutfit) {
-                if (TVRNKItemBase* p = c.FindItem(item->GetValue("bones_koeff_protection")))
-                    ProtectionUsers[p].push_back(item);
-            }
-        }
-    }
-    static const std::vector<TVRNKItemBase*>& Of(
-        const std::unordered_map<const TVRNKItemBase*, std::vector<TVRNKItemBase*>>& map, const TVRNKItemBase* s)
-    {
-        static const std::vector<TVRNKItemBase*> none;
-        auto it = map.find(s);
-        return it == map.end() ? none : it->second;
-    }
-};
 
 // One whole build: a model reset, the relations found once.
 class TObjectTreeModel::TBuildScope {
@@ -344,6 +277,15 @@ void TObjectTreeModel::BuildObjectTree()
 
 TTreeNode* TObjectTreeModel::AddItemNode(TVRNKItemBase* item, TPending* pending)
 {
+    TTreeNode* last = PlaceItemNode(item, pending);
+    // Between builds the sections change: each added section finds its relations anew.
+    if (!m_building)
+        m_relations.reset();
+    return last;
+}
+
+TTreeNode* TObjectTreeModel::PlaceItemNode(TVRNKItemBase* item, TPending* pending)
+{
     // Taken out of the pending list first, so that even a parent chain that
     // loops back to this section cannot place it twice.
     if (pending)
@@ -355,7 +297,7 @@ TTreeNode* TObjectTreeModel::AddItemNode(TVRNKItemBase* item, TPending* pending)
     if (pending && item->ParentCount() > 0) {
         for (int i = 0; i < item->ParentCount(); ++i)
             if (TVRNKItemBase* parent = item->GetParent(i); parent && pending->Contains(parent))
-                AddItemNode(parent, pending);
+                PlaceItemNode(parent, pending);
         for (int i = 0; i < item->ParentCount(); ++i)
             if (TTreeNode* node = FindObjectNode(item->GetParent(i)))
                 anchors.push_back(node);
@@ -384,103 +326,17 @@ TTreeNode* TObjectTreeModel::AddSectionNode(TTreeNode* parent, TVRNKItemBase* se
     return AddNode(parent, std::make_unique<TItemData>(section, section->GetKind(), section->Name(), linkKey));
 }
 
-const TObjectTreeModel::TRelations& TObjectTreeModel::Relations()
+const TSectionRelations& TObjectTreeModel::Relations()
 {
     if (!m_relations)
-        m_relations = std::make_unique<TRelations>(*m_container);
+        m_relations = std::make_unique<TSectionRelations>(*m_container);
     return *m_relations;
 }
 
 void TObjectTreeModel::AddRelationChildren(TTreeNode* node, TVRNKItemBase* item)
 {
-    switch (item->GetKind()) {
-    case kindWeapon:
-        if (item->GetSectionClass().rfind("WP_", 0) == 0) {
-            AddWeaponAmmo(node, item);
-            for (const char* key : kAddonKeys)
-                AddWeaponAddons(node, item->GetValue(key));
-        }
-        break;
-    case kindAddon:
-        AddAddonUsers(node, item);
-        break;
-    case kindAmmo:
-        AddAmmoUsers(node, item);
-        break;
-    case kindOutfit:
-        AddOutfitProtection(node, item);
-        break;
-    case kindDamages:
-        AddProtectionUsers(node, item);
-        break;
-    default:
-        break;
-    }
-}
-
-void TObjectTreeModel::AddWeaponAmmo(TTreeNode* node, TVRNKItemBase* weapon)
-{
-    if (AmmoMagSize(weapon) <= 0)
-        return;
-    for (TVRNKItemBase* s : ListedSections(*m_container, weapon->GetValue("ammo_class")))
-        if (dynamic_cast<TVRNKItemAmmo*>(s) || dynamic_cast<TVRNKItemGrenade*>(s))
-            AddSectionNode(node, s);
-}
-
-void TObjectTreeModel::AddWeaponAddons(TTreeNode* node, const std::string& value)
-{
-    for (TVRNKItemBase* s : ListedSections(*m_container, value))
-        if (s->GetKind() == kindAddon)
-            AddSectionNode(node, s);
-}
-
-void TObjectTreeModel::AddAmmoUsers(TTreeNode* node, TVRNKItemBase* ammo)
-{
-    if (m_building) {
-        for (TVRNKItemBase* w : TRelations::Of(Relations().AmmoUsers, ammo))
-            AddSectionNode(node, w);
-        return;
-    }
-    for (int i = 0; i < m_container->ItemCount(); ++i) {
-        TVRNKItemBase* w = m_container->GetItem(i);
-        if (w->GetKind() == kindWeapon && Lists(*m_container, w->GetValue("ammo_class"), ammo))
-            AddSectionNode(node, w);
-    }
-}
-
-void TObjectTreeModel::AddAddonUsers(TTreeNode* node, TVRNKItemBase* addon)
-{
-    if (m_building) {
-        for (TVRNKItemBase* w : TRelations::Of(Relations().AddonUsers, addon))
-            AddSectionNode(node, w);
-        return;
-    }
-    for (int i = 0; i < m_container->ItemCount(); ++i) {
-        TVRNKItemBase* w = m_container->GetItem(i);
-        if (w->GetKind() == kindWeapon)
-            for (const char* key : kAddonKeys)
-                if (Lists(*m_container, w->GetValue(key), addon))
-                    AddSectionNode(node, w);
-    }
-}
-
-void TObjectTreeModel::AddOutfitProtection(TTreeNode* node, TVRNKItemBase* outfit)
-{
-    AddSectionNode(node, m_container->FindItem(outfit->GetValue("bones_koeff_protection")));
-}
-
-void TObjectTreeModel::AddProtectionUsers(TTreeNode* node, TVRNKItemBase* profile)
-{
-    if (m_building) {
-        for (TVRNKItemBase* o : TRelations::Of(Relations().ProtectionUsers, profile))
-            AddSectionNode(node, o);
-        return;
-    }
-    for (int i = 0; i < m_container->ItemCount(); ++i) {
-        TVRNKItemBase* o = m_container->GetItem(i);
-        if (o->GetKind() == kindOutfit && m_container->FindItem(o->GetValue("bones_koeff_protection")) == profile)
-            AddSectionNode(node, o);
-    }
+    for (TVRNKItemBase* s : Relations().Related(*item))
+        AddSectionNode(node, s);
 }
 
 void TObjectTreeModel::AddLinkedSections(TTreeNode* node, TVRNKItemBase* section, std::vector<TVRNKItemBase*>& path)
@@ -488,24 +344,11 @@ void TObjectTreeModel::AddLinkedSections(TTreeNode* node, TVRNKItemBase* section
     if (static_cast<int>(path.size()) >= LinkedDepthLimit)
         return;
     path.push_back(section);
-    std::vector<std::string> keys;
-    section->GetAllValueNames(keys);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (const std::string& key : keys) {
-        if (key == "ammo_class")
-            continue;
-        const std::string value = section->GetValue(key);
-        if (value.empty() || value == "spawn_group")
-            continue;
-        for (const std::string& name : SplitSectionList(value)) {
-            if (m_linkBudget <= 0)
-                break;
-            TVRNKItemBase* linked = m_container->FindItem(name);
-            if (!linked || linked == section || std::find(path.begin(), path.end(), linked) != path.end())
-                continue;
-            AddLinkedSectionNode(linked, node, key, path);
-        }
+    for (const TNamedSection& named : Relations().Named(*section)) {
+        if (m_linkBudget <= 0)
+            break;
+        if (std::find(path.begin(), path.end(), named.Section) == path.end())
+            AddLinkedSectionNode(named.Section, node, named.Key, path);
     }
     path.pop_back();
 }

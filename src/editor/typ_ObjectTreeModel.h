@@ -18,6 +18,7 @@ class TCharacter;
 class TDialogContainer;
 class TItemData;
 class TModelObject;
+class TSectionRelations;
 class TVRNKDictionary;
 class TVRNKItemBase;
 class TVrnkContainer;
@@ -123,7 +124,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct TRelations;
     class TBuildScope;
     TTreeNode* AddNode(TTreeNode* parent, std::unique_ptr<TItemData> data, int position = -1);
     void RemoveChildren(TTreeNode* node);
@@ -131,13 +131,8 @@ private:
     void Forget(TTreeNode* node);
     TTreeNode* AddSectionNode(TTreeNode* parent, TVRNKItemBase* section, const std::string& linkKey = {});
     bool Shown(const TVRNKItemBase* section) const;
+    TTreeNode* PlaceItemNode(TVRNKItemBase* item, TPending* pending);
     void AddRelationChildren(TTreeNode* node, TVRNKItemBase* item);
-    void AddWeaponAmmo(TTreeNode* node, TVRNKItemBase* weapon);
-    void AddWeaponAddons(TTreeNode* node, const std::string& value);
-    void AddAmmoUsers(TTreeNode* node, TVRNKItemBase* ammo);
-    void AddAddonUsers(TTreeNode* node, TVRNKItemBase* addon);
-    void AddOutfitProtection(TTreeNode* node, TVRNKItemBase* outfit);
-    void AddProtectionUsers(TTreeNode* node, TVRNKItemBase* profile);
     void AddLinkedSections(TTreeNode* node, TVRNKItemBase* section, std::vector<TVRNKItemBase*>& path);
     TTreeNode* AddLinkedSectionNode(TVRNKItemBase* section, TTreeNode* node, const std::string& key,
                                     std::vector<TVRNKItemBase*>& path);
@@ -145,7 +140,7 @@ private:
     TTreeNode* GetSubgroupNode(TTreeNode* parent, const std::string& name, std::uint8_t kind);
     void SortSubgroups(TTreeNode* group);
     void SortChildrenQuietly(TTreeNode* node, int column);
-    const TRelations& Relations();
+    const TSectionRelations& Relations();
     void EmitChecks(TTreeNode* node);
 
     TVrnkContainer* m_container = nullptr;
@@ -165,7 +160,8 @@ private:
     };
     mutable std::unordered_map<const TModelObject*, TObjectNodes> m_byObject;
     unsigned m_orderEpoch = 1;
-    std::unique_ptr<TRelations> m_relations;  // who uses what; lives for one build
+    // Who uses what: found once per build, or per section added between builds.
+    std::unique_ptr<TSectionRelations> m_relations;
     int m_linkBudget = 0;
 };
 

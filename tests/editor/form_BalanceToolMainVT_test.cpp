@@ -89,6 +89,22 @@ protected:
         return nullptr;
     }
 
+    // A load that failed leaves its folder the window's, and every part of
+    // the window says so: the caption names it, "Перезагрузить" and "Закрыть"
+    // are on, and there is nothing to save or search.
+    static void ExpectFailedLoad(RAzedezoDivoViriDoviZE& w, const QString& loaded)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.windowTitle(), kTitle + " [" + loaded + "]");
+        EXPECT_EQ(w.GameFolder(), loaded);
+        for (QAction* a : {w.mnuReload, w.mnuClose, w.mnuAddFile})
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        for (QAction* a : {w.mnuSave, w.mnuSearch})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_TRUE(w.TreeModel->Root()->Children.empty());
+        EXPECT_TRUE(w.pnlGamedata->text().isEmpty());
+    }
+
     TempFolder folder;
     QString game;
     TScriptedAnswerer answers;
@@ -217,9 +233,7 @@ TEST_F(MainWindowTest, FolderWithoutConfigurationNamesTheMissingFile)
     EXPECT_EQ(answers.Requests[0].Msg,
               QStringLiteral("Файл %1configs/system.ltx не найден.").arg(QString::fromStdString(empty)));
     EXPECT_EQ(answers.Requests[0].DlgType, mtError);
-    EXPECT_EQ(w->windowTitle(), kTitle + " [" + QString::fromStdString(empty) + "]");
-    EXPECT_TRUE(w->TreeModel->Root()->Children.empty());
-    EXPECT_TRUE(w->pnlGamedata->text().isEmpty());
+    ExpectFailedLoad(*w, QString::fromStdString(empty));
     EXPECT_TRUE(w->Container()->ConfigsLayout());
 }
 
@@ -303,7 +317,12 @@ TEST_F(MainWindowTest, ALoadThatFailsWithAnErrorLeavesNoMark)
     EXPECT_EQ(answers.Requests[0].DlgType, mtError);
     EXPECT_TRUE(answers.Requests[0].Msg.contains(QStringLiteral("#include"))) << answers.Requests[0].Msg.toStdString();
     EXPECT_TRUE(w->UnfinishedLoadFolder().isEmpty());
-    EXPECT_TRUE(w->pnlGamedata->text().isEmpty());
+    ExpectFailedLoad(*w, game);
+
+    // Closed, the window has no folder, and says so too.
+    w->mnuClose->trigger();
+    EXPECT_EQ(w->windowTitle(), kTitle);
+    EXPECT_FALSE(w->mnuReload->isEnabled());
 }
 
 TEST_F(MainWindowTest, CloseKeepsTheFolderRememberedAndReloadAsksOnlyWithChanges)

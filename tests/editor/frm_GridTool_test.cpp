@@ -632,36 +632,6 @@ TEST_F(GridTool, QuotesAndSeparatorsInsideValuesComeBackExactly)
     }
 }
 
-struct ImportCase {
-    const char* row;  // the data row for gun_a after a header "Объект","cost","hit_power"
-    const char* cost;
-    const char* hitPower;
-};
-
-// Test output names a case by its name, not by its bytes.
-void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.row; }
-
-class GridToolImport : public GridTool, public ::testing::WithParamInterface<ImportCase> {};
-
-TEST_P(GridToolImport, KeepsEachValueInItsColumn)
-{
-    Show({}, {});
-    Import(Cp("Formula:,cost*2\r\n\"Объект\",\"cost\",\"hit_power\"\r\n") + Cp(GetParam().row) + "\r\n");
-    EXPECT_TRUE(answerer.Requests.empty());
-    EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), GetParam().cost);
-    EXPECT_EQ(game.Item("gun_a")->GetValue("hit_power"), GetParam().hitPower);
-    EXPECT_EQ(Checked(), (std::vector<std::string>{"gun_a"}));
-    EXPECT_EQ(game.container.SelectedParams, (std::vector<std::string>{"cost", "hit_power"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, GridToolImport,
-                         ::testing::Values(ImportCase{"\"gun_a\",\"1,2,3\",\"0.9\"", "1,2,3", "0.9"},
-                                           ImportCase{"\"gun_a\",,\"0.9\"", "300", "0.9"},
-                                           ImportCase{"\"gun_a\",\"   \",\"0.9\"", "300", "0.9"},
-                                           ImportCase{"\"gun_a\",\"400\"", "400", "0.5"},
-                                           ImportCase{"gun_a , 400 , 0.6", "400", "0.6"},
-                                           ImportCase{"\"Автомат (gun_a)\",\"\"q\" \",\"0.9\"", "\"q\"", "0.9"}));
-
 TEST_F(GridTool, AnImportUnderADecimalCommaReadsSemicolons)
 {
     Show({}, {});

@@ -283,9 +283,14 @@ struct TWindowSize {
     int Height;
 };
 
+void PrintTo(const TWindowSize& size, std::ostream* os)
+{
+    *os << size.Width << "x" << size.Height;
+}
+
 std::string SizeName(const ::testing::TestParamInfo<TWindowSize>& info)
 {
-    return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+    return ::testing::PrintToString(info.param);
 }
 
 class PageLayout : public ::testing::TestWithParam<TWindowSize> {

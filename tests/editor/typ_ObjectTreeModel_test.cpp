@@ -194,18 +194,34 @@ TEST_P(ObjectTreeRelations, RelatedSectionsAsChildren)
     EXPECT_EQ(ChildNames(node), GetParam().children);
 }
 
+// The relations themselves are the model's; here they become children, both
+// what a section uses and who uses it.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ObjectTreeRelations,
-    ::testing::Values(
-        // Ammunition in the order of the value, unknown names skipped, then the scope.
-        RelationCase{"wpn_base", 1, {"ammo_a", "ammo_b", "scope_1"}},
-        RelationCase{"wpn_child", 1, {"ammo_a", "ammo_b", "scope_1"}},
-        // A magazine of 0, or one that is no number: no ammunition.
-        RelationCase{"wpn_empty", 1, {}}, RelationCase{"wpn_bad_mag", 1, {}},
-        // Every weapon that lists the ammunition, in name order, magazine or not.
-        RelationCase{"ammo_a", 3, {"two_parents", "wpn_bad_mag", "wpn_base", "wpn_child", "wpn_empty"}},
-        RelationCase{"scope_1", 2, {"two_parents", "wpn_base", "wpn_child"}},
-        RelationCase{"outfit_1", 4, {"prot_1"}}, RelationCase{"prot_1", 5, {"outfit_1"}}));
+    ::testing::Values(RelationCase{"wpn_base", 1, {"ammo_a", "ammo_b", "scope_1"}},
+                      RelationCase{"wpn_empty", 1, {}},
+                      RelationCase{"ammo_a", 3, {"two_parents", "wpn_bad_mag", "wpn_base", "wpn_child", "wpn_empty"}},
+                      RelationCase{"prot_1", 5, {"outfit_1"}}));
+
+TEST_F(ObjectTreeModelTest, ASectionAddedAfterABuildFindsTheRelationsAsTheyAreNow)
+{
+    model.BuildObjectTree();
+    const auto addAmmo = [&](const char* name) {
+        TVRNKItemBase* added = container.AddNewSection(*Item("ammo_a"), name, "", true);
+        TObjectTreeModel::TPending pending(container);
+        for (int i = 0; i < container.ItemCount(); ++i)
+            pending.Remove(container.GetItem(i));
+        return model.AddItemNode(added, &pending);
+    };
+    Item("wpn_empty")->SetValue("ammo_class", "ammo_a, ammo_new");
+    const TTreeNode* added = addAmmo("ammo_new");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ChildNames(added), (Names{"wpn_empty"}));
+    Item("wpn_bad_mag")->SetValue("ammo_class", "ammo_newer");
+    added = addAmmo("ammo_newer");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ChildNames(added), (Names{"wpn_bad_mag"}));
+}
 
 TEST_F(ObjectTreeModelTest, FindObjectNodeGivesTheFirstNodeFromTheTop)
 {
@@ -320,9 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A names B, B names A and C: A > B > C and no further; "spawn_group" adds nothing.
         LinkedCase{"art_a", {"link=art_b", "link=art_c"}},
-        LinkedCase{"art_b", {"link=art_a"}},
-        // "ammo_class" never links.
-        LinkedCase{"art_c", {}}));
+        LinkedCase{"art_b", {"link=art_a"}}));
 
 TEST_F(ObjectTreeModelTest, LinkedSectionsGoNoDeeperThanTheLimit)
 {

@@ -82,6 +82,17 @@ TEST_F(Chain, OwnEmptyValueWinsButEmptyParentValueDoesNot)
     EXPECT_EQ(d.GetInheritedValue("x"), "5");
 }
 
+TEST_F(Chain, AnIconPositionTakesAllFourKeysOwnOrInherited)
+{
+    Load(a, "inv_grid_x", "1", 4);
+    Load(a, "inv_grid_y", "2", 5);
+    Load(b, "inv_grid_width", "1", 2);
+    EXPECT_FALSE(c.HasIconPosition());
+    Load(c, "inv_grid_height", "1", 2);
+    EXPECT_TRUE(c.HasIconPosition());
+    EXPECT_FALSE(b.HasIconPosition());
+}
+
 TEST(ItemBase, FirstParentAndItsAncestorsComeFirst)
 {
     TVRNKItemBase d{nullptr}, p1{nullptr}, p2{nullptr}, g{nullptr};

@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -115,4 +118,47 @@ TEST(FormStorage, StoresShareOneFileAndKeepEachOthersSections)
     const std::string text = TempFolder::ReadBytes(file);
     EXPECT_NE(text.find("[First]\r\nradOutfits.Checked=0\r\nedtKH.Text=one"), std::string::npos);
     EXPECT_NE(text.find("[Second]\r\nradOutfits.Checked=0\r\nedtKH.Text=two"), std::string::npos);
+}
+
+// The stored place is the client area's. Start after start the window comes
+// back to it, not beside it by its frame; a place that no screen shows comes
+// whole onto one.
+TEST(FormStorage, AWindowComesBackToItsPlaceAtEveryStartAndOntoAScreenFromNowhere)
+{
+    TempFolder dir;
+    const std::string file = dir.Path() + "Window.INI";
+    auto start = [&file] {
+        QWidget window;
+        window.setObjectName("RAzedezoDivoViriDoviZE");
+        window.resize(300, 200);
+        TFormStorage store(&window);
+        store.IniFileName = file;
+        store.IniSection = "RAzedezoDivoViriDoviZE";
+        store.StoreWindowPlacement = true;
+        store.RestoreFormPlacement();
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect placed = window.geometry();
+        EXPECT_TRUE(store.SaveFormPlacement());
+        return placed;
+    };
+    auto store = [&dir](int left, int top) {
+        dir.WriteBytes("Window.INI", "[RAzedezoDivoViriDoviZE]\r\nLeft=" + std::to_string(left) + "\r\nTop=" +
+                                         std::to_string(top) + "\r\nWidth=400\r\nHeight=300\r\nMaximized=0\r\n");
+    };
+    auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    store(120, 90);
+    for (int run = 1; run <= 3; ++run)
+        EXPECT_EQ(text(start()), "120,90 400x300") << "start " << run;
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint& nowhere : {QPoint(screen.right() + 500, 90), QPoint(-5000, -4000), QPoint(120, screen.bottom())}) {
+        store(nowhere.x(), nowhere.y());
+        const QRect placed = start();
+        EXPECT_TRUE(screen.contains(placed)) << text(placed) << " from " << nowhere.x() << "," << nowhere.y();
+        EXPECT_EQ(placed.size(), QSize(400, 300));
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -215,4 +216,11 @@ void TChildFrame::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
     DoHide();
+}
+
+bool FocusLeavesControl(const QFocusEvent& event)
+{
+    const Qt::FocusReason reason = event.reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
 }

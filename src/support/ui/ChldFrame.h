@@ -12,8 +12,13 @@
 #include <functional>
 #include <memory>
 
+class QFocusEvent;
 class TChildFrame;
 class TRqstBroadcaster;
+
+// The focus leaves a control for another control of its window: not for
+// another window (a message box) or a menu, which give it back.
+bool FocusLeavesControl(const QFocusEvent& event);
 
 // A frame's bridge: passes requests on to the frame's HandleRequest.
 class TChildFrameBridge : public BaseRequestorBridge {
@@ -62,6 +67,9 @@ public:
     // when a pending edit was refused (its message already shown): the caller
     // keeps the user where he is.
     [[nodiscard]] virtual bool SaveData(TModelObject* Data);
+    // Text typed into the frame that SaveData would commit and that no model
+    // holds yet (a grid's unposted row aside): an unsaved change of the window.
+    virtual bool EditPending() const { return false; }
 
     // Reserved for derived frames; none overrides or calls them.
     virtual bool ReservedQueryFalse() const { return false; }

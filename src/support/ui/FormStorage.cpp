@@ -7,15 +7,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +68,33 @@ QString PageName(QWidget* page)
     return page ? page->objectName() : QString();
 }
 
+// A window is on a screen when the top of its client area shows there, at
+// least 100 by 50 pixels of it (all of it when smaller), so that its title
+// bar can be reached.
+bool OnScreen(const QRect& r, const QRect& area)
+{
+    const QRect shown = r.intersected(area);
+    return !shown.isEmpty() && shown.top() == r.top() && shown.width() >= std::min(100, r.width()) &&
+           shown.height() >= std::min(50, r.height());
+}
+
+// A stored place that no screen shows any more (a screen gone, a smaller
+// desktop) comes whole onto the primary screen, as near to it as it fits.
+QRect OntoAScreen(const QRect& r)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (OnScreen(r, screen->availableGeometry()))
+            return r;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return r;
+    const QRect area = primary->availableGeometry();
+    QRect placed(r.topLeft(), r.size().boundedTo(area.size()));
+    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+    return placed;
+}
+
 }  // namespace
 
 TFormStorage::TFormStorage(QWidget* owner) : m_owner(owner) {}
@@ -91,8 +122,11 @@ void TFormStorage::RestoreFormPlacement()
         const QRect r(ini->ReadInteger(section, "Left", m_owner->x()), ini->ReadInteger(section, "Top", m_owner->y()),
                       ini->ReadInteger(section, "Width", m_owner->width()),
                       ini->ReadInteger(section, "Height", m_owner->height()));
-        m_owner->move(r.topLeft());
-        m_owner->resize(r.size());
+        // The stored place is the client area's (the normal geometry): set as
+        // such, the window manager puts its frame around it. A move() would put
+        // the frame's corner there, and the window would creep down by its
+        // title bar at every start.
+        m_owner->setGeometry(OntoAScreen(r));
         if (ini->ReadBool(section, "Maximized", false))
             m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
     }

@@ -1,0 +1,415 @@
+// What the user typed and has not committed, on a copy of the sample game
+// folder: the weapon tables' cell editor counts as a pending edit for the
+// caption, "Сохранить" and every question before changes are lost; a refused
+// text is told in one box; the caption follows every step.
+#include "common/ModalBoxes.h"
+#include "common/ScriptedAnswerer.h"
+#include "common/TempFolder.h"
+#include "editor/form_BalanceToolMainVT.h"
+#include "editor/frm_BaseEditFrame.h"
+#include "editor/frm_BaseGridFrame.h"
+#include "editor/frm_WeaponArmor.h"
+#include "editor/frm_WeaponMonster.h"
+#include "editor/mainWindowOnSample.h"
+#include "editor/mainWindowSteps.h"
+#include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
+#include "editor/userInput.h"
+#include "model/typ_vrnkContainer.h"
+#include "model/typ_vrnkDictionary.h"
+#include "model/typ_vrnkItemBase.h"
+#include "platform/iniFile.h"
+#include "support/AppPath.h"
+#include "support/ui/bk_dxDBGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString Unmappable = QString::fromUtf8("中");
+
+class MainWindowPending : public MainWindowOnSample {
+protected:
+    void SetUp() override
+    {
+        SetRussianMessageTexts();
+        auto ini = TMemIniFile::Shared(AppName().IniFileName());
+        ini->Refresh();
+        for (const std::string& section : ini->ReadSections())
+            if (section.rfind("RAzedezoDivoViriDoviZE", 0) == 0)
+                ini->EraseSection(section);
+        ini->UpdateFile();
+        OpenSample();
+        title = w->windowTitle();
+    }
+
+    // The program runs its events between two gestures of the user.
+    static void Idle() { QCoreApplication::processEvents(); }
+
+    void Check(const char* section)
+    {
+        TTreeNode* node = Node(section);
+        ASSERT_NE(node, nullptr) << section;
+        userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
+    }
+
+    // "Файл" opened with a click on the menu bar, then a click on the item.
+    void ClickFileMenu(QAction* item)
+    {
+        QMenuBar* bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->mnuFile->menuAction()).center());
+        ASSERT_TRUE(w->mnuFile->isVisible());
+        QTest::mouseClick(w->mnuFile, Qt::LeftButton, {}, w->mnuFile->actionGeometry(item).center());
+        // Here the menu took the activation from the window; under a window
+        // manager a menu never does.
+        w->activateWindow();
+        Idle();
+    }
+
+    void ExpectCaption(bool pending, const char* step)
+    {
+        EXPECT_EQ(w->windowTitle().toStdString(), (pending ? title + " *" : title).toStdString()) << step;
+        EXPECT_EQ(w->mnuSave->isEnabled(), pending) << step;
+    }
+
+    // The old text selected from its end to its start, then the new one typed
+    // (Ctrl+A is "Добавить Файл").
+    static void Retype(const QString& text)
+    {
+        userInput::Press(Qt::Key_End);
+        userInput::Press(Qt::Key_Home, Qt::ShiftModifier);
+        userInput::Type(text);
+    }
+
+    QString title;
+};
+
+// ---------------------------------------------------------------- the weapon tables' cell editor
+
+struct TableCase {
+    const char* name;
+    std::vector<const char*> checked;
+    QWidget* RAzedezoDivoViriDoviZE::*page;
+    const char* target;  // the target column, named after its section
+    int tabs;            // from the panel's first field to the one typed into
+    const char* edit;    // that field
+    const char* section;
+    const char* key;
+    const char* file;
+    const char* line;  // as it stands before any edit
+};
+
+const TableCase TableCases[] = {
+    {"Оружие-Броня",
+     {"wpn_ak74", "ammo_5.45x39_fmj", "ammo_5.45x39_ap", "heavy_outfit_damage"},
+     &RAzedezoDivoViriDoviZE::tabWeaponArmor,
+     "heavy_outfit_damage",
+     1,
+     "edtHF",
+     "heavy_outfit_damage",
+     "hit_fraction",
+     "config/creatures/damages.ltx",
+     "hit_fraction        = %1"},
+    {"Оружие-Монстры",
+     {"wpn_ak74", "ammo_5.45x39_fmj", "ammo_5.45x39_ap", "flesh"},
+     &RAzedezoDivoViriDoviZE::tabWeaponMonster,
+     "flesh",
+     0,
+     "edtDM",
+     "bloodsucker_damage",
+     "default",
+     "config/creatures/monsters.ltx",
+     "default             = %1, 0.0"},
+};
+
+void PrintTo(const TableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WeaponTablePending : public MainWindowPending, public ::testing::WithParamInterface<TableCase> {
+protected:
+    void SetUp() override
+    {
+        MainWindowPending::SetUp();
+        for (const char* section : GetParam().checked)
+            Check(section);
+        w->PageControl->setCurrentWidget((*w).*GetParam().page);
+        table = w->WeaponArmorFrame ? static_cast<TWeaponTableBase*>(w->WeaponArmorFrame.data())
+                                    : static_cast<TWeaponTableBase*>(w->WeaponMonsterFrame.data());
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(table->isVisible());
+        edit = table->findChild<QLineEdit*>(QString::fromLatin1(GetParam().edit));
+        ASSERT_NE(edit, nullptr);
+        const std::string before = TempFolder::ReadBytes(Path());
+        ASSERT_NE(before.find(Line(OldValue())), std::string::npos);
+    }
+
+    std::string Path() const { return folder.Path() + "gamedata/" + GetParam().file; }
+    std::string Line(const std::string& value) const
+    {
+        return QString::fromLatin1(GetParam().line).arg(QString::fromStdString(value)).toStdString();
+    }
+    std::string OldValue() const { return GetParam().tabs ? "0.2" : "0.5"; }
+    std::string Value() const
+    {
+        const std::string value = w->Container()->FindItem(GetParam().section)->GetValue(GetParam().key);
+        return value.substr(0, value.find(','));
+    }
+
+    QModelIndex Cell(const char* row, const char* column)
+    {
+        TBK_dxDBGrid& grid = *table->gridData;
+        const int name = grid.ColumnIndex(QStringLiteral("ItemName"));
+        for (int r = 0; r < grid.RowCount(); ++r)
+            if (grid.DisplayText(grid.RecordOfRow(r), name) == QString::fromLatin1(row))
+                return grid.model()->index(r, grid.ColumnIndex(QString::fromLatin1(column)));
+        ADD_FAILURE() << row;
+        return {};
+    }
+
+    // A double click on the target cell of the first row opens the panel;
+    // Tab goes to the field, whose old text gives way to `text`.
+    void TypeInPanel(const QString& text)
+    {
+        const QModelIndex cell = Cell("wpn_ak74 / ammo_5.45x39_fmj", GetParam().target);
+        const QPoint center = table->gridData->visualRect(cell).center();
+        QTest::mouseClick(table->gridData->viewport(), Qt::LeftButton, {}, center);
+        QTest::mouseDClick(table->gridData->viewport(), Qt::LeftButton, {}, center);
+        ASSERT_TRUE(table->EditPanel()->isVisible());
+        for (int i = 0; i < GetParam().tabs; ++i)
+            userInput::Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        Retype(text);
+        EXPECT_EQ(edit->text(), text);
+    }
+
+    TWeaponTableBase* table = nullptr;
+    QLineEdit* edit = nullptr;
+};
+
+TEST_P(WeaponTablePending, ATypedValueIsSavedAskedAboutAppliedOnLeavingAndDroppedByEscape)
+{
+    // Typed: the caption says so at once; Ctrl+S applies it as Enter does and writes it.
+    TypeInPanel(QStringLiteral("0.35"));
+    ExpectCaption(true, "typed");
+    EXPECT_EQ(Value(), OldValue());
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(TempFolder::ReadBytes(Path()).find(Line("0.35")), std::string::npos);
+    EXPECT_TRUE(table->EditPanel()->isVisible());
+    ExpectCaption(false, "saved");
+    EXPECT_TRUE(answers.Requests.empty());
+
+    // "Закрыть" asks about a typed value; declined, it waits where it was.
+    Retype(QStringLiteral("0.45"));
+    ExpectCaption(true, "typed again");
+    answers.Results = {mrNo};
+    ClickFileMenu(w->mnuClose);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Все несохраненные изменения будут потеряны. Продолжать?"));
+    EXPECT_EQ(w->GameFolder(), game);
+    Idle();
+    EXPECT_EQ(edit->text(), QStringLiteral("0.45"));
+    EXPECT_EQ(Value(), "0.35");
+
+    // So does "Перезагрузить".
+    answers.Results = {mrNo};
+    ClickFileMenu(w->mnuReload);
+    EXPECT_EQ(answers.Requests.size(), 2u);
+    Idle();
+
+    // Escape drops it, and with it the mark.
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_FALSE(table->EditPanel()->isVisible());
+    EXPECT_EQ(Value(), "0.35");
+    ExpectCaption(false, "escaped");
+
+    // A click on another cell applies it.
+    TypeInPanel(QStringLiteral("0.55"));
+    userInput::ClickCell(table->gridData, Cell("wpn_ak74 / ammo_5.45x39_ap", "ItemName"));
+    Idle();
+    EXPECT_EQ(Value(), "0.55");
+    EXPECT_FALSE(table->EditPanel()->isVisible());
+    ExpectCaption(true, "applied on leaving");
+
+    // Closing the window applies it, then asks.
+    TypeInPanel(QStringLiteral("0.65"));
+    answers.Results = {mrNo};
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(answers.Requests.size(), 3u);
+    EXPECT_EQ(Value(), "0.65");
+    EXPECT_NE(TempFolder::ReadBytes(Path()).find(Line("0.35")), std::string::npos);
+}
+
+TEST_P(WeaponTablePending, ARefusedValueIsToldOnceStaysInItsFieldAndNothingIsWritten)
+{
+    const std::string before = TempFolder::ReadBytes(Path());
+    TModalBoxes boxes;
+    struct {
+        const char* what;
+        std::function<void()> act;
+    } const steps[] = {
+        {"Enter", [] { userInput::Press(Qt::Key_Return); }},
+        {"Ctrl+S", [] { userInput::Press(Qt::Key_S, Qt::ControlModifier); }},
+        {"a click on another cell",
+         [this] { userInput::ClickCell(table->gridData, Cell("wpn_ak74 / ammo_5.45x39_ap", "ItemName")); }},
+    };
+    TypeInPanel(QStringLiteral("0;35"));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        boxes.Shown.clear();
+        step.act();
+        Idle();
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра"))) << boxes.Shown[0].toStdString();
+        EXPECT_TRUE(table->EditPanel()->isVisible());
+        EXPECT_EQ(edit->text(), QStringLiteral("0;35"));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(Value(), OldValue());
+        EXPECT_FALSE(w->Container()->IsModified());
+        EXPECT_EQ(TempFolder::ReadBytes(Path()), before);
+        ExpectCaption(true, step.what);
+    }
+    boxes.Shown.clear();
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    ExpectCaption(false, "escaped");
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, WeaponTablePending, ::testing::ValuesIn(TableCases),
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                             return std::string(info.index == 0 ? "WeaponArmor" : "WeaponMonster");
+                         });
+
+
+// ---------------------------------------------------------------- the focused object's frame
+
+class ObjectFramePending : public MainWindowPending {
+protected:
+    void SetUp() override
+    {
+        MainWindowPending::SetUp();
+        FocusNow(*w, Node("wpn_ak74"));
+        ASSERT_NE(w->EditFrame, nullptr);
+    }
+    TBaseEditFrame& Edit() { return *w->EditFrame; }
+    TBK_dxDBGrid& Grid() { return *Edit().frm_P->gridData; }
+    QModelIndex ValueCell(const QString& name)
+    {
+        for (int r = 0; r < Grid().RowCount(); ++r)
+            if (Edit().frm_P->cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName) == name)
+                return Grid().model()->index(r, TBaseGridFrame::fParamValue);
+        ADD_FAILURE() << name.toStdString();
+        return {};
+    }
+    // A click on the value's cell; its first key opens the editor with itself.
+    void TypeValue(const QString& name, const QString& value)
+    {
+        userInput::ClickCell(&Grid(), ValueCell(name));
+        userInput::Type(value);
+    }
+    std::string Cost() const { return w->Container()->FindItem("wpn_ak74")->GetValue("cost"); }
+};
+
+// A refused cell leaves its row pending; Escape drops it, and the caption
+// says so at once, whether the refusal or a declined question came first.
+TEST_F(ObjectFramePending, TheCaptionFollowsARefusedOrDeclinedRowToItsEscape)
+{
+    const std::string cost = Cost();
+    {
+        TModalBoxes boxes;
+        TypeValue(QStringLiteral("cost"), QStringLiteral("2150;x"));
+        userInput::Press(Qt::Key_Return);
+        Idle();
+        EXPECT_EQ(boxes.Shown.size(), 1u);
+    }
+    ExpectCaption(true, "refused");
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_EQ(Edit().frm_P->cdsData.State(), TDataSetState::dsBrowse);
+    ExpectCaption(false, "refused, then escaped");
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w->Container()->IsModified());
+
+    TypeValue(QStringLiteral("cost"), QStringLiteral("777"));
+    ExpectCaption(true, "typed");
+    answers.Results = {mrNo};
+    ClickFileMenu(w->mnuClose);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    Idle();
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    ExpectCaption(false, "declined, then escaped");
+    EXPECT_EQ(Cost(), cost);
+}
+
+// The name and the description refuse a character Windows-1251 has not in
+// one box each time they are committed, though the box takes the focus.
+TEST_F(ObjectFramePending, ARefusedNameOrDescriptionIsToldInOneBox)
+{
+    TModalBoxes boxes;
+    struct {
+        const char* what;
+        std::function<void()> type;
+        std::function<void()> commit;
+        std::function<QString()> text;
+    } const cases[] = {
+        {"name, its timer run out",
+         [this] {
+             QTest::mouseClick(Edit().edtName, Qt::LeftButton);
+             Retype(Unmappable);
+         },
+         [this] {
+             ASSERT_TRUE(Edit().tmName->isActive());
+             Edit().tmName->stop();
+             QMetaObject::invokeMethod(Edit().tmName, "timeout");
+         },
+         [this] { return Edit().edtName->text(); }},
+        {"name, Enter", [] {}, [] { userInput::Press(Qt::Key_Return); }, [this] { return Edit().edtName->text(); }},
+        {"description, the field left",
+         [this, &boxes] {
+             QTest::mouseClick(Edit().memDesc->viewport(), Qt::LeftButton);
+             Idle();
+             boxes.Shown.clear();  // the name, refused again as the field is left
+             userInput::Press(Qt::Key_End, Qt::ControlModifier);
+             userInput::Press(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+             userInput::Type(Unmappable);
+         },
+         [this] { userInput::ClickCell(&Grid(), ValueCell(QStringLiteral("cost"))); },
+         [this] { return Edit().memDesc->toPlainText(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type();
+        boxes.Shown.clear();
+        c.commit();
+        Idle();
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_TRUE(boxes.Shown[0].contains(Unmappable)) << boxes.Shown[0].toStdString();
+        EXPECT_EQ(c.text(), Unmappable);
+        ExpectCaption(true, c.what);
+    }
+    EXPECT_FALSE(w->Dictionary()->IsModified());
+}
+
+}  // namespace
