@@ -13,6 +13,18 @@
 class TVRNKItemBase;
 class TVrnkContainer;
 
+// One item of a table's body-part list: its caption (Windows-1251) and the key
+// mask it stands for ("*" any run of characters, case ignored, the whole key).
+struct TBodyPartMask {
+    const char* Caption;
+    const char* Mask;
+};
+// The body parts of the armour table and of the monster table.
+constexpr int BodyPartCount = 16;
+extern const TBodyPartMask BodyPartMasks[BodyPartCount];
+constexpr int MonsterBodyPartCount = 20;
+extern const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount];
+
 // The player's immunity section by difficulty level.
 extern const char* const ActorImmunitySections[4];
 

@@ -79,30 +79,17 @@ struct MonsterCase {
 // Test output names a case by its name, not by its bytes.
 void PrintTo(const MonsterCase& c, std::ostream* os) { *os << c.name; }
 
+// The formula's cases run on the model; these show that the body part chosen,
+// the level and the coefficient typed reach it.
 const MonsterCase MonsterCases[] = {
-    // r = hp x buck_shot x k_hit x bn x im x hhp
     {"plain", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0, "1.0",
      "25.0% / 4", "25.0% / 4"},
-    {"shotgun", 0, "0.5", "0.125", "8", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0,
-     "1.0", "25.0% / 4", "25.0% / 4"},
-    // the body part's own key, else default; "Другое (default)" reads default itself
     {"body_part_key", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\nbip01_head = 2.0, 0.5\n",
      "fire_wound_immunity = 0.5\n", 13, "1.0", "50.0% / 2", "50.0% / 2"},
     {"default_part", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 0.5\nbip01_head = 2.0\n",
      "fire_wound_immunity = 1\n", 19, "1.0", "25.0% / 4", "25.0% / 4"},
     {"level_list", 3, "0.5, 0.4, 0.3, 0.2", "1", "1", "health_hit_part = 1, 1, 1, 0.5\n", "default = 1.0\n",
      "fire_wound_immunity = 1\n", 0, "2", "20.0% / 5", "20.0% / 5"},
-    // a missing health_hit_part gives 0; an immunity that is a list or missing gives no number
-    {"no_health_hit_part", 0, "0.5", "1", "1", "", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0, "1.0", "0.0%",
-     "0.0%"},
-    {"immunity_list", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5, 1\n",
-     0, "1.0", "NaN%", "NaN%"},
-    {"no_immunity_section", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "", 0, "1.0", "NaN%",
-     "NaN%"},
-    {"no_buck_shot", 0, "0.5", "1", nullptr, "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n",
-     0, "1.0", "", "25.0% / 4"},
-    {"k_hit_not_number", 0, "0.5", "x", "1", "health_hit_part = 1\n", "default = 1.0\n",
-     "fire_wound_immunity = 0.5\n", 0, "1.0", "", "25.0% / 4"},
 };
 
 class MonsterFormula : public ::testing::TestWithParam<MonsterCase> {};
