@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/BalanceCellCases.h"
 #include "common/ScriptedAnswerer.h"
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_testGameFolder.h"
@@ -126,53 +127,13 @@ struct ArmorFixture {
 
 // ---------------------------------------------------------------- the cell formula
 
-struct FormulaCase {
-    const char* name;
-    bool configs;
-    int level;
-    const char* hitPower;
-    const char* kHit;
-    const char* kAp;
-    const char* buckShot;     // nullptr: the ammunition has none
-    const char* hitFraction;
-    const char* pelvis;       // the profile's bip01_pelvis
-    const char* kh;           // edtKH
-    const char* target;       // extra sections of the target kind
-    bool actor;
-    const char* profileCell;
-    const char* noArmourCell;
-};
-
-// Test output names a case by its name, not by its bytes.
-void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.name; }
-
-// The formula's cases run on the model; these show that each input of the
-// page reaches it: the coefficient typed, the layout's k_ap, the side chosen,
-// the level, and a failure leaving the cells empty.
-const FormulaCase FormulaCases[] = {
-    {"plain", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4", "50.0% / 2"},
-    {"ap_above", true, 0, "0.5", "1", "0.5", "1", "0.25", "0, 0.25", "1.0", "", false, "25.0% / 4", "100.0% / 1"},
-    {"kh_two", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2", "", false, "75.0% / 2", "100.0% / 1"},
-    {"k_hit_not_number", false, 0, "0.5", "abc", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
-    {"actor_level1", false, 1, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
-     "[actor_immunities_gd_master]\nfire_wound_immunity = 2\n[actor_immunities_gd_veteran]\nfire_wound_immunity = 0.5\n"
-     "[actor_condition]\nhealth_hit_part = 0.5, 1, 1, 1\n[varnock_immunities]\nfire_wound_immunity = 4\n",
-     true, "12.5% / 8", "25.0% / 4"},
-};
-
-class ArmorFormula : public ::testing::TestWithParam<FormulaCase> {};
+class ArmorFormula : public ::testing::TestWithParam<vrnk_test::ArmorCellCase> {};
 
 TEST_P(ArmorFormula, CellTexts)
 {
-    const FormulaCase& c = GetParam();
+    const vrnk_test::ArmorCellCase& c = GetParam();
     ArmorFixture f;
-    std::string system = "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = " + std::string(c.hitPower) +
-                         "\n[ammo_t]\nclass = AMMO\nk_hit = " + c.kHit + "\nk_ap = " + c.kAp + "\n";
-    if (c.buckShot)
-        system += "buck_shot = " + std::string(c.buckShot) + "\n";
-    system += c.target;
-    f.Load(system, "[prof_t]\nhit_fraction = " + std::string(c.hitFraction) + "\nbip01_pelvis = " + c.pelvis + "\n",
-           "wpn_t ammo_t prof_t");
+    f.Load(c.System(), c.Profiles(), "wpn_t ammo_t prof_t");
     f.game.container.SetConfigsLayout(c.configs);
     f.game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
     f.frame.edtKH->setText(QString::fromLatin1(c.kh));
@@ -185,7 +146,13 @@ TEST_P(ArmorFormula, CellTexts)
               QString::fromLatin1(c.noArmourCell));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ArmorFormula, ::testing::ValuesIn(FormulaCases),
+// The formula's cases run on the model; these show that each input of the
+// page reaches it: the coefficient typed, the layout's k_ap, the side chosen,
+// the level, and a failure leaving the cells empty.
+INSTANTIATE_TEST_SUITE_P(Cases, ArmorFormula,
+                         ::testing::ValuesIn(vrnk_test::CasesNamed(vrnk_test::ArmorCellCases,
+                                                                   {"plain", "ap_above", "kh_two", "k_hit_not_number",
+                                                                    "actor_level1"})),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArmorCoefficient, APastedLeadingTabIsNoNumberAndBlanksAre)
