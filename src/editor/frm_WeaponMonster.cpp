@@ -2,7 +2,6 @@
 
 #include "editor/editorText.h"
 
-#include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "model/typ_vrnkItemSpecial.h"
