@@ -2,7 +2,6 @@
 
 #include "editor/editorText.h"
 
-#include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "model/typ_vrnkItemSpecial.h"
@@ -19,24 +18,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-const TBodyPartMask BodyPartMasks[BodyPartCount] = {
-    {"Таз (bip01_pelvis)", "bip01_pelvis"},
-    {"Поясница-живот (bip01_spine)", "bip01_spine"},
-    {"Низ торса (bip01_spine1)", "bip01_spine1"},
-    {"Верх торса (bip01_spine2)", "bip01_spine2"},
-    {"Ключица (bip01_clavicle)", "bip01*clavicle"},
-    {"Плечо (bip01_upperarm)", "bip01*upperarm"},
-    {"Предплечье (bip01_forearm)", "bip01*forearm"},
-    {"Кисть (bip01_hand)", "bip01*hand"},
-    {"Бедро (bip01_thigh)", "bip01*thigh"},
-    {"Голень (bip01_calf)", "bip01*calf"},
-    {"Стопа (bip01_foot)", "bip01*foot"},
-    {"Шея (bip01_neck)", "bip01_neck"},
-    {"Голова (bip01_head)", "bip01_head"},
-    {"Веки (eyelid)", "eyelid*"},
-    {"Глаз (eye)", "eye_*"},
-    {"Челюсть (jaw)", "jaw*"},
-};
 
 namespace {
 
@@ -114,9 +95,7 @@ bool TWeaponArmorFrame::HasKAp() const
 
 bool TWeaponArmorFrame::IsTargetSection(const TVRNKItemBase& Section) const
 {
-    const std::uint8_t kind = Section.GetKind();
-    return (kind == kindOutfit && radOutfits->isChecked()) ||
-           (kind == kindDamages && radDamages->isChecked() && HasHitFraction(&Section));
+    return IsArmorTargetSection(Section, radOutfits->isChecked());
 }
 
 void TWeaponArmorFrame::AddTrailingFields()
@@ -129,17 +108,6 @@ void TWeaponArmorFrame::AddTrailingFields()
 void TWeaponArmorFrame::BeforeBuild()
 {
     lblBip01->setText(QString::fromLatin1(BodyPartMask().c_str()));
-}
-
-void TWeaponArmorFrame::ItemChanged(TVRNKItemBase* Section)
-{
-    if (!Section)
-        return;
-    const std::uint8_t kind = Section->GetKind();
-    if (kind == kindWeapon || kind == kindAmmo || kind == kindGrenade ||
-        (kind == kindOutfit && radOutfits->isChecked()) ||
-        (kind == kindDamages && radDamages->isChecked() && HasHitFraction(Section)))
-        Reload();
 }
 
 // ---------------------------------------------------------------- computing
@@ -201,11 +169,8 @@ void TWeaponArmorFrame::CalcCell(const QString& CacheName, TField& Field)
     if (!CacheGet(CacheName + QStringLiteral("_bn"), factors.BoneArmor) ||
         !CacheGet(CacheName + QStringLiteral("_hf"), factors.HitFraction))
         return;
-    const TBalanceShot shot = RowShot();
-    if (!shot.Weapon)
-        return;
-    if (const auto r = ArmorShare(*Container(), shot, factors, GetBoneDamage(), KhFactor()))
-        Field.SetValue(ShareText(*r));
+    if (const TBalanceShot* shot = RowShot())
+        Field.SetValue(Text(ShareCellText(ArmorShare(*Container(), *shot, factors, GetBoneDamage(), KhFactor()))));
 }
 
 // ---------------------------------------------------------------- editing

@@ -8,16 +8,12 @@
 
 class QRadioButton;
 
-constexpr int BodyPartCount = 16;
-extern const TBodyPartMask BodyPartMasks[BodyPartCount];
-
 class TWeaponArmorFrame : public TWeaponTableBase {
     Q_OBJECT
 public:
     explicit TWeaponArmorFrame(QWidget* parent = nullptr);
     ~TWeaponArmorFrame() override;
 
-    void ItemChanged(TVRNKItemBase* Section) override;
     QWidget* EditPanel() const override;
 
     // --- components ---

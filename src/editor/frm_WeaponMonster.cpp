@@ -2,7 +2,6 @@
 
 #include "editor/editorText.h"
 
-#include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "model/typ_vrnkItemSpecial.h"
@@ -13,28 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount] = {
-    {"Таз (bip01_pelvis)", "bip01_pelvis"},
-    {"Поясница-живот (bip01_spine)", "bip01_spine"},
-    {"Низ торса (bip01_spine1)", "bip01_spine1"},
-    {"Верх торса (bip01_spine2)", "bip01_spine2"},
-    {"Торс (bip01_spine3)", "bip01_spine3"},
-    {"Ключица (bip01_clavicle)", "bip01*clavicle"},
-    {"Плечо (bip01_upperarm)", "bip01*upperarm"},
-    {"Предплечье (bip01_forearm)", "bip01*forearm"},
-    {"Кисть (bip01_hand)", "bip01*hand"},
-    {"Бедро (bip01_thigh)", "bip01*thigh"},
-    {"Голень (bip01_calf)", "bip01*calf"},
-    {"Стопа (bip01_foot)", "bip01*foot"},
-    {"Шея (bip01_neck)", "bip01_neck"},
-    {"Голова (bip01_head)", "bip01_head"},
-    {"Веки (eyelid)", "eyelid*"},
-    {"Глаз (eye)", "eye_*"},
-    {"Челюсть (jaw)", "jaw*"},
-    {"Спина (bip01_horselink)", "bip01*horselink"},
-    {"Хвост (bip01_ponytail)", "bip01_ponytail*"},
-    {"Другое (default)", "default"},
-};
 
 TWeaponMonsterFrame::TWeaponMonsterFrame(QWidget* parent)
     : TWeaponTableBase(parent, QStringLiteral("WeaponMonsterFrame"), MonsterBodyPartMasks, MonsterBodyPartCount)
@@ -61,21 +38,12 @@ QWidget* TWeaponMonsterFrame::EditPanel() const
 
 bool TWeaponMonsterFrame::IsTargetSection(const TVRNKItemBase& Section) const
 {
-    return Section.GetKind() == kindMonster;
+    return IsMonsterTargetSection(Section);
 }
 
 void TWeaponMonsterFrame::BeforeBuild()
 {
     lblDamage->setText(QString::fromLatin1(BodyPartMask().c_str()));
-}
-
-void TWeaponMonsterFrame::ItemChanged(TVRNKItemBase* Section)
-{
-    if (!Section)
-        return;
-    const std::uint8_t kind = Section->GetKind();
-    if (kind == kindWeapon || kind == kindAmmo || kind == kindGrenade || kind == kindMonster)
-        Reload();
 }
 
 QString TWeaponMonsterFrame::GetBoneHitScale(const TVRNKItemBase* DamageSection) const
@@ -117,11 +85,8 @@ void TWeaponMonsterFrame::CalcCell(const QString& FieldName, const TMonsterTarge
     if (!CacheGet(FieldName + QStringLiteral("_bn"), factors.BoneScale) ||
         !CacheGet(FieldName + QStringLiteral("_im"), factors.Immunity))
         return;
-    const TBalanceShot shot = RowShot();
-    if (!shot.Weapon)
-        return;
-    if (const auto r = MonsterShare(*Container(), shot, Target, factors, KhFactor()))
-        Field.SetValue(ShareText(*r));
+    if (const TBalanceShot* shot = RowShot())
+        Field.SetValue(Text(ShareCellText(MonsterShare(*Container(), *shot, Target, factors, KhFactor()))));
 }
 
 bool TWeaponMonsterFrame::OpenCellEditor(const QString& FieldName)

@@ -6,16 +6,12 @@
 
 #include "editor/frm_WeaponTableBase.h"
 
-constexpr int MonsterBodyPartCount = 20;
-extern const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount];
-
 class TWeaponMonsterFrame : public TWeaponTableBase {
     Q_OBJECT
 public:
     explicit TWeaponMonsterFrame(QWidget* parent = nullptr);
     ~TWeaponMonsterFrame() override;
 
-    void ItemChanged(TVRNKItemBase* Section) override;
     QWidget* EditPanel() const override;
 
     // --- components ---

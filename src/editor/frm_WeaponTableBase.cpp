@@ -41,15 +41,11 @@
 
 namespace {
 
-TVRNKItemBase* RefOf(const TField& field)
-{
-    return reinterpret_cast<TVRNKItemBase*>(static_cast<quintptr>(field.AsInteger()));
-}
-
-qint64 RefValue(const TVRNKItemBase* section)
-{
-    return static_cast<qint64>(reinterpret_cast<quintptr>(section));
-}
+// The value columns, in the order of the edit's start texts.
+const struct {
+    const char* Field;
+    TShotValue Value;
+} ValueFields[3] = {{"hit_power", TShotValue::HitPower}, {"k_hit", TShotValue::KHit}, {"k_ap", TShotValue::KAp}};
 
 // The names a target column never takes, so that a section of such a name
 // cannot stand in for a fixed field.
@@ -60,26 +56,10 @@ const char* const FixedFieldNames[] = {"PKEY",    "ItemName", "fld_wpitem", "fld
 
 // ---------------------------------------------------------------- helpers
 
-bool TWeaponTableBase::MatchesMask(std::string_view key, std::string_view mask)
-{
-    return MatchesBodyPartMask(key, mask);
-}
-
 QString TWeaponTableBase::StripPercent(const QString& text)
 {
     const int at = text.indexOf(QLatin1Char('%'));
     return at < 0 ? text : text.left(at);
-}
-
-QString TWeaponTableBase::ShareText(double r)
-{
-    // A share that is not a number (a hit fraction or scale that is none).
-    if (std::isnan(r))
-        return QStringLiteral("NaN%");
-    QString text = QString::asprintf("%.1f%%", r * 100);
-    if (const auto hits = HitsToKill(r))
-        text += QStringLiteral(" / %1").arg(*hits);
-    return text;
 }
 
 bool TWeaponTableBase::CheckTypedValue(const QString& key, const QString& text, std::string& bytes)
@@ -112,7 +92,7 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     cbxBodyPart = new QComboBox(this);
     cbxBodyPart->setObjectName(QStringLiteral("cbxBodyPart"));
     for (int i = 0; i < maskCount; ++i)
-        cbxBodyPart->addItem(U(masks[i].Caption));
+        cbxBodyPart->addItem(Text(masks[i].Caption));
     cbxBodyPart->setCurrentIndex(0);
     Label1->setBuddy(cbxBodyPart);
     Panel1 = new QWidget(this);
@@ -194,9 +174,8 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     FormStorage.StoredProps = {QStringLiteral("edtKH.Text")};
 
     cdsData.BeforeEdit = [this](TMemTable& ds) {
-        const char* names[3] = {"hit_power", "k_hit", "k_ap"};
         for (int i = 0; i < 3; ++i) {
-            TField* f = ds.FindField(QString::fromLatin1(names[i]));
+            TField* f = ds.FindField(QString::fromLatin1(ValueFields[i].Field));
             m_editStart[i] = f ? f->AsString() : QString();
         }
     };
@@ -299,6 +278,12 @@ bool TWeaponTableBase::SaveData(TModelObject* Data)
     return ok;
 }
 
+void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
+{
+    if (Section && (IsBalanceRowSection(*Section) || IsTargetSection(*Section)))
+        Reload();
+}
+
 bool TWeaponTableBase::Reload()
 {
     if (!SaveData(nullptr))
@@ -384,24 +369,28 @@ void TWeaponTableBase::AppendRowName(TVRNKItemBase* first, const QString& second
     cdsData.FieldByName(QStringLiteral("ItemName")).SetValue(head + QStringLiteral(" / ") + second);
 }
 
+void TWeaponTableBase::FillRowValues(const TBalanceShot& shot)
+{
+    for (const auto& v : ValueFields)
+        if (TField* f = cdsData.FindField(QString::fromLatin1(v.Field)))
+            f->SetValue(Text(ShotValueText(shot, v.Value)));
+}
+
 void TWeaponTableBase::FillRows()
 {
     const QScopedValueRollback filling(Filling, true);
-    TField* kAp = cdsData.FindField(QStringLiteral("k_ap"));
-    for (const TBalanceShot& shot : BalanceShots(*m_container)) {
-        if (shot.IsGrenade()) {
+    m_shots = BalanceShots(*m_container);
+    for (size_t i = 0; i < m_shots.size(); ++i) {
+        const TBalanceShot& shot = m_shots[i];
+        if (shot.IsGrenade())
             AppendRowName(shot.Weapon, QString::fromLatin1(shot.GrenadeKey));
-            cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(shot.GrenadeCode);
-        } else {
+        else
             AppendRowName(shot.Weapon,
                           cbxShowTitle->isChecked() ? GetItemTitle(shot.Ammo, false) : Text(shot.Ammo->Name()));
-            cdsData.FieldByName(QStringLiteral("k_hit")).SetValue(Text(shot.Ammo->GetValue("k_hit")));
-            cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(RefValue(shot.Ammo));
-            if (kAp)
-                kAp->SetValue(Text(shot.Ammo->GetValue("k_ap")));
-        }
-        cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(Text(shot.Weapon->GetValue(shot.HitPowerKey())));
-        cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(RefValue(shot.Weapon));
+        // The row refers to its shot by index; a grenade's row also names its key by code.
+        cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(static_cast<qint64>(i));
+        cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(shot.GrenadeCode);
+        FillRowValues(shot);
         CalcRow();
         cdsData.Post();
     }
@@ -448,32 +437,15 @@ bool TWeaponTableBase::CacheGet(const QString& Key, float& Value) const
 
 float TWeaponTableBase::KhFactor() const
 {
-    const auto kh = ExactNumber(Bytes(edtKH->text()));
-    return kh ? static_cast<float>(*kh) : 1.0f;
+    return DamageCoefficient(Bytes(edtKH->text()));
 }
 
-TVRNKItemBase* TWeaponTableBase::RowWeapon() const
+const TBalanceShot* TWeaponTableBase::RowShot() const
 {
-    return RefOf(cdsData.FieldByName(QStringLiteral("fld_wpitem")));
-}
-
-TVRNKItemBase* TWeaponTableBase::RowAmmo() const
-{
-    const TField& f = cdsData.FieldByName(QStringLiteral("fld_ammoitem"));
-    return GrenadeKeyOfCode(f.AsInteger()) ? nullptr : RefOf(f);
-}
-
-TBalanceShot TWeaponTableBase::RowShot() const
-{
-    TBalanceShot shot;
-    shot.Weapon = RowWeapon();
-    const qint64 code = cdsData.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger();
-    shot.GrenadeKey = GrenadeKeyOfCode(code);
-    if (shot.GrenadeKey)
-        shot.GrenadeCode = static_cast<int>(code);
-    else
-        shot.Ammo = RowAmmo();
-    return shot;
+    const TField& f = cdsData.FieldByName(QStringLiteral("fld_wpitem"));
+    const qint64 i = f.AsInteger();
+    return !f.IsNull() && i >= 0 && i < static_cast<qint64>(m_shots.size()) ? &m_shots[static_cast<size_t>(i)]
+                                                                             : nullptr;
 }
 
 void TWeaponTableBase::RecalcAllRows()
@@ -687,50 +659,33 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
 {
     if (Filling)
         return true;
-    TVRNKItemBase* weapon = RowWeapon();
-    if (!weapon)
+    const TBalanceShot* shot = RowShot();
+    if (!shot)
         return true;
-    TField& hpField = ds.FieldByName(QStringLiteral("hit_power"));
-    TField& khField = ds.FieldByName(QStringLiteral("k_hit"));
-    TField* apField = ds.FindField(QStringLiteral("k_ap"));
-    const QString hp = TrimBlanks(hpField.AsString());
-    hpField.SetValue(hp);
-
     struct Write {
-        TVRNKItemBase* section;
-        std::string key;
+        TShotValueRef ref;
         QString text;
     };
     std::vector<Write> writes;
-    if (weapon->GetKind() != kindWeapon) {
-        khField.SetValue(QString());
-        if (apField)
-            apField->SetValue(QString());
-        const char* key = GrenadeKeyOfCode(ds.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger());
-        if (key && hp != m_editStart[0])
-            writes.push_back({weapon, key, hp});
-    } else {
-        const QString kh = TrimBlanks(khField.AsString());
-        khField.SetValue(kh);
-        TVRNKItemBase* ammo = RowAmmo();
-        if (hp != m_editStart[0])
-            writes.push_back({weapon, "hit_power", hp});
-        if (ammo && kh != m_editStart[1])
-            writes.push_back({ammo, "k_hit", kh});
-        if (apField) {
-            const QString ap = TrimBlanks(apField->AsString());
-            apField->SetValue(ap);
-            if (ammo && ap != m_editStart[2])
-                writes.push_back({ammo, "k_ap", ap});
-        }
+    for (int i = 0; i < 3; ++i) {
+        TField* f = ds.FindField(QString::fromLatin1(ValueFields[i].Field));
+        if (!f)
+            continue;
+        // A value the shot has none of (a grenade's k_hit) is dropped.
+        const TShotValueRef ref = ShotValueRef(*shot, ValueFields[i].Value);
+        const QString text = ref.Section ? TrimBlanks(f->AsString()) : QString();
+        f->SetValue(text);
+        if (ref.Section && text != m_editStart[i])
+            writes.push_back({ref, text});
     }
     std::vector<std::string> bytes(writes.size());
     for (size_t i = 0; i < writes.size(); ++i)
-        if (!CheckTypedValue(Text(writes[i].key), writes[i].text, bytes[i]))
+        if (!CheckTypedValue(QString::fromLatin1(writes[i].ref.Key), writes[i].text, bytes[i]))
             return false;
     bool written = false;
     for (size_t i = 0; i < writes.size(); ++i)
-        written = WriteBalanceValue(writes[i].section, writes[i].key, bytes[i]) || written;
+        written = WriteBalanceValue(writes[i].ref.Section, writes[i].ref.Key, bytes[i]) || written;
+    FillRowValues(*shot);
     CalcRow();
     if (written)
         Modified();
@@ -741,33 +696,21 @@ void TWeaponTableBase::AfterPost()
 {
     if (Filling)
         return;
-    TVRNKItemBase* weapon = RowWeapon();
-    if (!weapon || weapon->GetKind() != kindWeapon)
+    const TBalanceShot* edited = RowShot();
+    if (!edited)
         return;
-    const qint64 weaponRef = RefValue(weapon);
-    const qint64 ammoRef = cdsData.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger();
-    const QString h = cdsData.FieldByName(QStringLiteral("hit_power")).AsString();
-    const QString k = cdsData.FieldByName(QStringLiteral("k_hit")).AsString();
-    TField* apField = cdsData.FindField(QStringLiteral("k_ap"));
-    const QString p = apField ? apField->AsString() : QString();
+    const qint64 editedIndex = edited - m_shots.data();
     const int column = gridData->FocusedColumn();
     {
         const QScopedValueRollback filling(Filling, true);
         auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
         cdsData.First();
         while (!cdsData.Eof()) {
-            if (cdsData.FieldByName(QStringLiteral("fld_wpitem")).AsInteger() == weaponRef) {
+            const TBalanceShot* shot = RowShot();
+            // The other rows showing a value the edit wrote show it as the sections hold it.
+            if (shot && shot - m_shots.data() != editedIndex && SharesShotValues(*shot, *edited)) {
                 cdsData.Edit();
-                cdsData.FieldByName(QStringLiteral("hit_power")).SetValue(h);
-            }
-            if (cdsData.FieldByName(QStringLiteral("fld_ammoitem")).AsInteger() == ammoRef) {
-                if (cdsData.State() != TDataSetState::dsEdit)
-                    cdsData.Edit();
-                cdsData.FieldByName(QStringLiteral("k_hit")).SetValue(k);
-                if (apField)
-                    apField->SetValue(p);
-            }
-            if (cdsData.State() == TDataSetState::dsEdit) {
+                FillRowValues(*shot);
                 CalcRow();
                 cdsData.Post();
             }
@@ -791,10 +734,10 @@ void TWeaponTableBase::nmuGotoClick()
     const QString field = column >= 0 ? gridData->ColumnFieldName(column) : QString();
     QString name;
     if (field.compare(QStringLiteral("ItemName"), Qt::CaseInsensitive) == 0) {
-        const TVRNKItemBase* weapon = RowWeapon();
-        if (!weapon)
+        const TBalanceShot* shot = RowShot();
+        if (!shot)
             return;
-        name = Text(weapon->Name());
+        name = Text(shot->Weapon->Name());
     } else {
         name = FieldNameToSection(field);
     }

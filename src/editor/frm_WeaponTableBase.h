@@ -32,13 +32,6 @@ class TVRNKItemBase;
 class TVrnkContainer;
 struct TCustomDrawCell;
 
-// One item of the body-part list: its caption (UTF-8) and the key mask it
-// stands for ("*" any run of characters, case ignored, the whole key).
-struct TBodyPartMask {
-    const char* Caption;
-    const char* Mask;
-};
-
 class TWeaponTableBase : public TChildFrame {
     Q_OBJECT
 public:
@@ -62,8 +55,9 @@ public:
     // The cell editor shows a text other than the one it opened with: SaveData
     // applies it as Enter does.
     bool EditPending() const override;
-    // The tree's check mark of Section changed while the page shows.
-    virtual void ItemChanged(TVRNKItemBase* Section) = 0;
+    // The tree's check mark of Section changed while the page shows: a
+    // section of the rows or of the columns rebuilds the table.
+    void ItemChanged(TVRNKItemBase* Section);
 
     // --- set by the main window ---
     // Focus the named section in the object tree; false when the tree has
@@ -119,10 +113,7 @@ public:
     virtual QWidget* EditPanel() const = 0;
 
     // --- helpers shared with the tests ---
-    static bool MatchesMask(std::string_view key, std::string_view mask);
     static QString StripPercent(const QString& text);
-    // "25.0% / 4": the share of health one hit takes and the hits that kill.
-    static QString ShareText(double r);
 
 signals:
     // After values were written into sections.
@@ -159,11 +150,8 @@ protected:
 
     // The focused target field's name, "" when the focused column is no target.
     QString FocusedTargetField() const;
-    // The weapon or grenade of the current row, and its ammunition (nullptr for a grenade row).
-    TVRNKItemBase* RowWeapon() const;
-    TVRNKItemBase* RowAmmo() const;
-    // The shot of the current row.
-    TBalanceShot RowShot() const;
+    // The shot of the current row; nullptr when the row has none.
+    const TBalanceShot* RowShot() const;
     float KhFactor() const;
     // Recomputes every row under the frame's own filling, the position kept.
     void RecalcAllRows();
@@ -194,6 +182,8 @@ private:
     void BuildFields();
     void FillRows();
     void AppendRowName(TVRNKItemBase* first, const QString& second);
+    // The current row's value texts as the shot's sections hold them now.
+    void FillRowValues(const TBalanceShot& shot);
     QString MakeFieldName(const TVRNKItemBase& Section);
     void SetupColumns();
     void ChangeColumn();
@@ -207,6 +197,8 @@ private:
     const TBodyPartMask* m_masks;
     int m_maskCount;
     std::map<std::string, float> m_cache;
+    // The shots of the rows; a row keeps the index of its own.
+    std::vector<TBalanceShot> m_shots;
     QString m_editStart[3];  // hit_power, k_hit, k_ap as the row edit began
     struct TPanelField {
         QLineEdit* Edit;

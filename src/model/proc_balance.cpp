@@ -10,11 +10,54 @@
 #include "platform/numText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 const char* const ActorImmunitySections[4] = {"actor_immunities_gd_master", "actor_immunities_gd_veteran",
                                               "actor_immunities_gd_varnock", "actor_immunities_gd_novice"};
+
+const TBodyPartMask BodyPartMasks[BodyPartCount] = {
+    {"\xD2\xE0\xE7 (bip01_pelvis)", "bip01_pelvis"},  // Таз (bip01_pelvis)
+    {"\xCF\xEE\xFF\xF1\xED\xE8\xF6\xE0-\xE6\xE8\xE2\xEE\xF2 (bip01_spine)", "bip01_spine"},  // Поясница-живот (bip01_spine)
+    {"\xCD\xE8\xE7 \xF2\xEE\xF0\xF1\xE0 (bip01_spine1)", "bip01_spine1"},  // Низ торса (bip01_spine1)
+    {"\xC2\xE5\xF0\xF5 \xF2\xEE\xF0\xF1\xE0 (bip01_spine2)", "bip01_spine2"},  // Верх торса (bip01_spine2)
+    {"\xCA\xEB\xFE\xF7\xE8\xF6\xE0 (bip01_clavicle)", "bip01*clavicle"},  // Ключица (bip01_clavicle)
+    {"\xCF\xEB\xE5\xF7\xEE (bip01_upperarm)", "bip01*upperarm"},  // Плечо (bip01_upperarm)
+    {"\xCF\xF0\xE5\xE4\xEF\xEB\xE5\xF7\xFC\xE5 (bip01_forearm)", "bip01*forearm"},  // Предплечье (bip01_forearm)
+    {"\xCA\xE8\xF1\xF2\xFC (bip01_hand)", "bip01*hand"},  // Кисть (bip01_hand)
+    {"\xC1\xE5\xE4\xF0\xEE (bip01_thigh)", "bip01*thigh"},  // Бедро (bip01_thigh)
+    {"\xC3\xEE\xEB\xE5\xED\xFC (bip01_calf)", "bip01*calf"},  // Голень (bip01_calf)
+    {"\xD1\xF2\xEE\xEF\xE0 (bip01_foot)", "bip01*foot"},  // Стопа (bip01_foot)
+    {"\xD8\xE5\xFF (bip01_neck)", "bip01_neck"},  // Шея (bip01_neck)
+    {"\xC3\xEE\xEB\xEE\xE2\xE0 (bip01_head)", "bip01_head"},  // Голова (bip01_head)
+    {"\xC2\xE5\xEA\xE8 (eyelid)", "eyelid*"},  // Веки (eyelid)
+    {"\xC3\xEB\xE0\xE7 (eye)", "eye_*"},  // Глаз (eye)
+    {"\xD7\xE5\xEB\xFE\xF1\xF2\xFC (jaw)", "jaw*"},  // Челюсть (jaw)
+};
+
+const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount] = {
+    {"\xD2\xE0\xE7 (bip01_pelvis)", "bip01_pelvis"},  // Таз (bip01_pelvis)
+    {"\xCF\xEE\xFF\xF1\xED\xE8\xF6\xE0-\xE6\xE8\xE2\xEE\xF2 (bip01_spine)", "bip01_spine"},  // Поясница-живот (bip01_spine)
+    {"\xCD\xE8\xE7 \xF2\xEE\xF0\xF1\xE0 (bip01_spine1)", "bip01_spine1"},  // Низ торса (bip01_spine1)
+    {"\xC2\xE5\xF0\xF5 \xF2\xEE\xF0\xF1\xE0 (bip01_spine2)", "bip01_spine2"},  // Верх торса (bip01_spine2)
+    {"\xD2\xEE\xF0\xF1 (bip01_spine3)", "bip01_spine3"},  // Торс (bip01_spine3)
+    {"\xCA\xEB\xFE\xF7\xE8\xF6\xE0 (bip01_clavicle)", "bip01*clavicle"},  // Ключица (bip01_clavicle)
+    {"\xCF\xEB\xE5\xF7\xEE (bip01_upperarm)", "bip01*upperarm"},  // Плечо (bip01_upperarm)
+    {"\xCF\xF0\xE5\xE4\xEF\xEB\xE5\xF7\xFC\xE5 (bip01_forearm)", "bip01*forearm"},  // Предплечье (bip01_forearm)
+    {"\xCA\xE8\xF1\xF2\xFC (bip01_hand)", "bip01*hand"},  // Кисть (bip01_hand)
+    {"\xC1\xE5\xE4\xF0\xEE (bip01_thigh)", "bip01*thigh"},  // Бедро (bip01_thigh)
+    {"\xC3\xEE\xEB\xE5\xED\xFC (bip01_calf)", "bip01*calf"},  // Голень (bip01_calf)
+    {"\xD1\xF2\xEE\xEF\xE0 (bip01_foot)", "bip01*foot"},  // Стопа (bip01_foot)
+    {"\xD8\xE5\xFF (bip01_neck)", "bip01_neck"},  // Шея (bip01_neck)
+    {"\xC3\xEE\xEB\xEE\xE2\xE0 (bip01_head)", "bip01_head"},  // Голова (bip01_head)
+    {"\xC2\xE5\xEA\xE8 (eyelid)", "eyelid*"},  // Веки (eyelid)
+    {"\xC3\xEB\xE0\xE7 (eye)", "eye_*"},  // Глаз (eye)
+    {"\xD7\xE5\xEB\xFE\xF1\xF2\xFC (jaw)", "jaw*"},  // Челюсть (jaw)
+    {"\xD1\xEF\xE8\xED\xE0 (bip01_horselink)", "bip01*horselink"},  // Спина (bip01_horselink)
+    {"\xD5\xE2\xEE\xF1\xF2 (bip01_ponytail)", "bip01_ponytail*"},  // Хвост (bip01_ponytail)
+    {"\xC4\xF0\xF3\xE3\xEE\xE5 (default)", "default"},  // Другое (default)
+};
 
 namespace {
 
@@ -103,6 +146,31 @@ std::optional<long long> HitsToKill(double r)
     return std::nullopt;
 }
 
+std::string ShareText(double r)
+{
+    if (std::isnan(r))
+        return "NaN%";
+    // Written without the user's locale: "." whatever the desktop uses.
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, r * 100, std::chars_format::fixed, 1).ptr;
+    std::string text(buf, end);
+    text += '%';
+    if (const auto hits = HitsToKill(r))
+        text += " / " + std::to_string(*hits);
+    return text;
+}
+
+std::string ShareCellText(std::optional<double> share)
+{
+    return share ? ShareText(*share) : std::string();
+}
+
+float DamageCoefficient(std::string_view text)
+{
+    const auto kh = ExactNumber(text);
+    return kh ? static_cast<float>(*kh) : 1.0f;
+}
+
 // ---------------------------------------------------------------- rows
 
 std::vector<TBalanceShot> BalanceShots(const TVrnkContainer& container)
@@ -133,6 +201,39 @@ const char* GrenadeKeyOfCode(long long code)
     return code >= 1 && code <= 3 ? GrenadeKeys[code - 1] : nullptr;
 }
 
+bool IsBalanceRowSection(const TVRNKItemBase& section)
+{
+    const std::uint8_t kind = section.GetKind();
+    return kind == kindWeapon || kind == kindAmmo || kind == kindGrenade;
+}
+
+TShotValueRef ShotValueRef(const TBalanceShot& shot, TShotValue value)
+{
+    switch (value) {
+    case TShotValue::HitPower:
+        return {shot.Weapon, shot.HitPowerKey()};
+    case TShotValue::KHit:
+        return shot.IsGrenade() ? TShotValueRef() : TShotValueRef{shot.Ammo, "k_hit"};
+    case TShotValue::KAp:
+        return shot.IsGrenade() ? TShotValueRef() : TShotValueRef{shot.Ammo, "k_ap"};
+    }
+    return {};
+}
+
+std::string ShotValueText(const TBalanceShot& shot, TShotValue value)
+{
+    const TShotValueRef ref = ShotValueRef(shot, value);
+    return ref.Section ? ref.Section->GetValue(ref.Key) : std::string();
+}
+
+bool SharesShotValues(const TBalanceShot& shot, const TBalanceShot& edited)
+{
+    // A grenade's rows each show a key of their own.
+    if (edited.IsGrenade())
+        return shot.Weapon == edited.Weapon && shot.GrenadeCode == edited.GrenadeCode;
+    return !shot.IsGrenade() && (shot.Weapon == edited.Weapon || shot.Ammo == edited.Ammo);
+}
+
 // ---------------------------------------------------------------- armour
 
 bool HasHitFraction(const TVRNKItemBase* Section)
@@ -145,6 +246,12 @@ const char* HitFractionKey(const TVRNKItemBase* Section)
     if (Section && !Section->HasValue("hit_fraction") && Section->HasValue("hit_fraction_npc"))
         return "hit_fraction_npc";
     return "hit_fraction";
+}
+
+bool IsArmorTargetSection(const TVRNKItemBase& section, bool outfits)
+{
+    const std::uint8_t kind = section.GetKind();
+    return outfits ? kind == kindOutfit : kind == kindDamages && HasHitFraction(&section);
 }
 
 TArmorTarget ArmorTargetOf(const TVrnkContainer& container, TVRNKItemBase* section, bool outfits)
@@ -282,6 +389,11 @@ std::optional<double> ArmorShare(const TVrnkContainer& container, const TBalance
 }
 
 // ---------------------------------------------------------------- monsters
+
+bool IsMonsterTargetSection(const TVRNKItemBase& section)
+{
+    return section.GetKind() == kindMonster;
+}
 
 TMonsterTarget MonsterTargetOf(const TVrnkContainer& container, TVRNKItemBase* section)
 {

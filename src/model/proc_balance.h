@@ -13,6 +13,18 @@
 class TVRNKItemBase;
 class TVrnkContainer;
 
+// One item of a table's body-part list: its caption (Windows-1251) and the key
+// mask it stands for ("*" any run of characters, case ignored, the whole key).
+struct TBodyPartMask {
+    const char* Caption;
+    const char* Mask;
+};
+// The body parts of the armour table and of the monster table.
+constexpr int BodyPartCount = 16;
+extern const TBodyPartMask BodyPartMasks[BodyPartCount];
+constexpr int MonsterBodyPartCount = 20;
+extern const TBodyPartMask MonsterBodyPartMasks[MonsterBodyPartCount];
+
 // The player's immunity section by difficulty level.
 extern const char* const ActorImmunitySections[4];
 
@@ -35,6 +47,13 @@ std::string FirstMatchingKey(const TVRNKItemBase& section, std::string_view mask
 // The hits that kill when one takes the share r of health; none for a share
 // that is no number, not above 0, or too small for a count.
 std::optional<long long> HitsToKill(double r);
+// "25.0% / 4": the share of health one hit takes and the hits that kill;
+// "NaN%" for a share that is no number.
+std::string ShareText(double r);
+// A table cell: the share's text, empty when the share could not be computed.
+std::string ShareCellText(std::optional<double> share);
+// The coefficient typed for a weapon's damage: its exact number, else 1.
+float DamageCoefficient(std::string_view text);
 
 // --- one row of a table ---
 // A weapon with one of its checked ammunitions, or one power key of a grenade.
@@ -53,10 +72,30 @@ struct TBalanceShot {
 std::vector<TBalanceShot> BalanceShots(const TVrnkContainer& container);
 // The grenade power key of a code 1..3; nullptr for another code.
 const char* GrenadeKeyOfCode(long long code);
+// A section whose rows the tables show: a weapon, an ammunition, a grenade.
+bool IsBalanceRowSection(const TVRNKItemBase& section);
+
+// The values a row shows and a user edits in place.
+enum class TShotValue { HitPower, KHit, KAp };
+// Where a value of a shot lives; no section for a value the shot has none of
+// (the ammunition's values on a grenade's row).
+struct TShotValueRef {
+    TVRNKItemBase* Section = nullptr;
+    const char* Key = nullptr;
+};
+TShotValueRef ShotValueRef(const TBalanceShot& shot, TShotValue value);
+// The text a row shows for a value: the section's current one, "" for none.
+std::string ShotValueText(const TBalanceShot& shot, TShotValue value);
+// Whether an edit of the edited shot's row changes what the shot's row shows:
+// the same weapon's hit power, the same ammunition's values.
+bool SharesShotValues(const TBalanceShot& shot, const TBalanceShot& edited);
 
 // --- the armour table ---
 // An armour profile (a damages section) that the table shows.
 bool HasHitFraction(const TVRNKItemBase* Section);
+// A column of the armour table: an outfit when it shows outfits, else a
+// profile with a hit fraction.
+bool IsArmorTargetSection(const TVRNKItemBase& section, bool outfits);
 // The key a profile's hit fraction is read from: "hit_fraction" when the
 // section has it, else "hit_fraction_npc".
 const char* HitFractionKey(const TVRNKItemBase* Section);
@@ -98,6 +137,7 @@ std::optional<double> ArmorShare(const TVrnkContainer& container, const TBalance
                                  float boneDamage, float kh);
 
 // --- the monster table ---
+bool IsMonsterTargetSection(const TVRNKItemBase& section);
 struct TMonsterTarget {
     TVRNKItemBase* Monster = nullptr;
     TVRNKItemBase* Damage = nullptr;    // "damage"

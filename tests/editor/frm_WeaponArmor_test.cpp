@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/BalanceCellCases.h"
 #include "common/ScriptedAnswerer.h"
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_testGameFolder.h"
@@ -126,92 +127,13 @@ struct ArmorFixture {
 
 // ---------------------------------------------------------------- the cell formula
 
-struct FormulaCase {
-    const char* name;
-    bool configs;
-    int level;
-    const char* hitPower;
-    const char* kHit;
-    const char* kAp;
-    const char* buckShot;     // nullptr: the ammunition has none
-    const char* hitFraction;
-    const char* pelvis;       // the profile's bip01_pelvis
-    const char* kh;           // edtKH
-    const char* target;       // extra sections of the target kind
-    bool actor;
-    const char* profileCell;
-    const char* noArmourCell;
-};
-
-// Test output names a case by its name, not by its bytes.
-void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.name; }
-
-const FormulaCase FormulaCases[] = {
-    // r = larger(hf*hp*kHit, hp*kHit - bn)
-    {"plain", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4", "50.0% / 2"},
-    // the armour-piercing rule: larger(hf, hp*kHit*(kAp-bn)/kAp); kAp not above bn: hp*kHit*hf
-    {"ap_above", true, 0, "0.5", "1", "0.5", "1", "0.25", "0, 0.25", "1.0", "", false, "25.0% / 4", "100.0% / 1"},
-    {"ap_not_above", true, 0, "0.5", "1", "0.25", "1", "0.25", "0, 0.25", "1.0", "", false, "12.5% / 8", "100.0% / 1"},
-    {"ap_hf_floor", true, 0, "0.5", "1", "0.5", "1", "0.5", "0, 0.25", "1.0", "", false, "50.0% / 2", "100.0% / 1"},
-    // single-precision hit fraction: 0.01f is a little below 0.01
-    {"single_precision", true, 0, "1", "1", "0", "1", "0.01", "0, 0", "1.0", "", false, "1.0% / 101", "100.0% / 1"},
-    // per-level lists: level 3 takes the fourth element; a short list empties the row
-    // 0.35 - 0.25 is a little below 0.1 in binary: 11 hits
-    {"level_list", false, 3, "0.5, 0.45, 0.4, 0.35", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "10.0% / 11",
-     "35.0% / 3"},
-    {"level_list_short", false, 3, "0.5, 0.45, 0.4", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
-    {"single_number_any_level", false, 2, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "25.0% / 4",
-     "50.0% / 2"},
-    // the coefficient: not a number counts as 1, "2" doubles hp before the armour
-    {"kh_not_number", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "abc", "", false, "25.0% / 4", "50.0% / 2"},
-    {"kh_two", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2", "", false, "75.0% / 2", "100.0% / 1"},
-    // blanks may lead the coefficient; a tab or another control byte makes it no number
-    {"kh_leading_blanks", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "  2", "", false, "75.0% / 2",
-     "100.0% / 1"},
-    {"kh_leading_tab", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "\t2", "", false, "25.0% / 4", "50.0% / 2"},
-    {"kh_trailing_blank", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "2 ", "", false, "25.0% / 4",
-     "50.0% / 2"},
-    // failures inside the calculation leave the cell empty
-    {"k_hit_not_number", false, 0, "0.5", "abc", "0", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
-    {"no_buck_shot", false, 0, "0.5", "1", "0", nullptr, "0.125", "0, 0.25", "1.0", "", false, "", ""},
-    {"k_ap_not_number", true, 0, "0.5", "1", "x", "1", "0.125", "0, 0.25", "1.0", "", false, "", ""},
-    // armour that is no number counts as 0; a hit fraction that is none makes the share none
-    {"bone_list_tail", false, 0, "0.5", "1", "0", "1", "0.125", "0.5, 0.3, 0.1", "1.0", "", false, "50.0% / 2",
-     "50.0% / 2"},
-    {"negative_bone", false, 0, "0.5", "1", "0", "1", "0.125", "0, -0.3", "1.0", "", false, "50.0% / 2", "50.0% / 2"},
-    {"hf_not_number", false, 0, "0.5", "1", "0", "1", "abc", "0, 0.25", "1.0", "", false, "NaN%", "50.0% / 2"},
-    // the shotgun: buck_shot multiplies the body-part factor
-    {"buck_shot", false, 0, "0.5", "0.125", "0", "8", "0.125", "0, 0", "1.0", "", false, "50.0% / 2", "50.0% / 2"},
-    // non-player factors: immunity x health_hit_part x the body part's damage scale
-    {"npc_factors", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
-     "[varnock_immunities]\nfire_wound_immunity = 0.5\n[varnock_condition]\nhealth_hit_part = 1\n"
-     "[varnock_damage]\ndefault = 1.0\nbip01_pelvis = 1.5, 0.5\n",
-     false, "18.8% / 6", "37.5% / 3"},
-    // a present section without its key makes the factor 0
-    {"npc_no_immunity_key", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
-     "[varnock_immunities]\nother = 1\n", false, "0.0%", "0.0%"},
-    // the player at level 1 reads the veteran immunities
-    {"actor_level1", false, 1, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
-     "[actor_immunities_gd_master]\nfire_wound_immunity = 2\n[actor_immunities_gd_veteran]\nfire_wound_immunity = 0.5\n"
-     "[actor_condition]\nhealth_hit_part = 0.5, 1, 1, 1\n[varnock_immunities]\nfire_wound_immunity = 4\n",
-     true, "12.5% / 8", "25.0% / 4"},
-    {"actor_default_scale", false, 0, "0.5", "1", "0", "1", "0.125", "0, 0.25", "1.0",
-     "[actor_damage]\ndefault = 2.0, 0.1\nbip01_head = 10\n", true, "50.0% / 2", "100.0% / 1"},
-};
-
-class ArmorFormula : public ::testing::TestWithParam<FormulaCase> {};
+class ArmorFormula : public ::testing::TestWithParam<vrnk_test::ArmorCellCase> {};
 
 TEST_P(ArmorFormula, CellTexts)
 {
-    const FormulaCase& c = GetParam();
+    const vrnk_test::ArmorCellCase& c = GetParam();
     ArmorFixture f;
-    std::string system = "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = " + std::string(c.hitPower) +
-                         "\n[ammo_t]\nclass = AMMO\nk_hit = " + c.kHit + "\nk_ap = " + c.kAp + "\n";
-    if (c.buckShot)
-        system += "buck_shot = " + std::string(c.buckShot) + "\n";
-    system += c.target;
-    f.Load(system, "[prof_t]\nhit_fraction = " + std::string(c.hitFraction) + "\nbip01_pelvis = " + c.pelvis + "\n",
-           "wpn_t ammo_t prof_t");
+    f.Load(c.System(), c.Profiles(), "wpn_t ammo_t prof_t");
     f.game.container.SetConfigsLayout(c.configs);
     f.game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
     f.frame.edtKH->setText(QString::fromLatin1(c.kh));
@@ -224,7 +146,13 @@ TEST_P(ArmorFormula, CellTexts)
               QString::fromLatin1(c.noArmourCell));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ArmorFormula, ::testing::ValuesIn(FormulaCases),
+// The formula's cases run on the model; these show that each input of the
+// page reaches it: the coefficient typed, the layout's k_ap, the side chosen,
+// the level, and a failure leaving the cells empty.
+INSTANTIATE_TEST_SUITE_P(Cases, ArmorFormula,
+                         ::testing::ValuesIn(vrnk_test::CasesNamed(vrnk_test::ArmorCellCases,
+                                                                   {"plain", "ap_above", "kh_two", "k_hit_not_number",
+                                                                    "actor_level1"})),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArmorCoefficient, APastedLeadingTabIsNoNumberAndBlanksAre)
@@ -250,44 +178,6 @@ TEST(ArmorCoefficient, APastedLeadingTabIsNoNumberAndBlanksAre)
         EXPECT_EQ(f.Cell(QStringLiteral("wpn_t / ammo_t"), QStringLiteral("fld_NoOutfit")),
                   QString::fromLatin1(c.noArmourCell));
     }
-}
-
-struct ShareCase {
-    double r;
-    const char* text;
-};
-
-TEST(WeaponTableShare, Texts)
-{
-    const ShareCase cases[] = {
-        {0.25, "25.0% / 4"}, {0.3, "30.0% / 4"}, {1.5, "150.0% / 1"}, {0, "0.0%"},
-        {0.99996, "100.0% / 2"}, {-0.1, "-10.0%"}, {1e-300, "0.0%"},
-    };
-    for (const ShareCase& c : cases)
-        EXPECT_EQ(TWeaponTableBase::ShareText(c.r), QString::fromLatin1(c.text)) << c.r;
-    EXPECT_EQ(TWeaponTableBase::ShareText(std::nan("")), QStringLiteral("NaN%"));
-}
-
-TEST(WeaponTableMask, Matching)
-{
-    struct {
-        const char* key;
-        const char* mask;
-        bool match;
-    } cases[] = {
-        {"bip01_l_hand", "bip01*hand", true},   {"BIP01_R_HAND", "bip01*hand", true},
-        {"bip01_hand_x", "bip01*hand", false},  {"bip01_spine1", "bip01_spine", false},
-        {"bip01_spine", "bip01_spine", true},   {"eye_left", "eye_*", true},
-        {"eyelid_1", "eye_*", false},           {"bip01_ponytail", "bip01_ponytail*", true},
-        // "*" spans any characters, "/" too; nothing else is a wildcard.
-        {"bip01/l/hand", "bip01*hand", true},   {"jaw[1]?", "jaw*", true},
-        {"bip01.neck", "bip01_neck", false},    {"bip01_neckX", "bip01_neck", false},
-        {"bip01_l_hand", "*hand", true},        {"hand", "**hand*", true},
-        // Cyrillic letters match in either case.
-        {"\xC3\xCE\xCB\xCE\xC2\xC0", "\xE3\xEE\xEB*", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TWeaponTableBase::MatchesMask(c.key, c.mask), c.match) << c.key << " " << c.mask;
 }
 
 // ---------------------------------------------------------------- rows and columns

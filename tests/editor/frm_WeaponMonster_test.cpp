@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/BalanceCellCases.h"
 #include "common/ScriptedAnswerer.h"
 #include "editor/frm_WeaponMonster.h"
 #include "editor/frm_testGameFolder.h"
@@ -61,66 +62,13 @@ struct MonsterFixture {
     }
 };
 
-struct MonsterCase {
-    const char* name;
-    int level;
-    const char* hitPower;
-    const char* kHit;
-    const char* buckShot;
-    const char* monster;  // the monster's own keys
-    const char* damage;   // keys of its damage section
-    const char* immunity; // keys of its immunity section ("" for none)
-    int part;
-    const char* kh;
-    const char* cell;
-    const char* grenadeCell;  // the grenade row with blast = hit_power
-};
-
-// Test output names a case by its name, not by its bytes.
-void PrintTo(const MonsterCase& c, std::ostream* os) { *os << c.name; }
-
-const MonsterCase MonsterCases[] = {
-    // r = hp x buck_shot x k_hit x bn x im x hhp
-    {"plain", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0, "1.0",
-     "25.0% / 4", "25.0% / 4"},
-    {"shotgun", 0, "0.5", "0.125", "8", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0,
-     "1.0", "25.0% / 4", "25.0% / 4"},
-    // the body part's own key, else default; "Другое (default)" reads default itself
-    {"body_part_key", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\nbip01_head = 2.0, 0.5\n",
-     "fire_wound_immunity = 0.5\n", 13, "1.0", "50.0% / 2", "50.0% / 2"},
-    {"default_part", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 0.5\nbip01_head = 2.0\n",
-     "fire_wound_immunity = 1\n", 19, "1.0", "25.0% / 4", "25.0% / 4"},
-    {"level_list", 3, "0.5, 0.4, 0.3, 0.2", "1", "1", "health_hit_part = 1, 1, 1, 0.5\n", "default = 1.0\n",
-     "fire_wound_immunity = 1\n", 0, "2", "20.0% / 5", "20.0% / 5"},
-    // a missing health_hit_part gives 0; an immunity that is a list or missing gives no number
-    {"no_health_hit_part", 0, "0.5", "1", "1", "", "default = 1.0\n", "fire_wound_immunity = 0.5\n", 0, "1.0", "0.0%",
-     "0.0%"},
-    {"immunity_list", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5, 1\n",
-     0, "1.0", "NaN%", "NaN%"},
-    {"no_immunity_section", 0, "0.5", "1", "1", "health_hit_part = 1\n", "default = 1.0\n", "", 0, "1.0", "NaN%",
-     "NaN%"},
-    {"no_buck_shot", 0, "0.5", "1", nullptr, "health_hit_part = 1\n", "default = 1.0\n", "fire_wound_immunity = 0.5\n",
-     0, "1.0", "", "25.0% / 4"},
-    {"k_hit_not_number", 0, "0.5", "x", "1", "health_hit_part = 1\n", "default = 1.0\n",
-     "fire_wound_immunity = 0.5\n", 0, "1.0", "", "25.0% / 4"},
-};
-
-class MonsterFormula : public ::testing::TestWithParam<MonsterCase> {};
+class MonsterFormula : public ::testing::TestWithParam<vrnk_test::MonsterCellCase> {};
 
 TEST_P(MonsterFormula, CellTexts)
 {
-    const MonsterCase& c = GetParam();
+    const vrnk_test::MonsterCellCase& c = GetParam();
     MonsterFixture f;
-    std::string system = "[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = " + std::string(c.hitPower) +
-                         "\n[ammo_t]\nclass = AMMO\nk_hit = " + c.kHit + "\n";
-    if (c.buckShot)
-        system += "buck_shot = " + std::string(c.buckShot) + "\n";
-    system += "[gren_t]\nclass = G_F1\nblast = " + std::string(c.hitPower) + "\n";
-    system += "[bloodsucker]\nclass = SM_BLOOD\ndamage = bs_damage\n" + std::string(c.monster);
-    if (*c.immunity)
-        system += "immunities_sect = bs_immunities\n[bs_immunities]\n" + std::string(c.immunity);
-    system += "[bs_damage]\n" + std::string(c.damage);
-    f.Load(system, "wpn_t ammo_t gren_t bloodsucker");
+    f.Load(c.System(), "wpn_t ammo_t gren_t bloodsucker");
     f.game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
     f.frame.edtKH->setText(QString::fromLatin1(c.kh));
     f.frame.cbxBodyPart->setCurrentIndex(c.part);
@@ -129,7 +77,12 @@ TEST_P(MonsterFormula, CellTexts)
     EXPECT_EQ(f.Cell("gren_t / blast", "bloodsucker"), QString::fromLatin1(c.grenadeCell));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MonsterFormula, ::testing::ValuesIn(MonsterCases),
+// The formula's cases run on the model; these show that the body part chosen,
+// the level and the coefficient typed reach it.
+INSTANTIATE_TEST_SUITE_P(Cases, MonsterFormula,
+                         ::testing::ValuesIn(vrnk_test::CasesNamed(vrnk_test::MonsterCellCases,
+                                                                   {"plain", "body_part_key", "default_part",
+                                                                    "level_list"})),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const char* const MonsterFolder =

@@ -1,5 +1,6 @@
 #include "model/proc_balance.h"
 
+#include "common/BalanceCellCases.h"
 #include "common/TempFolder.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
@@ -7,11 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+using vrnk_test::ArmorCellCase;
+using vrnk_test::ArmorCellCases;
+using vrnk_test::MonsterCellCase;
+using vrnk_test::MonsterCellCases;
 
 // One weapon with one checked ammunition, a grenade, an outfit over an armour
 // profile, and a monster with its damage and immunity sections.
@@ -173,6 +180,216 @@ TEST(BalanceWrite, ArmourGoesWhereTheKeyIsOwnedAndAnEmptyTextMakesNoKey)
     EXPECT_FALSE(prof->HasValue("k_missing"));
     EXPECT_TRUE(WriteBalanceValue(prof, "hit_fraction", ""));
     EXPECT_EQ(prof->GetValue("hit_fraction"), "");
+}
+
+// ---------------------------------------------------------------- the cells of the tables
+
+// One weapon with one ammunition, an armour profile and a monster, everything
+// checked, as a table shows them.
+struct CellGame {
+    TempFolder dir;
+    TVrnkContainer container;
+
+    CellGame(const std::string& system, const std::string& profiles, bool configs, int level)
+    {
+        dir.WriteLines("config/creatures/damages.ltx", profiles);
+        dir.WriteLines("config/system.ltx", "#include \"creatures\\damages.ltx\"\n" + system);
+        EXPECT_TRUE(container.LoadGameFolder(dir.Path()));
+        for (int i = 0; i < container.ItemCount(); ++i)
+            container.GetItem(i)->Checked = true;
+        container.SetConfigsLayout(configs);
+        container.SetDifficultyLevel(static_cast<std::uint8_t>(level));
+    }
+
+    TBalanceShot Shot(const std::string& weapon, bool grenade = false) const
+    {
+        for (const TBalanceShot& s : BalanceShots(container))
+            if (s.Weapon->Name() == weapon && s.IsGrenade() == grenade)
+                return s;
+        ADD_FAILURE() << "no shot of " << weapon;
+        return {};
+    }
+
+    // A cell of the armour table as the frame computes it: the column's
+    // factors (no armour without a profile) and the table's bone damage.
+    std::string ArmorCell(const TBalanceShot& shot, const char* profile, const char* mask, bool npc,
+                          const char* kh) const
+    {
+        TArmorFactors factors = NoArmorFactors();
+        if (profile)
+            factors = ArmorFactors(container, ArmorTargetOf(container, container.FindItem(profile), false), mask);
+        return ShareCellText(
+            ArmorShare(container, shot, factors, BoneDamage(container, npc, mask), DamageCoefficient(kh)));
+    }
+
+    std::string MonsterCell(const TBalanceShot& shot, const char* monster, const char* mask, const char* kh) const
+    {
+        const TMonsterTarget target = MonsterTargetOf(container, container.FindItem(monster));
+        return ShareCellText(
+            MonsterShare(container, shot, target, MonsterFactors(target, mask), DamageCoefficient(kh)));
+    }
+};
+
+class ArmorCell : public ::testing::TestWithParam<ArmorCellCase> {};
+
+TEST_P(ArmorCell, ProfileAndNoArmourTexts)
+{
+    const ArmorCellCase& c = GetParam();
+    const CellGame game(c.System(), c.Profiles(), c.configs, c.level);
+    const TBalanceShot shot = game.Shot("wpn_t");
+    EXPECT_EQ(game.ArmorCell(shot, "prof_t", "bip01_pelvis", !c.actor, c.kh), c.profileCell);
+    EXPECT_EQ(game.ArmorCell(shot, nullptr, "bip01_pelvis", !c.actor, c.kh), c.noArmourCell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArmorCell, ::testing::ValuesIn(ArmorCellCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MonsterCell : public ::testing::TestWithParam<MonsterCellCase> {};
+
+TEST_P(MonsterCell, WeaponAndGrenadeTexts)
+{
+    const MonsterCellCase& c = GetParam();
+    const CellGame game(c.System(), "", false, c.level);
+    const char* mask = MonsterBodyPartMasks[c.part].Mask;
+    EXPECT_EQ(game.MonsterCell(game.Shot("wpn_t"), "bloodsucker", mask, c.kh), c.cell);
+    EXPECT_EQ(game.MonsterCell(game.Shot("gren_t", true), "bloodsucker", mask, c.kh), c.grenadeCell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MonsterCell, ::testing::ValuesIn(MonsterCellCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BalanceShareText, PercentOneDecimalAndHits)
+{
+    const struct {
+        double r;
+        const char* text;
+    } cases[] = {
+        {0.25, "25.0% / 4"}, {0.3, "30.0% / 4"},  {1.5, "150.0% / 1"}, {0, "0.0%"},
+        {0.99996, "100.0% / 2"}, {-0.1, "-10.0%"}, {1e-300, "0.0%"},   {std::nan(""), "NaN%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShareText(c.r), c.text) << c.r;
+    EXPECT_EQ(ShareCellText(std::nullopt), "");
+}
+
+TEST(BalanceBodyPartMask, Matching)
+{
+    const struct {
+        const char* key;
+        const char* mask;
+        bool match;
+    } cases[] = {
+        {"bip01_l_hand", "bip01*hand", true},   {"BIP01_R_HAND", "bip01*hand", true},
+        {"bip01_hand_x", "bip01*hand", false},  {"bip01_spine1", "bip01_spine", false},
+        {"bip01_spine", "bip01_spine", true},   {"eye_left", "eye_*", true},
+        {"eyelid_1", "eye_*", false},           {"bip01_ponytail", "bip01_ponytail*", true},
+        // "*" spans any characters, "/" too; nothing else is a wildcard.
+        {"bip01/l/hand", "bip01*hand", true},   {"jaw[1]?", "jaw*", true},
+        {"bip01.neck", "bip01_neck", false},    {"bip01_neckX", "bip01_neck", false},
+        {"bip01_l_hand", "*hand", true},        {"hand", "**hand*", true},
+        // Cyrillic letters match in either case.
+        {"\xC3\xCE\xCB\xCE\xC2\xC0", "\xE3\xEE\xEB*", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesBodyPartMask(c.key, c.mask), c.match) << c.key << " " << c.mask;
+}
+
+// ---------------------------------------------------------------- which sections make a table
+
+TEST(BalanceTableSections, RowsAndColumnsByKindAndMode)
+{
+    // BaseSystem without its include line, which CellGame writes itself.
+    const std::string system = BaseSystem;
+    const CellGame game(system.substr(system.find('\n') + 1),
+                        std::string(Profiles) + "[prof_npc]\nhit_fraction_npc = 0.3\n[prof_none]\n", false, 0);
+    const struct {
+        const char* section;
+        bool row;
+        bool profileColumn;
+        bool outfitColumn;
+        bool monsterColumn;
+    } cases[] = {
+        {"wpn", true, false, false, false},          {"ammo", true, false, false, false},
+        {"gren", true, false, false, false},         {"outfit", false, false, true, false},
+        {"prof", false, true, false, false},         {"prof_npc", false, true, false, false},
+        {"prof_none", false, false, false, false},   {"bloodsucker", false, false, false, true},
+        {"bs_damage", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const TVRNKItemBase* s = game.container.FindItem(c.section);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(IsBalanceRowSection(*s), c.row);
+        EXPECT_EQ(IsArmorTargetSection(*s, false), c.profileColumn);
+        EXPECT_EQ(IsArmorTargetSection(*s, true), c.outfitColumn);
+        EXPECT_EQ(IsMonsterTargetSection(*s), c.monsterColumn);
+    }
+}
+
+// ---------------------------------------------------------------- editing a row
+
+TEST(BalanceRowEdit, EachValueOfARowHasItsSectionAndKey)
+{
+    Game game("");
+    const TBalanceShot weapon = game.Shot(false);
+    const TBalanceShot blast = game.Shot(true);
+    TVRNKItemBase* wpn = game.container.FindItem("wpn");
+    TVRNKItemBase* ammo = game.container.FindItem("ammo");
+    TVRNKItemBase* gren = game.container.FindItem("gren");
+    const struct {
+        const TBalanceShot& shot;
+        TShotValue value;
+        TVRNKItemBase* section;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {weapon, TShotValue::HitPower, wpn, "hit_power", "0.5, 0.4, 0.3, 0.2"},
+        {weapon, TShotValue::KHit, ammo, "k_hit", "1"},
+        {weapon, TShotValue::KAp, ammo, "k_ap", "0.5"},
+        // A grenade's row shows its own power key and no ammunition.
+        {blast, TShotValue::HitPower, gren, "blast", "0.8"},
+        {blast, TShotValue::KHit, nullptr, nullptr, ""},
+        {blast, TShotValue::KAp, nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shot.Weapon->Name()) + " " + std::to_string(static_cast<int>(c.value)));
+        const TShotValueRef ref = ShotValueRef(c.shot, c.value);
+        EXPECT_EQ(ref.Section, c.section);
+        EXPECT_EQ(ref.Key ? std::string(ref.Key) : "", c.key ? std::string(c.key) : "");
+        EXPECT_EQ(ShotValueText(c.shot, c.value), c.text);
+    }
+}
+
+TEST(BalanceRowEdit, AnEditReachesTheRowsOfTheSameWeaponOrAmmunition)
+{
+    Game game("[wpn2]\nclass = WP_AK74\nammo_class = ammo, ammo2\nhit_power = 0.3\n"
+              "[ammo2]\nclass = AMMO\nk_hit = 1\nbuck_shot = 1\n");
+    for (const char* name : {"wpn2", "ammo2"})
+        game.container.FindItem(name)->Checked = true;
+    std::vector<TBalanceShot> shots = BalanceShots(game.container);
+    std::vector<std::string> names;
+    for (const TBalanceShot& s : shots)
+        names.push_back(s.Weapon->Name() + "/" + (s.IsGrenade() ? s.HitPowerKey() : s.Ammo->Name()));
+    ASSERT_EQ(names, (std::vector<std::string>{"gren/blast", "gren/k_hit", "wpn/ammo", "wpn/ammo", "wpn2/ammo",
+                                               "wpn2/ammo2"}));
+    const struct {
+        int edited;
+        std::vector<bool> shares;
+    } cases[] = {
+        // wpn/ammo: every row of wpn, and wpn2's row with the same ammunition
+        {2, {false, false, true, true, true, false}},
+        // wpn2/ammo2: wpn2's rows only
+        {5, {false, false, false, false, true, true}},
+        // a grenade's row shows a key no other row shows
+        {0, {true, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(names[static_cast<size_t>(c.edited)]);
+        std::vector<bool> shares;
+        for (const TBalanceShot& s : shots)
+            shares.push_back(SharesShotValues(s, shots[static_cast<size_t>(c.edited)]));
+        EXPECT_EQ(shares, c.shares);
+    }
 }
 
 }  // namespace
