@@ -66,18 +66,6 @@ protected:
     }
 
     // "Файл" opened with a click on the menu bar, then a click on the item.
-    void ClickFileMenu(QAction* item)
-    {
-        QMenuBar* bar = w->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->mnuFile->menuAction()).center());
-        ASSERT_TRUE(w->mnuFile->isVisible());
-        QTest::mouseClick(w->mnuFile, Qt::LeftButton, {}, w->mnuFile->actionGeometry(item).center());
-        // Here the menu took the activation from the window; under a window
-        // manager a menu never does.
-        w->activateWindow();
-        Idle();
-    }
-
     void ExpectCaption(bool pending, const char* step)
     {
         EXPECT_EQ(w->windowTitle().toStdString(), (pending ? title + " *" : title).toStdString()) << step;
@@ -216,7 +204,7 @@ TEST_P(WeaponTablePending, ATypedValueIsSavedAskedAboutAppliedOnLeavingAndDroppe
     Retype(QStringLiteral("0.45"));
     ExpectCaption(true, "typed again");
     answers.Results = {mrNo};
-    ClickFileMenu(w->mnuClose);
+    ClickFileMenu(*w, w->mnuClose);
     ASSERT_EQ(answers.Requests.size(), 1u);
     EXPECT_EQ(answers.Requests[0].Msg, QStringLiteral("Все несохраненные изменения будут потеряны. Продолжать?"));
     EXPECT_EQ(w->GameFolder(), game);
@@ -226,7 +214,7 @@ TEST_P(WeaponTablePending, ATypedValueIsSavedAskedAboutAppliedOnLeavingAndDroppe
 
     // So does "Перезагрузить".
     answers.Results = {mrNo};
-    ClickFileMenu(w->mnuReload);
+    ClickFileMenu(*w, w->mnuReload);
     EXPECT_EQ(answers.Requests.size(), 2u);
     Idle();
 
@@ -352,7 +340,7 @@ TEST_F(ObjectFramePending, TheCaptionFollowsARefusedOrDeclinedRowToItsEscape)
     TypeValue(QStringLiteral("cost"), QStringLiteral("777"));
     ExpectCaption(true, "typed");
     answers.Results = {mrNo};
-    ClickFileMenu(w->mnuClose);
+    ClickFileMenu(*w, w->mnuClose);
     ASSERT_EQ(answers.Requests.size(), 1u);
     Idle();
     userInput::Press(Qt::Key_Escape);

@@ -8,6 +8,7 @@
 #include "editor/appStart.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_GridToolFileDialog.h"
+#include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "editor/userInput.h"
@@ -320,7 +321,7 @@ TEST_F(MainWindowTest, ALoadThatFailsWithAnErrorLeavesNoMark)
     ExpectFailedLoad(*w, game);
 
     // Closed, the window has no folder, and says so too.
-    w->mnuClose->trigger();
+    ClickFileMenu(*w, w->mnuClose);
     EXPECT_EQ(w->windowTitle(), kTitle);
     EXPECT_FALSE(w->mnuReload->isEnabled());
 }
@@ -334,12 +335,12 @@ TEST_F(MainWindowTest, CloseKeepsTheFolderRememberedAndReloadAsksOnlyWithChanges
 
     w->Container()->FindItem("wpn_pm")->SetValue("cost", "5");
     answers.Results = {mrNo};
-    w->mnuReload->trigger();
+    ClickFileMenu(*w, w->mnuReload);
     ASSERT_EQ(answers.Requests.size(), 1u);
     EXPECT_EQ(w->Container()->FindItem("wpn_pm")->GetValue("cost"), "5");
 
     answers.Results = {mrYes};
-    w->mnuClose->trigger();
+    ClickFileMenu(*w, w->mnuClose);
     EXPECT_EQ(w->windowTitle(), kTitle);
     EXPECT_TRUE(w->TreeModel->Root()->Children.empty());
     EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,4 +41,17 @@ inline void FocusNow(RAzedezoDivoViriDoviZE& w, TTreeNode* node)
         w.tmTreeChange->stop();
         QMetaObject::invokeMethod(w.tmTreeChange, "timeout");
     }
+}
+
+// Opens "Файл" on the menu bar and clicks the item, as the user does.
+inline void ClickFileMenu(RAzedezoDivoViriDoviZE& w, QAction* item)
+{
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w.mnuFile->menuAction()).center());
+    ASSERT_TRUE(w.mnuFile->isVisible());
+    QTest::mouseClick(w.mnuFile, Qt::LeftButton, {}, w.mnuFile->actionGeometry(item).center());
+    // Here the menu took the activation from the window; under a window
+    // manager a menu never does.
+    w.activateWindow();
+    QCoreApplication::processEvents();
 }
