@@ -7,7 +7,9 @@
 #include "platform/threadLease.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
@@ -46,81 +48,89 @@ struct SearchScratch {
 };
 
 // Keys shared by every section; they live as long as the program. Sections
-// are read on several threads at once: each thread keeps the keys it has met
-// in a small table of its own and locks the shared pool only for a key new to it.
+// are read on several threads at once, and almost every look-up finds a key
+// already there: a look-up reads the table without a lock, and only a key new
+// to the program takes the lock to be added.
+class TKeyPool {
+public:
+    const std::string* Intern(std::string_view key)
+    {
+        const uint64_t hash = Fnv1a(key);
+        if (const std::string* found = Find(*m_table.load(std::memory_order_acquire), hash, key))
+            return found;
+        std::lock_guard lock(m_mutex);
+        const TTable* table = m_table.load(std::memory_order_relaxed);
+        if (const std::string* found = Find(*table, hash, key))
+            return found;
+        // Room first: a failed allocation leaves the pool as it was.
+        if (2 * (m_count + 1) > table->mask + 1)
+            table = Grow(*table);
+        const TKey& made = m_keys.emplace_back(TKey{hash, std::string(key)});
+        ++m_count;
+        Place(*table, made);
+        return &made.text;
+    }
+
+private:
+    struct TKey {
+        uint64_t hash;
+        std::string text;  // a short key's bytes inside: a hit reads no further
+    };
+    // Open addressing, at most half full. A slot, once set, never changes:
+    // readers see it empty or pointing at a finished key.
+    struct TTable {
+        size_t mask;
+        std::unique_ptr<std::atomic<const TKey*>[]> slots;
+    };
+
+    static const std::string* Find(const TTable& table, uint64_t hash, std::string_view key)
+    {
+        for (size_t i = hash & table.mask;; i = (i + 1) & table.mask) {
+            const TKey* k = table.slots[i].load(std::memory_order_acquire);
+            if (!k)
+                return nullptr;
+            if (k->hash == hash && k->text == key)
+                return &k->text;
+        }
+    }
+    static void Place(const TTable& table, const TKey& key)
+    {
+        size_t i = key.hash & table.mask;
+        while (table.slots[i].load(std::memory_order_relaxed))
+            i = (i + 1) & table.mask;
+        table.slots[i].store(&key, std::memory_order_release);
+    }
+    // Under the lock. The old table stays: a reader may still be probing it,
+    // and finds there every key it held (the tables together take at most
+    // twice the newest one).
+    const TTable* Grow(const TTable& old)
+    {
+        const size_t size = 2 * (old.mask + 1);
+        m_tables.reserve(m_tables.size() + 1);
+        auto table = std::make_unique<TTable>(TTable{size - 1, std::make_unique<std::atomic<const TKey*>[]>(size)});
+        for (size_t i = 0; i <= old.mask; ++i)
+            if (const TKey* k = old.slots[i].load(std::memory_order_relaxed))
+                Place(*table, *k);
+        const TTable* made = m_tables.emplace_back(std::move(table)).get();
+        m_table.store(made, std::memory_order_release);
+        return made;
+    }
+
+    std::mutex m_mutex;
+    std::deque<TKey> m_keys;  // in place for good
+    size_t m_count = 0;
+    std::vector<std::unique_ptr<TTable>> m_tables{[] {
+        std::vector<std::unique_ptr<TTable>> first;
+        first.push_back(std::make_unique<TTable>(TTable{1023, std::make_unique<std::atomic<const TKey*>[]>(1024)}));
+        return first;
+    }()};
+    std::atomic<const TTable*> m_table{m_tables.front().get()};
+};
+
 const std::string* InternKey(std::string_view key)
 {
-    static constexpr uint8_t kLong = 16;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    };
-    static std::mutex poolMutex;
-    static auto* pool = new std::unordered_set<std::string, Hash, Equal>;
-
-    // Open addressing, at most half full: the hash and the pooled key, and a
-    // short key's bytes too, so that a hit reads no memory beyond its slot
-    // (the table outgrows the caches on large folders).
-    struct Slot {
-        uint64_t hash = 0;
-        const std::string* key = nullptr;
-        char bytes[15] = {};
-        uint8_t size = kLong;  // kLong: the key is longer than `bytes`; compare *key
-        bool Is(uint64_t h, std::string_view k) const
-        {
-            if (hash != h)
-                return false;
-            if (size == kLong)
-                return *key == k;
-            return size == k.size() && std::memcmp(bytes, k.data(), size) == 0;
-        }
-    };
-    thread_local std::vector<Slot> known(256);
-    thread_local size_t knownCount = 0;
-
-    const uint64_t hash = Fnv1a(key);
-    size_t mask = known.size() - 1;
-    size_t i = hash & mask;
-    for (; known[i].key; i = (i + 1) & mask)
-        if (known[i].Is(hash, key))
-            return known[i].key;
-
-    const std::string* pooled;
-    {
-        std::lock_guard lock(poolMutex);
-        auto it = pool->find(key);
-        if (it == pool->end())
-            it = pool->emplace(key).first;
-        pooled = &*it;
-    }
-    if (2 * (knownCount + 1) > known.size()) {
-        std::vector<Slot> old(known.size() * 2);
-        old.swap(known);
-        mask = known.size() - 1;
-        for (const Slot& s : old)
-            if (s.key) {
-                size_t j = s.hash & mask;
-                while (known[j].key)
-                    j = (j + 1) & mask;
-                known[j] = s;
-            }
-        i = hash & mask;
-        while (known[i].key)
-            i = (i + 1) & mask;
-    }
-    Slot& slot = known[i];
-    slot.hash = hash;
-    slot.key = pooled;
-    if (key.size() < kLong) {
-        slot.size = static_cast<uint8_t>(key.size());
-        std::memcpy(slot.bytes, key.data(), key.size());
-    }
-    ++knownCount;
-    return pooled;
+    static auto* pool = new TKeyPool;  // never freed: sections hold its keys to the end
+    return pool->Intern(key);
 }
 
 }  // namespace
