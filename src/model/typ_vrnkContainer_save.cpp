@@ -39,7 +39,7 @@ struct SectionPlan {
 // The old line of a key with a new value and comment. Only what changed is
 // rewritten: an unchanged comment keeps its bytes and the spacing before it;
 // a changed one is written as two blanks, ";", a blank and the comment.
-std::string RewriteKeyLine(std::string_view raw, const std::string& value, std::string_view comment, bool bare)
+std::string RewriteKeyLine(std::string_view raw, std::string_view value, std::string_view comment, bool bare)
 {
     const TLtxKeyLine old(raw);
     std::string before, after;
@@ -51,9 +51,13 @@ std::string RewriteKeyLine(std::string_view raw, const std::string& value, std::
         tail = "  ; " + std::string(comment);
     std::string text(old.Lead);
     text += old.Key;
-    if (bare)
-        return text + tail;
-    return text + before + "=" + after + value + tail;
+    if (!bare) {
+        text += before;
+        text += '=';
+        text += after;
+        text += value;
+    }
+    return text + tail;
 }
 
 std::string WithComment(std::string line, std::string_view comment)
@@ -208,7 +212,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         if (!v.data->Modified && !writeAll)
             continue;
         const std::string& key = *v.key;
-        const std::string& value = v.data->Value();
+        const std::string_view value = v.data->Value();
         int end = file.SectionEnd(header);
         int line = file.LocateKey(key, v.line, header, end, grammar);
         if (line > 0) {
@@ -220,7 +224,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
         } else {
             // After the section's last parameter as the file holds it now.
             insertAt = std::max(insertAt, file.LastKeyLine(header, end, grammar));
-            std::string text = value.empty() ? key : key + " = " + value;
+            std::string text = value.empty() ? key : key + " = " + std::string(value);
             line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment()));
             insertAt = line;
             v.hasEquals = !value.empty();

@@ -137,109 +137,165 @@ const std::string* InternKey(std::string_view key)
 
 namespace {
 constexpr uint32_t kHasOriginal = 0x80000000u;
-
-uint32_t ExtraHead(const char* block)
-{
-    uint32_t head;
-    std::memcpy(&head, block, sizeof head);
-    return head;
-}
 }  // namespace
 
-void TValueData::TExtraFree::operator()(char* block) const
+static_assert(sizeof(TValueData) == 24, "a value costs every key line of a folder");
+
+TValueData::TValueData(TValueData&& other) noexcept
+    : LineNo(other.LineNo), Modified(other.Modified), IsUser(other.IsUser), HasEquals(other.HasEquals),
+      m_size(other.m_size)
 {
-    if (ExtraHead(block) & kHasOriginal) {
+    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+    other.m_size = 0;
+}
+
+TValueData& TValueData::operator=(TValueData&& other) noexcept
+{
+    if (this != &other) {
+        Free();
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        m_size = other.m_size;
+        other.m_size = 0;
+        LineNo = other.LineNo;
+        Modified = other.Modified;
+        IsUser = other.IsUser;
+        HasEquals = other.HasEquals;
+    }
+    return *this;
+}
+
+TValueData::TBlockHead TValueData::Head() const
+{
+    static_assert(sizeof(TBlockHead) == sizeof m_bytes);
+    TBlockHead head;
+    std::memcpy(&head, m_bytes, sizeof head);
+    return head;
+}
+
+void TValueData::Free() noexcept
+{
+    if (m_size != InBlock)
+        return;
+    const TBlockHead head = Head();
+    if (head.commentHead & kHasOriginal) {
         std::string* original;
-        std::memcpy(&original, block + sizeof(uint32_t), sizeof original);
+        std::memcpy(&original, head.block, sizeof original);
         delete original;
     }
-    delete[] block;
+    delete[] head.block;
+    m_size = 0;
 }
 
 std::string* TValueData::Original() const
 {
-    if (!m_extra || !(ExtraHead(m_extra.get()) & kHasOriginal))
+    if (m_size != InBlock)
+        return nullptr;
+    const TBlockHead head = Head();
+    if (!(head.commentHead & kHasOriginal))
         return nullptr;
     std::string* original;
-    std::memcpy(&original, m_extra.get() + sizeof(uint32_t), sizeof original);
+    std::memcpy(&original, head.block, sizeof original);
     return original;
+}
+
+std::string_view TValueData::Value() const
+{
+    if (m_size != InBlock)
+        return {m_bytes, m_size};
+    const TBlockHead head = Head();
+    return {head.block + (head.commentHead & kHasOriginal ? sizeof(std::string*) : 0), head.valueSize};
 }
 
 std::string_view TValueData::Comment() const
 {
-    if (!m_extra)
+    if (m_size != InBlock)
         return {};
-    const uint32_t head = ExtraHead(m_extra.get());
-    const size_t at = sizeof head + (head & kHasOriginal ? sizeof(std::string*) : 0);
-    return {m_extra.get() + at, head & ~kHasOriginal};
+    const TBlockHead head = Head();
+    const size_t at = (head.commentHead & kHasOriginal ? sizeof(std::string*) : 0) + head.valueSize;
+    return {head.block + at, head.commentHead & ~kHasOriginal};
 }
 
-void TValueData::SetExtra(std::string* original, std::string_view comment)
+void TValueData::Store(std::string_view value, std::string_view comment, std::unique_ptr<std::string> fresh,
+                       bool keepOriginal)
 {
     std::string* const held = Original();
-    std::unique_ptr<std::string> owned(original != held ? original : nullptr);
-    std::unique_ptr<char[], TExtraFree> block;
-    if (original || !comment.empty()) {
-        const auto size = static_cast<uint32_t>(std::min<size_t>(comment.size(), kHasOriginal - 1));
-        const uint32_t head = size | (original ? kHasOriginal : 0);
-        const size_t at = sizeof head + (original ? sizeof original : 0);
-        block.reset(new char[at + size]);
-        std::memcpy(block.get(), &head, sizeof head);
-        if (size > 0)
-            std::memcpy(block.get() + at, comment.data(), size);
-        if (original) {
-            std::memcpy(block.get() + sizeof head, &original, sizeof original);
-            owned.release();
-        }
+    std::string* const original = keepOriginal ? held : fresh.get();
+    char bytes[sizeof m_bytes] = {};
+    uint8_t size;
+    if (!original && comment.empty() && value.size() <= sizeof m_bytes) {
+        if (!value.empty())
+            std::memcpy(bytes, value.data(), value.size());
+        size = static_cast<uint8_t>(value.size());
+    } else {
+        if (value.size() > UINT32_MAX || comment.size() >= kHasOriginal)
+            throw std::length_error("value too long");
+        const size_t at = original ? sizeof original : 0;
+        TBlockHead head{new char[at + value.size() + comment.size()], static_cast<uint32_t>(value.size()),
+                        static_cast<uint32_t>(comment.size()) | (original ? kHasOriginal : 0)};
+        if (original)
+            std::memcpy(head.block, &original, sizeof original);
+        if (!value.empty())
+            std::memcpy(head.block + at, value.data(), value.size());
+        if (!comment.empty())
+            std::memcpy(head.block + at + value.size(), comment.data(), comment.size());
+        std::memcpy(bytes, &head, sizeof head);
+        size = InBlock;
     }
-    // The old block gives up the original the new one took over.
-    if (held && held == original) {
-        const uint32_t head = ExtraHead(m_extra.get()) & ~kHasOriginal;
-        std::memcpy(m_extra.get(), &head, sizeof head);
+    // The old block gives up the loaded text the new one took over.
+    if (keepOriginal && held) {
+        std::string* const none = nullptr;
+        std::memcpy(Head().block, &none, sizeof none);
     }
-    m_extra = std::move(block);
+    fresh.release();
+    Free();
+    std::memcpy(m_bytes, bytes, sizeof m_bytes);
+    m_size = size;
 }
 
 void TValueData::SetValue(std::string_view value)
 {
-    if (!Original() && value != m_value)
-        SetExtra(new std::string(m_value), Comment());
-    m_value.assign(value);
-    if (const std::string* original = Original(); original && *original == m_value)
-        SetExtra(nullptr, Comment());
+    const std::string* original = Original();
+    if (!original) {
+        if (value != Value())
+            Store(value, Comment(), std::make_unique<std::string>(Value()), false);
+    } else {
+        Store(value, Comment(), nullptr, *original != value);
+    }
 }
 
 void TValueData::SetOriginalValue(std::string_view value)
 {
-    if (value == m_value) {
+    if (value == Value()) {
         if (Original())
-            SetExtra(nullptr, Comment());
+            Store(Value(), Comment(), nullptr, false);
     } else if (std::string* original = Original()) {
         original->assign(value);
     } else {
-        SetExtra(new std::string(value), Comment());
+        Store(Value(), Comment(), std::make_unique<std::string>(value), false);
     }
 }
 
 void TValueData::SetComment(std::string_view comment)
 {
-    SetExtra(Original(), comment);
+    Store(Value(), comment, nullptr, true);
 }
 
 void TValueData::SetLoaded(std::string_view value)
 {
-    m_value.assign(value);
-    if (Original())
-        SetExtra(nullptr, Comment());
+    Store(value, Comment(), nullptr, false);
+}
+
+void TValueData::SetLoaded(std::string_view value, std::string_view comment)
+{
+    Store(value, comment, nullptr, false);
 }
 
 void TValueData::Assign(const TValueData* source)
 {
     if (!source || source == this)
         return;
-    m_value = source->m_value;
     const std::string* original = source->Original();
-    SetExtra(original ? new std::string(*original) : nullptr, source->Comment());
+    Store(source->Value(), source->Comment(), original ? std::make_unique<std::string>(*original) : nullptr, false);
     LineNo = source->LineNo;
     Modified = source->Modified;
 }
@@ -429,7 +485,7 @@ bool TVRNKItemBase::HasValue(std::string_view key) const
 std::string TVRNKItemBase::GetValue(std::string_view key) const
 {
     if (const TValueData* own = FindOwnValueData(key))
-        return own->Value();
+        return std::string(own->Value());
     return GetInheritedValue(key);
 }
 
@@ -439,18 +495,18 @@ std::string TVRNKItemBase::GetInheritedValue(std::string_view key) const
         const TValueData* d = p.FindOwnValueData(key);
         return !d ? 0 : (d->Value().empty() ? -1 : 1);
     });
-    return s ? s->FindOwnValueData(key)->Value() : std::string();
+    return s ? std::string(s->FindOwnValueData(key)->Value()) : std::string();
 }
 
 std::string TVRNKItemBase::GetOriginalValue(std::string_view key) const
 {
     if (const TValueData* own = FindOwnValueData(key))
-        return own->OriginalValue();
+        return std::string(own->OriginalValue());
     const TVRNKItemBase* s = SearchParents([&](const TVRNKItemBase& p) {
         const TValueData* d = p.FindOwnValueData(key);
         return !d ? 0 : (d->OriginalValue().empty() ? -1 : 1);
     });
-    return s ? s->FindOwnValueData(key)->OriginalValue() : std::string();
+    return s ? std::string(s->FindOwnValueData(key)->OriginalValue()) : std::string();
 }
 
 std::string TVRNKItemBase::GetComment(std::string_view key) const
@@ -514,8 +570,7 @@ void TVRNKItemBase::SetLoadedValue(std::string_view key, std::string_view value,
                                    std::string_view comment, bool hasEquals)
 {
     TValueData* data = GetOwnValueData(key);
-    data->SetLoaded(value);
-    data->SetComment(comment);
+    data->SetLoaded(value, comment);
     data->LineNo = line;
     data->Modified = false;
     data->HasEquals = hasEquals;
@@ -569,8 +624,7 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
             continue;
         const TLoadedValue& l = lines[order[i].line];
         ValueEntry& e = m_values.emplace_back(ValueEntry{InternKey(l.Key), TValueData()});
-        e.data.SetLoaded(l.Value);
-        e.data.SetComment(l.Comment);
+        e.data.SetLoaded(l.Value, l.Comment);
         e.data.LineNo = l.Line;
         e.data.Modified = false;
         e.data.HasEquals = l.HasEquals;

@@ -22,19 +22,23 @@ public:
 };
 
 // One parameter of a section. A loaded value is kept once: the loaded text is
-// stored apart only after the value changed, and an empty comment takes no room.
+// stored apart only after the value changed. A short value with no comment
+// lives in the entry itself; any other in one block with its comment.
 class TValueData {
 public:
     TValueData() = default;
-    TValueData(TValueData&&) noexcept = default;
-    TValueData& operator=(TValueData&&) noexcept = default;
+    ~TValueData() { Free(); }
+    TValueData(TValueData&& other) noexcept;
+    TValueData& operator=(TValueData&& other) noexcept;
+    TValueData(const TValueData&) = delete;
+    TValueData& operator=(const TValueData&) = delete;
 
-    const std::string& Value() const { return m_value; }
+    std::string_view Value() const;
     // As loaded, or as last saved.
-    const std::string& OriginalValue() const
+    std::string_view OriginalValue() const
     {
         const std::string* original = Original();
-        return original ? *original : m_value;
+        return original ? std::string_view(*original) : Value();
     }
     std::string_view Comment() const;
     void SetValue(std::string_view value);
@@ -42,6 +46,7 @@ public:
     void SetComment(std::string_view comment);
     // The state a load or a save leaves: value and loaded value alike.
     void SetLoaded(std::string_view value);
+    void SetLoaded(std::string_view value, std::string_view comment);
 
     int LineNo = 0;             // 1-based line of the key in the section's file; 0 = none yet
     bool Modified = true;       // to be written at the next save
@@ -52,20 +57,27 @@ public:
     void Assign(const TValueData* source);
 
 private:
-    // The loaded text (null while equal to the value) and the comment, in one
-    // block that most values of a folder need not have: a 32-bit head (the
-    // comment's length, the top bit set when an original follows), the
-    // original's pointer when there is one, then the comment's bytes.
-    struct TExtraFree {
-        void operator()(char* block) const;
+    // Up to 16 bytes of a value with neither comment nor loaded text are kept
+    // in m_bytes (m_size their count). Any other value is a block: the loaded
+    // text's pointer when there is one, the value, the comment; m_bytes then
+    // holds a TBlockHead and m_size is InBlock.
+    struct TBlockHead {
+        char* block;
+        uint32_t valueSize;
+        uint32_t commentHead;  // the comment's length, the top bit set when the block opens with the loaded text
     };
+    static constexpr uint8_t InBlock = 0xFF;
+    TBlockHead Head() const;
     std::string* Original() const;
-    // A new block; `original` is taken over (it may be the one the block
-    // holds) and `comment` may view the block's own bytes.
-    void SetExtra(std::string* original, std::string_view comment);
+    // Gives the data this value, comment and loaded text (null for none, or
+    // the one it holds, which is kept). `value` and `comment` may view the
+    // data's own bytes; a failed allocation changes nothing.
+    void Store(std::string_view value, std::string_view comment, std::unique_ptr<std::string> fresh,
+               bool keepOriginal);
+    void Free() noexcept;
 
-    std::string m_value;
-    std::unique_ptr<char[], TExtraFree> m_extra;  // null while neither is there
+    char m_bytes[16] = {};
+    uint8_t m_size = 0;
 };
 
 // One key line as a reader found it.

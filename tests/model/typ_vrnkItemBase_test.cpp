@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -321,3 +323,76 @@ TEST(ItemBase, TreeNodeDataOwnsOnlyGroupNodes)
 }
 
 }  // namespace
+
+// Every operation on one value, against a plain model of what it must hold:
+// texts around the 16 bytes kept in place, with and without comment and
+// loaded text, and texts taken from the value's own bytes.
+TEST(ValueData, EveryOperationKeepsValueLoadedTextAndComment)
+{
+    struct Model {
+        std::string value, comment;
+        std::optional<std::string> original;
+    };
+    const std::vector<std::string> texts = {"", "1", "0.35", std::string(15, 'a'), std::string(16, 'b'),
+                                            std::string(17, 'c'), "wpn_ak74, wpn_abakan, wpn_groza_m2"};
+    std::mt19937 random(7);
+    auto pick = [&] { return texts[random() % texts.size()]; };
+    for (int run = 0; run < 200; ++run) {
+        TValueData d;
+        Model m;
+        for (int step = 0; step < 30; ++step) {
+            const std::string text = pick();
+            switch (random() % 8) {
+            case 0:  // a key line as read
+                d.SetLoaded(text, m.comment = pick());
+                m.value = text;
+                m.original.reset();
+                break;
+            case 1:
+                d.SetLoaded(text);
+                m.value = text;
+                m.original.reset();
+                break;
+            case 2:
+                if (!m.original && text != m.value)
+                    m.original = m.value;
+                m.value = text;
+                if (m.original == m.value)
+                    m.original.reset();
+                d.SetValue(text);
+                break;
+            case 3:
+                m.original = text == m.value ? std::nullopt : std::optional<std::string>(text);
+                d.SetOriginalValue(text);
+                break;
+            case 4:
+                d.SetComment(m.comment = text);
+                break;
+            case 5: {  // texts that view the value's own bytes
+                const std::string value(d.Comment()), comment(d.Value());
+                d.SetLoaded(d.Comment(), d.Value());
+                m.value = value;
+                m.comment = comment;
+                m.original.reset();
+                d.SetComment(d.Comment());
+                break;
+            }
+            case 6: {
+                TValueData moved(std::move(d));
+                d = std::move(moved);
+                break;
+            }
+            default: {
+                TValueData copy;
+                copy.SetLoaded("old", "old comment");
+                copy.Assign(&d);
+                d = std::move(copy);
+                break;
+            }
+            }
+            ASSERT_EQ(d.Value(), m.value) << run << " " << step;
+            ASSERT_EQ(d.OriginalValue(), m.original.value_or(m.value)) << run << " " << step;
+            ASSERT_EQ(d.Comment(), m.comment) << run << " " << step;
+        }
+    }
+}
