@@ -260,12 +260,21 @@ double RunProbe(const char* self, std::vector<std::string> args)
     return out.empty() ? -1 : std::atof(out.c_str());
 }
 
-// In a fresh process, so that nothing earlier inflates the peak: the resident
-// size the load adds at its peak, in KiB.
-int MemoryProbe(const std::string& config)
+// In a fresh process, so that nothing earlier inflates the peak: the memory a
+// load adds, in KiB, its peak resident size against the size before it. With
+// `warm`, a load of that small folder comes first and is freed, so that the
+// code the load runs is in memory already: those pages (about 750 KiB) are the
+// program's, shared, and the same for any folder.
+int MemoryProbe(const std::string& config, int threads, const std::string& warm)
 {
+    if (!warm.empty()) {
+        TVrnkContainer c;
+        c.LoadThreads = threads;
+        c.LoadConfigFolder(warm);
+    }
     long before = StatusKiB("VmRSS:");
     TVrnkContainer c;
+    c.LoadThreads = threads;
     c.LoadConfigFolder(config);
     std::printf("%ld\n", StatusKiB("VmHWM:") - before);
     return 0;
@@ -423,8 +432,9 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0)
-        return MemoryProbe(argv[2]);
+    // --memory-probe CONFIG [THREADS [WARM_CONFIG]]: the memory a load adds, in KiB.
+    if (argc >= 3 && argc <= 5 && std::strcmp(argv[1], "--memory-probe") == 0)
+        return MemoryProbe(argv[2], argc >= 4 ? std::atoi(argv[3]) : 0, argc == 5 ? argv[4] : "");
     if (argc == 3 && std::strcmp(argv[1], "--painted-tree-probe") == 0)
         return PaintedTreeProbe(argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "--real-sized") == 0)
@@ -611,9 +621,13 @@ int main(int argc, char** argv)
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    const double memoryKiB = RunProbe(argv[0], {"--memory-probe", scale1.Config()});
-    const double memoryReal150KiB = RunProbe(argv[0], {"--memory-probe", real150.Config()});
-    const double memoryReal2700KiB = RunProbe(argv[0], {"--memory-probe", real2700.Config()});
+    auto memoryProbe = [&](const Folder& f, bool warm) {
+        return RunProbe(argv[0], {"--memory-probe", f.Config(), "0", warm ? small.Config() : ""});
+    };
+    const double memoryKiB = memoryProbe(scale1, true);
+    const double memoryReal150KiB = memoryProbe(real150, true);
+    const double memoryReal2700KiB = memoryProbe(real2700, true);
+    const double memoryReal150ColdKiB = memoryProbe(real150, false);
     const double started = MonotonicMs();
     const double painted = RunProbe(argv[0], {"--painted-tree-probe", scale1.info.Folder + "/"});
     const double paintedMs = painted > 0 ? painted - started : -1;
@@ -634,8 +648,9 @@ int main(int argc, char** argv)
     for (const auto& [name, ms] : collector.Medians)
         std::printf("%-24s %10.3f\n", name.c_str(), ms);
     std::printf("%-24s %10.3f   (start of the program to the painted tree, scale 1)\n", "painted_tree", paintedMs);
-    std::printf("memory added by the load %7.0f KiB (scale 1), %.0f KiB (real-shaped 150), %.0f KiB (real-shaped 2,700)\n\n",
-                memoryKiB, memoryReal150KiB, memoryReal2700KiB);
+    std::printf("memory added by the load %7.0f KiB (scale 1), %.0f KiB (real-shaped 150), %.0f KiB (real-shaped 2,700);\n"
+                "  in a process that loaded nothing before: %.0f KiB (real-shaped 150)\n\n",
+                memoryKiB, memoryReal150KiB, memoryReal2700KiB, memoryReal150ColdKiB);
 
     auto memoryRatio = [](double kiB, const Folder& f) {
         return kiB < 0 ? -1.0 : kiB * 1024.0 / static_cast<double>(f.loadedBytes);
@@ -664,6 +679,7 @@ int main(int argc, char** argv)
         {"real-shaped 2,700: default threads / one", ratio("load_real2700", "load_real2700_1thread"), cpuRatio("load_real2700", "load_real2700_1thread"), 1.0, true},
         {"real-shaped 150: memory added / .ltx bytes", memoryRatio(memoryReal150KiB, real150), -1, 3.0, true},
         {"real-shaped 2,700: memory added / .ltx bytes", memoryRatio(memoryReal2700KiB, real2700), -1, 3.0, true},
+        {"  150, code not yet in memory", memoryRatio(memoryReal150ColdKiB, real150), -1, 1e9, false},
         {"load of LF files / the same with CR LF", ratio("container_load_lf", "container_load_crlf"), cpuRatio("container_load_lf", "container_load_crlf"), 1.05, true},
         {"repeated save, scale 1 / small", ratio("save_again", "save_again_small"), cpuRatio("save_again", "save_again_small"), 2.0, false},
         {"line reader, LF files / CR LF files", ratio("line_reader_lf", "line_reader_crlf"), cpuRatio("line_reader_lf", "line_reader_crlf"), 1.05, false},

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,22 +42,22 @@ TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
 }
 
 namespace {
-// Read buffers of files already closed, kept for the next files of this
-// thread: a folder is thousands of files read one after another.
+// The read buffer of a file already closed, kept for the next file of this
+// thread: a folder is thousands of files read one after another, each closed
+// before the next is opened. The larger one is kept.
 struct SpareBuffer {
     std::unique_ptr<char[]> bytes;
-    size_t capacity;
+    size_t capacity = 0;
 };
-thread_local std::vector<SpareBuffer> t_spare;
-constexpr size_t kSpareCount = 8;
+thread_local SpareBuffer t_spare;
 }  // namespace
 
 TStringFile::~TStringFile()
 {
     if (m_file)
         std::fclose(m_file);
-    if (m_buffer && m_capacity <= BufferSize && t_spare.size() < kSpareCount)
-        t_spare.push_back({std::move(m_buffer), m_capacity});
+    if (m_buffer && m_capacity <= BufferSize && m_capacity > t_spare.capacity)
+        t_spare = {std::move(m_buffer), m_capacity};
 }
 
 bool TStringFile::ReadMore(size_t& keep)
@@ -69,11 +70,9 @@ bool TStringFile::ReadMore(size_t& keep)
         size_t want = m_capacity ? 2 * m_capacity
                                  : static_cast<size_t>(std::clamp<long long>(m_fileSize + 1, 64, BufferSize));
         std::unique_ptr<char[]> bigger;
-        auto spare = std::find_if(t_spare.begin(), t_spare.end(), [want](const SpareBuffer& b) { return b.capacity >= want; });
-        if (!m_buffer && spare != t_spare.end()) {
-            bigger = std::move(spare->bytes);
-            want = spare->capacity;
-            t_spare.erase(spare);
+        if (!m_buffer && t_spare.bytes && t_spare.capacity >= want) {
+            bigger = std::move(t_spare.bytes);
+            want = std::exchange(t_spare.capacity, 0);
         } else {
             bigger.reset(new char[want]);  // not cleared: every byte used is read first
         }

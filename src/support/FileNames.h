@@ -51,7 +51,8 @@ public:
     std::string_view LastLine() const { return m_lastLine; }
 
     // The largest block read at once; a file up to this size is read whole.
-    static constexpr size_t BufferSize = 256 * 1024;
+    // Most configuration files are smaller; a few are twice as large.
+    static constexpr size_t BufferSize = 32 * 1024;
 
 private:
     // Reads more of the file behind the unread bytes from `keep` on, which
