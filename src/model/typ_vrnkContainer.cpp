@@ -110,7 +110,7 @@ std::string TVrnkContainer::NameKey(std::string_view name)
 uint64_t TVrnkContainer::NameHash(std::string_view name)
 {
     const uint64_t h = Fnv1a(name, Cp1251Lower);
-    return h ^ (h >> 29);
+    return (h ^ (h >> 29)) | (uint64_t{1} << 63);
 }
 
 TVrnkContainer::NameSlot* TVrnkContainer::FindName(std::string_view name) const
@@ -121,7 +121,7 @@ TVrnkContainer::NameSlot* TVrnkContainer::FindName(std::string_view name) const
     const size_t mask = m_names.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const NameSlot& slot = m_names[i];
-        if (!slot.taken)
+        if (!slot.Taken())
             return nullptr;
         if (slot.hash == hash && slot.last && Cp1251SameText(slot.last->Name(), name))
             return const_cast<NameSlot*>(&slot);
@@ -149,9 +149,9 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name, u
             if (!slot.last)
                 continue;
             size_t i = slot.hash & mask;
-            while (m_names[i].taken)
+            while (m_names[i].Taken())
                 i = (i + 1) & mask;
-            m_names[i] = std::move(slot);
+            m_names[i] = slot;
             ++m_namesTaken;
         }
     }
@@ -159,11 +159,10 @@ TVrnkContainer::NameSlot& TVrnkContainer::FindOrAddName(std::string_view name, u
     NameSlot* reuse = nullptr;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         NameSlot& slot = m_names[i];
-        if (!slot.taken) {
+        if (!slot.Taken()) {
             NameSlot& made = reuse ? *reuse : slot;
             if (!reuse)
                 ++m_namesTaken;
-            made.taken = true;
             made.hash = hash;
             return made;
         }
@@ -377,10 +376,10 @@ void TVrnkContainer::SpecializeItems()
         if (!slot.last)
             continue;
         slot.last = repoint(slot.last);
-        if (slot.older)
-            for (auto& p : *slot.older)
-                p = repoint(p);
     }
+    for (auto& [name, older] : m_older)
+        for (auto& p : older)
+            p = repoint(p);
     for (auto& [file, sections] : m_byFile)
         for (auto& p : sections)
             p = repoint(p);
@@ -466,11 +465,8 @@ TVRNKItemBase* TVrnkContainer::AddNewSection(const TVRNKItemBase& like, const st
 TVRNKItemBase* TVrnkContainer::AddToName(NameSlot& slot, std::unique_ptr<TVRNKItemBase> item, bool asRead)
 {
     TVRNKItemBase* raw = item.get();
-    if (slot.last) {
-        if (!slot.older)
-            slot.older = std::make_unique<std::vector<TVRNKItemBase*>>();
-        slot.older->push_back(slot.last);
-    }
+    if (slot.last)
+        m_older[NameKey(raw->Name())].push_back(slot.last);
     slot.last = raw;
     TakeIn(*raw);
     Entry entry{std::move(item), ++m_serial};
@@ -589,17 +585,18 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
     Retire(item);
     UnindexByFile(item);
     if (NameSlot* slot = FindName(item->Name())) {
+        const auto older = m_older.find(NameKey(item->Name()));
         if (slot->last == item) {
             slot->last = nullptr;
-            if (slot->older && !slot->older->empty()) {
-                slot->last = slot->older->back();
-                slot->older->pop_back();
+            if (older != m_older.end()) {
+                slot->last = older->second.back();
+                older->second.pop_back();
             }
-        } else if (slot->older) {
-            slot->older->erase(std::remove(slot->older->begin(), slot->older->end(), item), slot->older->end());
+        } else if (older != m_older.end()) {
+            std::erase(older->second, item);
         }
-        if (!slot->last)
-            slot->older.reset();
+        if (older != m_older.end() && older->second.empty())
+            m_older.erase(older);
     }
     // No section may keep pointing at a freed one.
     for (auto& e : m_items)

@@ -270,15 +270,18 @@ private:
     // of two, at most half full) of the section a lookup finds for each name,
     // with the hash of the lower-case name kept beside it. A name's slot is
     // found or made with one probe sequence; a slot whose sections are all
-    // gone stays taken so that probes go on past it.
+    // gone stays taken so that probes go on past it. Earlier sections of a
+    // name defined more than once, which few are, wait in m_older.
     struct NameSlot {
-        uint64_t hash = 0;
+        uint64_t hash = 0;              // NameHash; 0 while the slot is free
         TVRNKItemBase* last = nullptr;  // what a lookup finds; null once no section has the name
-        std::unique_ptr<std::vector<TVRNKItemBase*>> older;  // earlier sections of that name, oldest first
-        bool taken = false;
+        bool Taken() const { return hash != 0; }
     };
     std::vector<NameSlot> m_names;
     size_t m_namesTaken = 0;
+    // By NameKey: the earlier sections of a name, oldest first.
+    std::unordered_map<std::string, std::vector<TVRNKItemBase*>> m_older;
+    // Never 0: its top bit is set.
     static uint64_t NameHash(std::string_view name);
     NameSlot* FindName(std::string_view name) const;
     NameSlot& FindOrAddName(std::string_view name) { return FindOrAddName(name, NameHash(name)); }
