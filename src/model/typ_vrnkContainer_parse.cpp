@@ -164,8 +164,7 @@ void TVrnkContainer::SplitFile(const std::string& path, TReadFile& out)
 // thread sleeps on m_loaderWake and is woken by each file Done.
 class TVrnkContainer::TLoadAhead {
 public:
-    explicit TLoadAhead(TVrnkContainer& owner)
-        : m_owner(owner), m_helpersMost(static_cast<size_t>(std::max(0, owner.WorkerCount() - 1)))
+    explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner)
     {
         m_order.state = TState::Taken;
         m_order.prev = m_order.next = &m_order;
@@ -255,7 +254,6 @@ private:
     // Files waiting to be read that make starting the helpers worth it: a
     // folder of a few files is read sooner without them.
     static constexpr size_t StartAt = 16;
-    static constexpr size_t PerHelper = 8;
 
     void Link(TEntry& e, TEntry& after)
     {
@@ -280,23 +278,18 @@ private:
         e.state = TState::Taken;
     }
 
-    // On the loading thread: once StartAt files wait, one helper for every
-    // PerHelper of them, up to the machine's count. A small folder is read as
-    // fast by a few, and each helper keeps a heap of its own.
+    // On the loading thread: the helpers, once enough files wait for them.
     void StartHelpers()
     {
-        if (m_helpersStarted >= m_helpersMost)
+        if (m_helpersStarted)
             return;
-        size_t queued;
         {
             std::lock_guard lock(m_mutex);
-            queued = m_queued;
+            if (m_queued < StartAt)
+                return;
         }
-        const size_t wanted = queued < StartAt ? 0 : std::min(m_helpersMost, queued / PerHelper);
-        if (wanted <= m_helpersStarted)
-            return;
-        m_helpers.Start(static_cast<int>(wanted - m_helpersStarted), [this] { Help(); });
-        m_helpersStarted = wanted;
+        m_helpersStarted = true;
+        m_helpers.Start(m_owner.WorkerCount() - 1, [this] { Help(); });
     }
 
     // Splits the file into steps and offers its includes, in their order,
@@ -415,9 +408,8 @@ private:
     TReadBudget m_aheadBudget;
     size_t m_helpersAsleep = 0;   // on m_helperWake
     bool m_loaderAsleep = false;  // on m_loaderWake
-    const size_t m_helpersMost;      // the helpers a load may have
-    size_t m_helpersStarted = 0;     // asked for so far; loading thread only
-    TLoadHelpers m_helpers;          // loading thread only
+    bool m_helpersStarted = false;  // loading thread only
+    TLoadHelpers m_helpers;         // loading thread only
 };
 
 void TVrnkContainer::ParseFile(const std::string& fileName)
