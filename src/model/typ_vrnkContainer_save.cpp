@@ -291,7 +291,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
             throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
         lines = TRawLines(old);
     } else if (!allNew)
-        throw EFileError("Не удалось сохранить \"" + fileName + "\": файл не найден.");
+        throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": файл не найден.");
 
     FileEditor editor(lines, plans);
     // In the order given: new sections are appended in the container's order.

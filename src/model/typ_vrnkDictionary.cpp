@@ -195,12 +195,19 @@ namespace {
 
 using TSaveEntry = std::pair<const std::string*, TVRNKDicItem*>;
 
+// A string id as a message names it: ids are the tables' Windows-1251 bytes,
+// messages are UTF-8.
+std::string IdText(const std::string& id)
+{
+    return "\"" + Cp1251ToUnicode(id).toStdString() + "\"";
+}
+
 void Refuse(TSaveErrors& errors, const std::string& fileName, const std::vector<TSaveEntry>& entries,
             const std::string& reason)
 {
     std::string ids;
     for (const auto& [id, item] : entries)
-        ids += (ids.empty() ? "\"" : ", \"") + *id + "\"";
+        ids += (ids.empty() ? "" : ", ") + IdText(*id);
     errors.Add("Не удалось сохранить " + ids + " в " + QuotedPath(fileName) + ": " + reason);
 }
 
@@ -319,7 +326,7 @@ void TVRNKDictionary::Save()
         if (!item->Modified)
             continue;
         if (item->FileName.empty())
-            errors.Add("Не удалось сохранить \"" + id + "\": для него не выбрана таблица строк.");
+            errors.Add("Не удалось сохранить " + IdText(id) + ": для него не выбрана таблица строк.");
         else
             byFile[item->FileName].push_back({&id, item.get()});
     }

@@ -2,6 +2,7 @@
 
 #include "common/TempFolder.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "platform/winPath.h"
 #include "support/FileNames.h"
 
@@ -361,6 +362,29 @@ TEST_F(Dictionary, AnIdInsideAnotherIdsTextIsRefusedNotWritten)
         EXPECT_FALSE(dict.Items().at(outer)->Modified);
         EXPECT_TRUE(dict.Items().at("m")->Modified);
         EXPECT_EQ(TempFolder::ReadBytes(file), std::string("<string id=\"") + outer + "\"><string id=\"m\">outer</string></string>");
+    }
+}
+
+// Ids are the tables' Windows-1251 bytes; a refusal names them, and the file,
+// in the message's own UTF-8, as the window shows it.
+TEST_F(Dictionary, ARefusalNamesCyrillicIdsInItsOwnEncoding)
+{
+    const std::string id = "\xF1\xF2_\xE8\xE4";  // "ст_ид"
+    TempFolder folder;
+    const std::string file = folder.WriteBytes("st.xml", "<t><string id=\"" + id + "\"><text>1</text></string></t>");
+    TVRNKDictionary dict;
+    dict.LoadFile(file);
+    ASSERT_TRUE(dict.Exists(id));
+    dict.SetText(id, "2");
+    std::filesystem::remove(file);
+    try {
+        dict.Save();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        const std::string message = e.what();
+        EXPECT_TRUE(IsUtf8(message)) << message;
+        EXPECT_TRUE(MessageToUnicode(message).contains(QString::fromUtf8("\"ст_ид\" в \"") + QString::fromUtf8(file)))
+            << message;
     }
 }
 
