@@ -1,5 +1,7 @@
 #include "model/const_vrnkEditor.h"
 
+#include "platform/messageText.h"
+
 #include "model/typ_vrnkDictionary.h"
 
 #include "support/tokenizer.h"
@@ -121,14 +123,14 @@ double ValueToFloat(std::string_view value, double defaultValue, std::uint8_t le
     if (value.find(',') != std::string_view::npos) {
         DelimitedTextStrict(items, value, ',');
         if (items.size() <= level)
-            throw EConvertError("'" + std::string(value) + "' не содержит значения для уровня сложности " +
+            throw EConvertError("'" + GameText(value) + "' не содержит значения для уровня сложности " +
                                 std::to_string(level));
         number = items[level];
     }
     // Game values always use "."; the process separator may be switched for an export.
     auto result = TextToFloat(number, '.');
     if (!result)
-        throw EConvertError("'" + std::string(number) + "' не является числом");
+        throw EConvertError("'" + GameText(number) + "' не является числом");
     return *result;
 }
 

@@ -7,6 +7,7 @@
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
 #include "platform/numText.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ double StrictNumber(std::string_view text)
 {
     const auto n = TextToFloat(text, ProcessDecimalSeparator());
     if (!n)
-        throw EConvertError("'" + std::string(text) + "' не является числом");
+        throw EConvertError("'" + GameText(text) + "' не является числом");
     return *n;
 }
 

@@ -199,7 +199,7 @@ using TSaveEntry = std::pair<const std::string*, TVRNKDicItem*>;
 // messages are UTF-8.
 std::string IdText(const std::string& id)
 {
-    return "\"" + Cp1251ToUnicode(id).toStdString() + "\"";
+    return "\"" + GameText(id) + "\"";
 }
 
 void Refuse(TSaveErrors& errors, const std::string& fileName, const std::vector<TSaveEntry>& entries,

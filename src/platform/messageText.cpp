@@ -81,3 +81,8 @@ QString MessageToUnicode(std::string_view message)
     return IsUtf8(message) ? QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()))
                            : Cp1251ToUnicode(message);
 }
+
+std::string GameText(std::string_view bytes)
+{
+    return Cp1251ToUnicode(bytes).toStdString();
+}

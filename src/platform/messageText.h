@@ -17,5 +17,8 @@ std::string PathText(std::string_view path);
 // The same in double quotes, as messages name files.
 std::string QuotedPath(std::string_view path);
 
+// Text of the game's files (Windows-1251: a value, a string id) for a message, in UTF-8.
+std::string GameText(std::string_view bytes);
+
 // A message as the window shows it: UTF-8, else the model's own Windows-1251.
 QString MessageToUnicode(std::string_view message);

@@ -1,7 +1,11 @@
 #include "model/const_vrnkEditor.h"
 
+#include "model/proc_balance.h"
+#include "platform/messageText.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -25,6 +29,31 @@ TEST(Vocabulary, ValueToFloatPerDifficultyLevel)
             EXPECT_EQ(ValueToFloat(c.value, 1.0, level), *c.result);
         else
             EXPECT_THROW(ValueToFloat(c.value, 1.0, level), EConvertError);
+    }
+}
+
+// A value that is no number is named in the message's own UTF-8, as the
+// window shows it, whatever letters the game's file gave it.
+TEST(Vocabulary, AValueThatIsNoNumberIsNamedInTheMessage)
+{
+    const std::string five = "\xEF\xFF\xF2\xFC";  // "пять"
+    const struct {
+        std::function<void()> convert;
+        const char* shown;
+    } cases[] = {
+        {[&] { ValueToFloat(five, 0, 0); }, "'пять' не является числом"},
+        {[&] { ValueToFloat("1, " + five, 0, 1); }, "'пять' не является числом"},
+        {[&] { ValueToFloat(five + ", 1", 0, 3); }, "'пять, 1' не содержит значения для уровня сложности 3"},
+        {[&] { StrictNumber(five); }, "'пять' не является числом"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.convert();
+            ADD_FAILURE() << c.shown;
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(IsUtf8(e.what())) << e.what();
+            EXPECT_EQ(MessageToUnicode(e.what()), QString::fromUtf8(c.shown));
+        }
     }
 }
 
