@@ -579,13 +579,15 @@ TVRNKItemBase* TVrnkContainer::GetItem(int index) const
 
 void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
 {
-    auto it = std::find_if(m_items.begin(), m_items.end(), [item](const Entry& e) { return e.item.get() == item; });
-    if (it == m_items.end())
+    // From the back: a load that reads a file again replaces the sections it added last.
+    const auto found = std::find_if(m_items.rbegin(), m_items.rend(), [item](const Entry& e) { return e.item.get() == item; });
+    if (found == m_items.rend())
         return;
+    const auto it = std::prev(found.base());
     Retire(item);
     UnindexByFile(item);
     if (NameSlot* slot = FindName(item->Name())) {
-        const auto older = m_older.find(NameKey(item->Name()));
+        const auto older = m_older.empty() ? m_older.end() : m_older.find(NameKey(item->Name()));
         if (slot->last == item) {
             slot->last = nullptr;
             if (older != m_older.end()) {
@@ -598,9 +600,11 @@ void TVrnkContainer::RemoveItem(TVRNKItemBase* item)
         if (older != m_older.end() && older->second.empty())
             m_older.erase(older);
     }
-    // No section may keep pointing at a freed one.
-    for (auto& e : m_items)
-        e.item->RemoveParent(item);
+    // No section may keep pointing at a freed one; only a section that is
+    // some section's parent has heirs to look through.
+    if (item->HasHeirs)
+        for (auto& e : m_items)
+            e.item->RemoveParent(item);
     m_items.erase(it);
 }
 

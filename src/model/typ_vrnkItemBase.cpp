@@ -808,8 +808,11 @@ void TVRNKItemBase::AddParent(TVRNKItemBase* parent)
 void TVRNKItemBase::ReplaceParent(TVRNKItemBase* oldParent, TVRNKItemBase* newParent)
 {
     auto it = std::find(m_parents.begin(), m_parents.end(), oldParent);
-    if (it != m_parents.end())
-        *it = newParent;
+    if (it == m_parents.end())
+        return;
+    *it = newParent;
+    if (newParent)
+        newParent->HasHeirs = true;
 }
 
 void TVRNKItemBase::RemoveParent(const TVRNKItemBase* parent)

@@ -88,6 +88,34 @@ TEST(Container, ReplacedParentsArePointedAtTheNewObjects)
     EXPECT_EQ(c.ItemCount(), 3);
 }
 
+// A section removed is no parent of any section left, whether the load
+// linked them, a section was given the parent later, or the section was read
+// again while its heirs were linked (the loads after "system.ltx" do that).
+TEST(Container, ARemovedSectionIsNobodysParent)
+{
+    TempFolder dir;
+    dir.WriteLines("a.ltx", "#include \"m.ltx\"\n[child]:base\n[other]\n");
+    dir.WriteLines("m.ltx", "[base]\nx = 1\n");
+    TVrnkContainer c;
+    c.LoadFile(dir.Path() + "a.ltx");
+    TVRNKItemBase* child = c.FindItem("child");
+    TVRNKItemBase* other = c.FindItem("other");
+    ASSERT_EQ(child->ParentCount(), 1);
+
+    c.ParseFile(dir.Path() + "m.ltx");  // "base" read again replaces the linked one
+    EXPECT_EQ(child->ParentCount(), 0);
+    c.UnlinkAll();
+    c.LinkParents();
+    ASSERT_EQ(child->ParentCount(), 1);
+    EXPECT_EQ(child->GetParent(0), c.FindItem("base"));
+
+    other->AddParent(child);
+    c.RemoveItem(child);
+    EXPECT_EQ(other->ParentCount(), 0);
+    c.RemoveItem(c.FindItem("base"));
+    EXPECT_EQ(c.ItemCount(), 1);
+}
+
 TEST(Container, DeleteItemAndSelection)
 {
     TempFolder dir;
