@@ -475,31 +475,23 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
 
 void TVrnkContainer::ReadSteps(const std::string& path, TReadFile& read)
 {
+    // A file a helper read is charged as the helper found it.
     TReadFile taken;
-    if (m_ahead && m_ahead->Take(path, taken)) {
-        CheckIncludeDepth(path);
-        // Charged as the helper found the file.
-        m_readBudget.Charge(path, std::move(taken.facts));
-        if (OnLoadFile)
-            OnLoadFile(this, path, TLoadStep::ReadFile);
+    const bool readAhead = m_ahead && m_ahead->Take(path, taken);
+    const std::optional<TReadBudget::TFileFacts> facts =
+        readAhead ? std::optional(std::move(taken.facts)) : TReadBudget::RegularFile(path);
+    if (!facts)
+        return;
+    CheckIncludeDepth(path);
+    m_readBudget.Charge(path, *facts);
+    if (OnLoadFile)
+        OnLoadFile(this, path, TLoadStep::ReadFile);
+    if (readAhead)
         read = std::move(taken);
-    } else {
-        std::optional<TReadBudget::TFileFacts> facts = TReadBudget::RegularFile(path);
-        if (!facts)
-            return;
-        CheckIncludeDepth(path);
-        if (!m_ahead) {
-            m_readBudget.Charge(path, std::move(*facts));
-            if (OnLoadFile)
-                OnLoadFile(this, path, TLoadStep::ReadFile);
-            SplitFile(path, read);
-        } else {
-            m_readBudget.Charge(path, *facts);
-            if (OnLoadFile)
-                OnLoadFile(this, path, TLoadStep::ReadFile);
-            m_ahead->ReadHere(path, *facts, read);
-        }
-    }
+    else if (m_ahead)
+        m_ahead->ReadHere(path, *facts, read);
+    else
+        SplitFile(path, read);
 }
 
 bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)
