@@ -15,6 +15,7 @@
 #include "model/class_dialogs.h"
 #include "model/const_vrnkEditor.h"
 #include "model/proc_openIL.h"
+#include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "platform/numText.h"
@@ -96,14 +97,6 @@ struct Folder {
     std::string Config() const { return info.Folder + "/config/"; }
 };
 
-// "trade*.ltx" in any letter case, as the load picks the trader files of a folder.
-bool IsTraderFileName(const std::string& path)
-{
-    std::string name = fs::path(path).filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name.size() >= 9 && name.rfind("trade", 0) == 0 && name.compare(name.size() - 4, 4, ".ltx") == 0;
-}
-
 // A game folder already on disk, with the files a load of it reads: a real
 // folder holds many ".ltx" files that nothing includes, and a comparison
 // that read those too would flatter the load.
@@ -115,7 +108,7 @@ Folder Existing(const std::string& path)
     c.LoadThreads = 1;
     c.OnLoadFile = [&f](TVrnkContainer*, const std::string& file, TVrnkContainer::TLoadStep step) {
         if (step == TVrnkContainer::TLoadStep::ReadFile ||
-            (step == TVrnkContainer::TLoadStep::TraderEntry && IsTraderFileName(file) && fs::is_regular_file(file)))
+            (step == TVrnkContainer::TLoadStep::TraderEntry && IsTradeFileName(fs::path(file).filename().string()) && fs::is_regular_file(file)))
             f.files.push_back(file);
     };
     c.LoadConfigFolder(f.Config());
@@ -124,20 +117,17 @@ Folder Existing(const std::string& path)
     return f;
 }
 
-Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed, double filesFactor = 1.0)
+// A folder just generated, with the files a load of it reads.
+Folder Listed(TGeneratedFolder info)
 {
-    const TGeneratedFolder info = GenerateGameFolder(path, scale, ends, filesFactor);
-    Folder f = Existing(path);
-    f.info = info;
+    Folder f = Existing(info.Folder);
+    f.info = std::move(info);
     return f;
 }
 
-Folder GenerateRealShaped(const std::string& path, int loadedFiles)
+Folder Generate(const std::string& path, double scale, TLineEnds ends = TLineEnds::Mixed)
 {
-    const TGeneratedFolder info = GenerateRealShapedFolder(path, loadedFiles);
-    Folder f = Existing(path);
-    f.info = info;
-    return f;
+    return Listed(GenerateGameFolder(path, scale, ends));
 }
 
 // The floor: every file opened, read whole into one reused buffer and closed.
@@ -268,9 +258,12 @@ double RunProbe(const char* self, std::vector<std::string> args)
 int MemoryProbe(const std::string& config, int threads, const std::string& warm)
 {
     if (!warm.empty()) {
-        TVrnkContainer c;
-        c.LoadThreads = threads;
-        c.LoadConfigFolder(warm);
+        {
+            TVrnkContainer c;
+            c.LoadThreads = threads;
+            c.LoadConfigFolder(warm);
+        }
+        ::malloc_trim(0);  // its heap handed back: the measured load starts from fresh memory
     }
     long before = StatusKiB("VmRSS:");
     TVrnkContainer c;
@@ -507,8 +500,8 @@ int main(int argc, char** argv)
     const Folder allCrLf = Generate(work + "/scale1_crlf", 1.0, TLineEnds::AllCrLf);
     const Folder small = Generate(work + "/small", 0.004);
     // Shaped like the data users load: a small folder and a large one.
-    const Folder real150 = GenerateRealShaped(work + "/real150", 148);
-    const Folder real2700 = GenerateRealShaped(work + "/real2700", 2700);
+    const Folder real150 = Listed(GenerateRealShapedFolder(work + "/real150", 148));
+    const Folder real2700 = Listed(GenerateRealShapedFolder(work + "/real2700", 2700));
     // The generated files go to disk first, so that no save's fsync waits for them.
     ::sync();
 

@@ -157,7 +157,7 @@ void WriteTraderFiles(const fs::path& config, int traders, const std::vector<std
 // The file the save benchmark changes: the same bytes in every generated folder.
 const char* const kSaveTargetSection = "bench_save_target";
 
-TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends, double filesFactor)
+TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends)
 {
     TGeneratedFolder info;
     info.Folder = folder;
@@ -165,7 +165,7 @@ TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLi
     const fs::path config = fs::path(folder) / "config";
     Rng rng(0x5EED0001u);
 
-    const int fileCount = std::max(4, static_cast<int>(1000 * scale * filesFactor));
+    const int fileCount = std::max(4, static_cast<int>(1000 * scale));
     const int sectionCount = std::max(40, static_cast<int>(20000 * scale));
     const std::vector<std::string> keys = KeyNames();
     const int keyCount = static_cast<int>(keys.size());
@@ -381,8 +381,8 @@ std::string RankedKeyName(int rank)
     return name;
 }
 
-// Key ranks drawn as real folders use their keys: weight 1 / (rank + 45)^1.3,
-// so that the 50 most used names make a quarter of the key lines and the
+// Key ranks drawn as real folders use their keys: weight 1 / (rank + 45)^1.3
+// with ranks from 1, so that the 50 most used names make a quarter of the key lines and the
 // 500 most used seven tenths.
 class KeyRanks {
 public:
@@ -543,7 +543,8 @@ TGeneratedFolder GenerateRealShapedFolder(const std::string& folder, int loadedF
             names.push_back(std::move(name));
         }
     };
-    // Sizes as a real folder's: median 6 KB, a tenth over 19 KB, none over 55 KB.
+    // Sizes as a real folder's: median 6 KB, a tenth over 19 KB, the largest
+    // about 55 KB (a file ends after the section that passes its size).
     auto fileSize = [&] { return static_cast<uint64_t>(std::clamp(rng.LogNormal(5000.0, 0.81), 300.0, 52000.0)); };
 
     for (int f = 0; f < treeFiles; ++f) {

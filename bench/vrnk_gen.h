@@ -33,7 +33,5 @@ enum class TLineEnds { Mixed, AllLf, AllCrLf };
 TGeneratedFolder GenerateRealShapedFolder(const std::string& folder, int loadedFiles);
 
 // Writes the folder anew; scale 1 gives 1,000 ".ltx" files and 20,000
-// sections of about 19 keys each, about 17 KiB a file. `filesFactor` 2 shares
-// the sections out to twice the files, about 8 KiB each, as real folders have.
-TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends = TLineEnds::Mixed,
-                                    double filesFactor = 1.0);
+// sections of about 19 keys each, about 17 KiB a file.
+TGeneratedFolder GenerateGameFolder(const std::string& folder, double scale, TLineEnds ends = TLineEnds::Mixed);

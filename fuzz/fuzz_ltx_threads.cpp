@@ -5,33 +5,11 @@
 // the same error.
 #include "FuzzCommon.h"
 
-#include "common/ModelDump.h"
+#include "common/LoadOutcome.h"
 #include "model/typ_vrnkContainer.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-
-namespace {
-
-std::string Load(const std::string& top, const std::string& folder, int threads)
-{
-    TVrnkContainer c;
-    c.LoadThreads = threads;
-    std::string out;
-    c.OnLoadFile = [&](TVrnkContainer*, const std::string& f, TVrnkContainer::TLoadStep) { out += f + "\n"; };
-    try {
-        c.LoadFile(top);
-        std::ostringstream dump;
-        vrnk_test::DumpContainer(c, folder, dump);
-        out += dump.str();
-    } catch (const std::exception& e) {
-        out += std::string("error: ") + e.what();
-    }
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -45,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         top += "#include \"" + name + "\"\r\n";
     }
     const std::string first = fuzz::WriteFile(folder, "config/system.ltx", top);
-    const std::string one = Load(first, folder, 1);
-    const std::string four = Load(first, folder, 4);
-    if (one != four) {
-        std::fprintf(stderr, "one thread:\n%s\nfour threads:\n%s\n", one.c_str(), four.c_str());
+    const vrnk_test::Outcome one = vrnk_test::Load(first, folder, 1, false);
+    const vrnk_test::Outcome four = vrnk_test::Load(first, folder, 4, false);
+    if (one.result != four.result || one.read != four.read) {
+        std::fprintf(stderr, "one thread:\n%s\nfour threads:\n%s\n", one.result.c_str(), four.result.c_str());
         std::abort();
     }
     return 0;

@@ -317,3 +317,9 @@ TListSection ReadListSection(const std::string& fileName, std::string_view heade
     }
     return section;
 }
+
+bool IsTradeFileName(std::string_view name)
+{
+    const std::string lower = Cp1251LowerCase(name);
+    return lower.size() >= 9 && lower.compare(0, 5, "trade") == 0 && lower.compare(lower.size() - 4, 4, ".ltx") == 0;
+}

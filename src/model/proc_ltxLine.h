@@ -35,6 +35,8 @@ void SplitComment(std::string_view line, std::string& comment, std::string& code
 // in the folder of the first file read, at any depth, and end the open
 // section. The saver finds a section's lines by the grammar that read them.
 enum class TLtxGrammar : std::uint8_t { Config, Trade };
+// A trader file's name: "trade*.ltx", letter case ignored.
+bool IsTradeFileName(std::string_view name);
 
 // What a reader makes of one line of an ".ltx" file, its blanks trimmed:
 // nothing (empty, or a comment beginning with ";", or with "-" in the general

@@ -17,14 +17,6 @@
 namespace {
 const char* const kPriceKeys[] = {"buy_condition", "sell_condition"};
 const char* const kListKeys[] = {"buy_condition", "sell_condition", "buy_supplies"};
-
-// "trade*.ltx", letter case ignored.
-bool IsTradeFileName(const std::string& name)
-{
-    std::string lower = Cp1251LowerCase(name);
-    return lower.size() >= 9 && lower.compare(0, 5, "trade") == 0 &&
-           lower.compare(lower.size() - 4, 4, ".ltx") == 0;
-}
 }  // namespace
 
 void TVrnkContainer::LoadTradeFolder(const std::string& folder)

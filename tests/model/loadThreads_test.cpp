@@ -3,6 +3,7 @@
 // or the same error, within the same bound of work and memory.
 #include "bench/vrnk_gen.h"
 #include "common/CyrillicTempFolders.h"
+#include "common/LoadOutcome.h"
 #include "common/ModelDump.h"
 #include "common/TempFolder.h"
 
@@ -37,36 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a load ended with: the model it built or the error it raised, and the
-// files it reported reading.
-struct Outcome {
-    std::string result;
-    std::vector<std::string> read;
-};
-
-Outcome Load(const std::string& top, const std::string& root, int threads, bool folder)
-{
-    Outcome out;
-    TVrnkContainer c;
-    c.LoadThreads = threads;
-    c.OnLoadFile = [&](TVrnkContainer*, const std::string& f, TVrnkContainer::TLoadStep step) {
-        if (step == TVrnkContainer::TLoadStep::ReadFile)
-            out.read.push_back(f);
-    };
-    try {
-        folder ? c.LoadConfigFolder(top) : c.LoadFile(top);
-        std::ostringstream dump;
-        vrnk_test::DumpContainer(c, root, dump);
-        out.result = dump.str();
-    } catch (const ELoadTooLarge& e) {
-        out.result = std::string("ELoadTooLarge: ") + e.what();
-    } catch (const ELoadOutOfMemory& e) {
-        out.result = std::string("ELoadOutOfMemory: ") + e.what();
-    } catch (const std::exception& e) {
-        out.result = std::string("other error: ") + e.what();
-    }
-    return out;
-}
+using vrnk_test::Load;
+using vrnk_test::Outcome;
 
 // A load that has not ended after a generous time ends the test program
 // with a message, instead of hanging the run.
