@@ -80,8 +80,11 @@ void DumpParts(TWeaponTableBase& frame, const std::string& title)
     for (bool titles : {false, true}) {
         frame.cbxShowTitle->setChecked(titles);
         for (int part = 0; part < (titles ? 1 : frame.cbxBodyPart->count()); ++part) {
-            frame.cbxBodyPart->setCurrentIndex(part);
-            frame.Reload();
+            // Choosing another body part rebuilds the table; the same one does not.
+            if (frame.cbxBodyPart->currentIndex() == part)
+                frame.Reload();
+            else
+                frame.cbxBodyPart->setCurrentIndex(part);
             DumpTable(frame, title + (titles ? " titles" : "") + " part " + std::to_string(part));
         }
     }

@@ -4,6 +4,7 @@
 #include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
+#include "model/typ_sectionRelations.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
@@ -187,8 +188,8 @@ std::vector<TBalanceShot> BalanceShots(const TVrnkContainer& container)
                 if (!section->GetValue(GrenadeKeys[code - 1]).empty())
                     shots.push_back({section, nullptr, GrenadeKeys[code - 1], code});
         } else if (kind == kindWeapon) {
-            for (const std::string& name : SplitCommaList(section->GetValue("ammo_class"))) {
-                auto* ammo = dynamic_cast<TVRNKItemAmmo*>(container.FindItem(name));
+            for (TVRNKItemBase* listed : ListedSections(container, section->GetValue("ammo_class"))) {
+                auto* ammo = dynamic_cast<TVRNKItemAmmo*>(listed);
                 if (ammo && ammo->Checked)
                     shots.push_back({section, ammo, nullptr, 0});
             }
