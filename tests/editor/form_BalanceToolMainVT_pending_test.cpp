@@ -65,20 +65,10 @@ protected:
         userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
     }
 
-    // "Файл" opened with a click on the menu bar, then a click on the item.
     void ExpectCaption(bool pending, const char* step)
     {
         EXPECT_EQ(w->windowTitle().toStdString(), (pending ? title + " *" : title).toStdString()) << step;
         EXPECT_EQ(w->mnuSave->isEnabled(), pending) << step;
-    }
-
-    // The old text selected from its end to its start, then the new one typed
-    // (Ctrl+A is "Добавить Файл").
-    static void Retype(const QString& text)
-    {
-        userInput::Press(Qt::Key_End);
-        userInput::Press(Qt::Key_Home, Qt::ShiftModifier);
-        userInput::Type(text);
     }
 
     QString title;
@@ -180,7 +170,7 @@ protected:
         for (int i = 0; i < GetParam().tabs; ++i)
             userInput::Press(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), edit);
-        Retype(text);
+        userInput::Retype(text);
         EXPECT_EQ(edit->text(), text);
     }
 
@@ -201,7 +191,7 @@ TEST_P(WeaponTablePending, ATypedValueIsSavedAskedAboutAppliedOnLeavingAndDroppe
     EXPECT_TRUE(answers.Requests.empty());
 
     // "Закрыть" asks about a typed value; declined, it waits where it was.
-    Retype(QStringLiteral("0.45"));
+    userInput::Retype(QStringLiteral("0.45"));
     ExpectCaption(true, "typed again");
     answers.Results = {mrNo};
     ClickFileMenu(*w, w->mnuClose);
@@ -365,12 +355,11 @@ TEST_F(ObjectFramePending, ARefusedNameOrDescriptionIsToldInOneBox)
         {"name, its timer run out",
          [this] {
              QTest::mouseClick(Edit().edtName, Qt::LeftButton);
-             Retype(Unmappable);
+             userInput::Retype(Unmappable);
          },
          [this] {
              ASSERT_TRUE(Edit().tmName->isActive());
-             Edit().tmName->stop();
-             QMetaObject::invokeMethod(Edit().tmName, "timeout");
+             EXPECT_TRUE(QTest::qWaitFor([this] { return !Edit().tmName->isActive(); }, 10000));
          },
          [this] { return Edit().edtName->text(); }},
         {"name, Enter", [] {}, [] { userInput::Press(Qt::Key_Return); }, [this] { return Edit().edtName->text(); }},
