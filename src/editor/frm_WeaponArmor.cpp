@@ -105,11 +105,6 @@ void TWeaponArmorFrame::AddTrailingFields()
     f.Tag = tagTarget;
 }
 
-void TWeaponArmorFrame::BeforeBuild()
-{
-    lblBip01->setText(QString::fromLatin1(BodyPartMask().c_str()));
-}
-
 // ---------------------------------------------------------------- computing
 
 TArmorTarget TWeaponArmorFrame::FindTarget(const QString& FieldName) const
@@ -126,11 +121,6 @@ TVRNKItemBase* TWeaponArmorFrame::HitDamage() const
 QString TWeaponArmorFrame::GetBoneArmor(const TVRNKItemBase* Profile) const
 {
     return Text(BoneArmorText(Profile, BodyPartMask()));
-}
-
-QString TWeaponArmorFrame::GetBoneHitScale() const
-{
-    return Text(DamageScaleText(HitDamage(), BodyPartMask()));
 }
 
 float TWeaponArmorFrame::GetBoneDamage()
@@ -186,18 +176,8 @@ bool TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
     edtHF->setText(Text(HitFractionSection(*Container(), target)->GetValue(m_hfKey)));
     lblHF->setText(QString::fromLatin1(m_hfKey.c_str()));
     edtBN->setText(GetBoneArmor(target.Profile));
-    edtDM->setText(GetBoneHitScale());
+    edtDM->setText(GetBoneHitScale(HitDamage()));
     return true;
-}
-
-bool TWeaponArmorFrame::SetBoneArmor(TVRNKItemBase* Profile, const std::string& Text)
-{
-    return WriteBoneArmor(Profile, BodyPartMask(), Text);
-}
-
-bool TWeaponArmorFrame::SetBoneHitScale(const std::string& Text)
-{
-    return WriteDamageScale(HitDamage(), BodyPartMask(), Text);
 }
 
 bool TWeaponArmorFrame::WriteCellEditor(const std::vector<std::optional<std::string>>& Values)

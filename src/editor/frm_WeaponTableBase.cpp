@@ -236,6 +236,11 @@ std::string TWeaponTableBase::BodyPartMask() const
     return i >= 0 && i < m_maskCount ? m_masks[i].Mask : "";
 }
 
+QString TWeaponTableBase::GetBoneHitScale(const TVRNKItemBase* DamageSection) const
+{
+    return Text(DamageScaleText(DamageSection, BodyPartMask()));
+}
+
 // ---------------------------------------------------------------- loading
 
 void TWeaponTableBase::LoadData(TModelObject* Data)
@@ -249,7 +254,8 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
         panel->hide();
     StoreSection();
     FormStorage.RestoreFormPlacement();
-    BeforeBuild();
+    if (!m_panelFields.empty())
+        m_panelFields.front().Label->setText(QString::fromLatin1(BodyPartMask().c_str()));
     ClearCache();
     gridData->SetDataSet(nullptr);
     cdsData.Close();
@@ -266,7 +272,7 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
 bool TWeaponTableBase::SaveData(TModelObject* Data)
 {
     bool ok = TChildFrame::SaveData(Data);
-    if (EditPending() && !ApplyCellEditor())
+    if (!CommitPanel())
         return false;
     if (cdsData.Active()) {
         gridData->HideEditor();
@@ -387,7 +393,8 @@ void TWeaponTableBase::FillRows()
         else
             AppendRowName(shot.Weapon,
                           cbxShowTitle->isChecked() ? GetItemTitle(shot.Ammo, false) : Text(shot.Ammo->Name()));
-        // The row refers to its shot by index; a grenade's row also names its key by code.
+        // The row refers to its shot by index; fld_ammoitem holds a grenade's
+        // key code, which nothing reads back.
         cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(static_cast<qint64>(i));
         cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(shot.GrenadeCode);
         FillRowValues(shot);
@@ -555,7 +562,7 @@ void TWeaponTableBase::ShowCellEditor()
     if (!cdsData.Active())
         return;
     // A panel still holding a changed text on another cell applies it first.
-    if (EditPending() && !ApplyCellEditor())
+    if (!CommitPanel())
         return;
     gridData->HideEditor();
     if (!cdsData.CheckBrowseMode())
@@ -650,7 +657,7 @@ void TWeaponTableBase::PanelFocusLeft()
     QWidget* focused = QApplication::focusWidget();
     if (!focused || panel->isAncestorOf(focused) || focused->window() != window())
         return;
-    if (EditPending() && !ApplyCellEditor())
+    if (!CommitPanel())
         return;
     HideCellEditor();
 }

@@ -92,6 +92,8 @@ public:
     QString FieldNameToSection(const QString& FieldName) const;
     // The mask of the chosen body part.
     std::string BodyPartMask() const;
+    // The damage scale of the chosen body part in a damage section.
+    QString GetBoneHitScale(const TVRNKItemBase* DamageSection) const;
     // Opens the editor panel on the focused target cell (Enter, double click, "Редактировать").
     void ShowCellEditor();
     // Writes every field of the panel whose text changed into the sections of
@@ -124,6 +126,7 @@ protected:
     // a caption over each field in one row.
     QFrame* NewEditPanel(const QString& name);
     // valueName names the field's value in a refusal; the label's caption when empty.
+    // The first field's caption names the body-part mask the panel writes.
     QLineEdit* AddPanelField(QFrame* panel, int column, QLabel*& label, const QString& caption,
                              const QString& labelName, const QString& editName, const QString& valueName = {});
 
@@ -131,8 +134,6 @@ protected:
     virtual bool IsTargetSection(const TVRNKItemBase& Section) const = 0;
     // Fields after the target columns.
     virtual void AddTrailingFields() {}
-    // Before the table is built: captions and sections read at every load.
-    virtual void BeforeBuild() {}
     virtual void CalcColumn(TField& Field) = 0;
     // Fills the panel for the focused target column and keeps the sections
     // it writes; false opens nothing.
@@ -179,6 +180,8 @@ protected:
     std::map<QString, TVRNKItemBase*> TargetSections;
 
 private:
+    // Applies what the panel holds, if anything; false when it was refused.
+    bool CommitPanel() { return !EditPending() || ApplyCellEditor(); }
     void BuildFields();
     void FillRows();
     void AppendRowName(TVRNKItemBase* first, const QString& second);

@@ -590,11 +590,11 @@ TEST(WeaponArmorBones, InheritedArmourIsWrittenInTheDirectParentOnly)
     f.frame.cbxBodyPart->setCurrentIndex(12);  // head
     f.frame.LoadData(nullptr);
     EXPECT_EQ(f.frame.GetBoneArmor(f.game.Item("child")), "0.3");
-    EXPECT_TRUE(f.frame.SetBoneArmor(f.game.Item("child"), "0.6"));
+    EXPECT_TRUE(WriteBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"));
     EXPECT_EQ(f.game.Item("parent")->GetValue("bip01_head"), "0.5, 0.6");
     EXPECT_FALSE(f.game.Item("child")->HasOwnValue("bip01_head"));
     f.frame.cbxBodyPart->setCurrentIndex(11);  // neck: only the grandparent owns it
-    EXPECT_FALSE(f.frame.SetBoneArmor(f.game.Item("child"), "0.6"));
+    EXPECT_FALSE(WriteBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"));
     EXPECT_EQ(f.game.Item("grand")->GetValue("bip01_neck"), "0.1, 0.1");
 }
 
@@ -611,12 +611,12 @@ TEST(WeaponArmorBones, DamageScaleWritesMatchingKeysElseDefault)
     } cases[] = {{7, "2.0", "bip01_r_hand", "1.5, 1"}, {12, "0.8", "default", "1.5, 0.5"}};
     for (const auto& c : cases) {
         f.frame.cbxBodyPart->setCurrentIndex(c.part);
-        EXPECT_EQ(f.frame.GetBoneHitScale(), c.scaleShown);
-        EXPECT_TRUE(f.frame.SetBoneHitScale("1.5"));
+        EXPECT_EQ(f.frame.GetBoneHitScale(f.frame.HitDamage()), c.scaleShown);
+        EXPECT_TRUE(WriteDamageScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"));
         EXPECT_EQ(f.game.Item("varnock_damage")->GetValue(c.key), c.after);
     }
     f.frame.radActor->setChecked(true);  // no actor_damage: nothing to write
-    EXPECT_FALSE(f.frame.SetBoneHitScale("1.5"));
+    EXPECT_FALSE(WriteDamageScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"));
 }
 
 TEST_F(ArmorEdit, PanelRefusesATextThatWouldNotReadBack)
