@@ -88,6 +88,20 @@ QWidget* TWeaponArmorFrame::EditPanel() const
     return pntOutfitEdit;
 }
 
+void TWeaponArmorFrame::LoadData(TModelObject* Data)
+{
+    TWeaponTableBase::LoadData(Data);
+    m_builtNPC = radNPC->isChecked();
+    m_builtOutfits = radOutfits->isChecked();
+}
+
+void TWeaponArmorFrame::ShowBuiltState()
+{
+    TWeaponTableBase::ShowBuiltState();
+    (m_builtNPC ? radNPC : radActor)->setChecked(true);
+    (m_builtOutfits ? radOutfits : radDamages)->setChecked(true);
+}
+
 bool TWeaponArmorFrame::HasKAp() const
 {
     return ConfigsLayout();

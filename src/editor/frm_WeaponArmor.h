@@ -15,6 +15,7 @@ public:
     ~TWeaponArmorFrame() override;
 
     QWidget* EditPanel() const override;
+    void LoadData(TModelObject* Data) override;
 
     // --- components ---
     QRadioButton* radNPC;
@@ -38,6 +39,7 @@ public:
 protected:
     bool HasKAp() const override;
     bool IsTargetSection(const TVRNKItemBase& Section) const override;
+    void ShowBuiltState() override;
     void AddTrailingFields() override;
     void CalcColumn(TField& Field) override;
     bool OpenCellEditor(const QString& FieldName) override;
@@ -52,4 +54,7 @@ private:
     TArmorTarget m_panelTarget;
     TVRNKItemBase* m_panelDamage = nullptr;
     std::string m_hfKey;
+    // The side and the kind of columns the table was built with.
+    bool m_builtNPC = true;
+    bool m_builtOutfits = false;
 };

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -254,6 +255,8 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
         panel->hide();
     StoreSection();
     FormStorage.RestoreFormPlacement();
+    m_builtPart = cbxBodyPart->currentIndex();
+    m_builtShowTitle = cbxShowTitle->isChecked();
     if (!m_panelFields.empty())
         m_panelFields.front().Label->setText(QString::fromLatin1(BodyPartMask().c_str()));
     ClearCache();
@@ -292,10 +295,20 @@ void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
 
 bool TWeaponTableBase::Reload()
 {
-    if (!SaveData(nullptr))
+    if (!SaveData(nullptr)) {
+        // The columns, captions and the panel's sections stay those of the old build.
+        ShowBuiltState();
         return false;
+    }
     LoadData(nullptr);
     return true;
+}
+
+void TWeaponTableBase::ShowBuiltState()
+{
+    const QSignalBlocker blocker(cbxBodyPart);
+    cbxBodyPart->setCurrentIndex(m_builtPart);
+    cbxShowTitle->setChecked(m_builtShowTitle);
 }
 
 void TWeaponTableBase::BuildFields()

@@ -50,7 +50,8 @@ public:
     // Posts a pending row edit (writing it into the sections) and stores the
     // settings; false when the row's text was refused (its message shown).
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
-    // SaveData, then LoadData; false when the pending edit was refused.
+    // SaveData, then LoadData; false when the pending edit was refused, and
+    // the page's controls then show again what the table was built with.
     bool Reload();
     // The cell editor shows a text other than the one it opened with: SaveData
     // applies it as Enter does.
@@ -129,6 +130,10 @@ protected:
     // The first field's caption names the body-part mask the panel writes.
     QLineEdit* AddPanelField(QFrame* panel, int column, QLabel*& label, const QString& caption,
                              const QString& labelName, const QString& editName, const QString& valueName = {});
+
+    // Puts the controls that rebuild the table back to the state it was built
+    // with, without rebuilding it.
+    virtual void ShowBuiltState();
 
     virtual bool HasKAp() const = 0;
     virtual bool IsTargetSection(const TVRNKItemBase& Section) const = 0;
@@ -211,4 +216,7 @@ private:
     };
     std::vector<TPanelField> m_panelFields;
     std::string m_panelMask;
+    // The body part and titles the table was built with.
+    int m_builtPart = 0;
+    bool m_builtShowTitle = false;
 };

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -631,6 +632,57 @@ TEST_F(ArmorEdit, PanelRefusesATextThatWouldNotReadBack)
     userInput::Press(Qt::Key_Return);
     ASSERT_EQ(answers.Requests.size(), 1u);
     EXPECT_TRUE(answers.Requests[0].Msg.startsWith(Q("Недопустимое значение параметра \"Уязвимость\"")));
+    EXPECT_EQ(modified, 0);
+}
+
+// A control that rebuilds the table, touched while the panel holds a refused
+// text, goes back to what the table was built with: the panel still writes
+// the side, body part and sections its columns were computed for.
+TEST_F(ArmorEdit, ARefusedPanelTextPutsTheRebuildingControlsBack)
+{
+    f.Activate();
+    const QStringList fields = f.Fields();
+    const QString mask = f.frame.lblBip01->text();
+    f.Focus("wpn_b / ammo_b", "prof_a");
+    f.frame.ShowCellEditor();
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtBN);
+    userInput::Retype(QStringLiteral("0;35"));
+    QComboBox* part = f.frame.cbxBodyPart;
+    struct {
+        const char* what;
+        std::function<void()> act;
+    } const steps[] = {
+        {"the wheel over the body part",
+         [part] {
+             const QPointF at = part->rect().center();
+             QWheelEvent wheel(at, part->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(part, &wheel);
+         }},
+        {"the other side", [this] { userInput::ClickButton(f.frame.radActor); }},
+        {"outfits", [this] { userInput::ClickButton(f.frame.radOutfits); }},
+        {"titles", [this] { userInput::ClickButton(f.frame.cbxShowTitle); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        answers.Requests.clear();
+        step.act();
+        QApplication::processEvents();
+        EXPECT_EQ(answers.Requests.size(), 1u);
+        EXPECT_EQ(part->currentIndex(), 0);
+        EXPECT_TRUE(f.frame.radNPC->isChecked());
+        EXPECT_TRUE(f.frame.radDamages->isChecked());
+        EXPECT_FALSE(f.frame.cbxShowTitle->isChecked());
+        EXPECT_EQ(f.Fields(), fields);
+        EXPECT_EQ(f.frame.lblBip01->text(), mask);
+        EXPECT_TRUE(f.frame.pntOutfitEdit->isVisible());
+        EXPECT_EQ(f.frame.edtBN->text(), QStringLiteral("0;35"));
+    }
+    // Escape drops the text; the same click then rebuilds.
+    userInput::Press(Qt::Key_Escape);
+    userInput::ClickButton(f.frame.radOutfits);
+    EXPECT_TRUE(f.frame.radOutfits->isChecked());
+    EXPECT_TRUE(f.Fields().contains(QStringLiteral("outfit_a")));
     EXPECT_EQ(modified, 0);
 }
 
