@@ -250,6 +250,7 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
     if (!m_container)
         return;
     THourGlass hourGlass;
+    m_rebuildOwed = false;
     // The panel belongs to a cell of the table being replaced.
     if (QWidget* panel = EditPanel())
         panel->hide();
@@ -289,8 +290,15 @@ bool TWeaponTableBase::SaveData(TModelObject* Data)
 
 void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
 {
-    if (Section && (IsBalanceRowSection(*Section) || IsTargetSection(*Section)))
-        Reload();
+    // The tree keeps the new mark; the table follows it once it can.
+    if (Section && (IsBalanceRowSection(*Section) || IsTargetSection(*Section)) && !Reload())
+        m_rebuildOwed = true;
+}
+
+void TWeaponTableBase::RebuildIfOwed()
+{
+    if (m_rebuildOwed)
+        QMetaObject::invokeMethod(this, [this] { if (m_rebuildOwed) (void)Reload(); }, Qt::QueuedConnection);
 }
 
 bool TWeaponTableBase::Reload()
@@ -600,6 +608,7 @@ void TWeaponTableBase::HideCellEditor()
 {
     EditPanel()->hide();
     gridData->setFocus();
+    RebuildIfOwed();
 }
 
 bool TWeaponTableBase::EditPending() const
@@ -633,6 +642,7 @@ bool TWeaponTableBase::ApplyCellEditor()
     RecalcAllRows();
     if (written)
         Modified();
+    RebuildIfOwed();
     return true;
 }
 

@@ -57,7 +57,8 @@ public:
     // applies it as Enter does.
     bool EditPending() const override;
     // The tree's check mark of Section changed while the page shows: a
-    // section of the rows or of the columns rebuilds the table.
+    // section of the rows or of the columns rebuilds the table. Refused for
+    // the panel's text, the rebuild waits until that text is applied or dropped.
     void ItemChanged(TVRNKItemBase* Section);
 
     // --- set by the main window ---
@@ -187,6 +188,8 @@ protected:
 private:
     // Applies what the panel holds, if anything; false when it was refused.
     bool CommitPanel() { return !EditPending() || ApplyCellEditor(); }
+    // Rebuilds the table, once the events under way are done, if a rebuild was refused.
+    void RebuildIfOwed();
     void BuildFields();
     void FillRows();
     void AppendRowName(TVRNKItemBase* first, const QString& second);
@@ -219,4 +222,5 @@ private:
     // The body part and titles the table was built with.
     int m_builtPart = 0;
     bool m_builtShowTitle = false;
+    bool m_rebuildOwed = false;
 };

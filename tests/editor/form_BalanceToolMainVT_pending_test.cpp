@@ -270,6 +270,36 @@ TEST_P(WeaponTablePending, ARefusedValueIsToldOnceStaysInItsFieldAndNothingIsWri
     EXPECT_TRUE(boxes.Shown.empty());
 }
 
+// A tree mark changed while the panel holds a refused text cannot rebuild the
+// table; once the text is dropped, the table follows the mark.
+TEST_P(WeaponTablePending, ATreeMarkRefusedForThePanelRebuildsOnceTheTextIsDropped)
+{
+    const char* const row = "wpn_ak74 / ammo_5.45x39_ap";
+    auto hasRow = [this, row] {
+        const int name = table->gridData->ColumnIndex(QStringLiteral("ItemName"));
+        for (int r = 0; r < table->gridData->RowCount(); ++r)
+            if (table->gridData->DisplayText(table->gridData->RecordOfRow(r), name) == QString::fromLatin1(row))
+                return true;
+        return false;
+    };
+    TModalBoxes boxes;
+    TypeInPanel(QStringLiteral("0;35"));
+    Check("ammo_5.45x39_ap");
+    Idle();
+    // The refusal is told (more than once as yet: the tree takes the focus too).
+    ASSERT_FALSE(boxes.Shown.empty());
+    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра")));
+    const std::size_t told = boxes.Shown.size();
+    EXPECT_TRUE(hasRow());
+    EXPECT_TRUE(table->EditPanel()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_FALSE(hasRow());
+    EXPECT_EQ(Value(), OldValue());
+    EXPECT_EQ(boxes.Shown.size(), told);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, WeaponTablePending, ::testing::ValuesIn(TableCases),
                          [](const ::testing::TestParamInfo<TableCase>& info) {
                              return std::string(info.index == 0 ? "WeaponArmor" : "WeaponMonster");
