@@ -88,6 +88,20 @@ QWidget* TWeaponArmorFrame::EditPanel() const
     return pntOutfitEdit;
 }
 
+void TWeaponArmorFrame::LoadData(TModelObject* Data)
+{
+    TWeaponTableBase::LoadData(Data);
+    m_builtNPC = radNPC->isChecked();
+    m_builtOutfits = radOutfits->isChecked();
+}
+
+void TWeaponArmorFrame::ShowBuiltState()
+{
+    TWeaponTableBase::ShowBuiltState();
+    (m_builtNPC ? radNPC : radActor)->setChecked(true);
+    (m_builtOutfits ? radOutfits : radDamages)->setChecked(true);
+}
+
 bool TWeaponArmorFrame::HasKAp() const
 {
     return ConfigsLayout();
@@ -103,11 +117,6 @@ void TWeaponArmorFrame::AddTrailingFields()
     TField& f = cdsData.AddField(NoOutfitField, TFieldType::ftString, 50);
     f.DisplayLabel = U("Без брони");
     f.Tag = tagTarget;
-}
-
-void TWeaponArmorFrame::BeforeBuild()
-{
-    lblBip01->setText(QString::fromLatin1(BodyPartMask().c_str()));
 }
 
 // ---------------------------------------------------------------- computing
@@ -126,11 +135,6 @@ TVRNKItemBase* TWeaponArmorFrame::HitDamage() const
 QString TWeaponArmorFrame::GetBoneArmor(const TVRNKItemBase* Profile) const
 {
     return Text(BoneArmorText(Profile, BodyPartMask()));
-}
-
-QString TWeaponArmorFrame::GetBoneHitScale() const
-{
-    return Text(DamageScaleText(HitDamage(), BodyPartMask()));
 }
 
 float TWeaponArmorFrame::GetBoneDamage()
@@ -186,18 +190,8 @@ bool TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
     edtHF->setText(Text(HitFractionSection(*Container(), target)->GetValue(m_hfKey)));
     lblHF->setText(QString::fromLatin1(m_hfKey.c_str()));
     edtBN->setText(GetBoneArmor(target.Profile));
-    edtDM->setText(GetBoneHitScale());
+    edtDM->setText(GetBoneHitScale(HitDamage()));
     return true;
-}
-
-bool TWeaponArmorFrame::SetBoneArmor(TVRNKItemBase* Profile, const std::string& Text)
-{
-    return WriteBoneArmor(Profile, BodyPartMask(), Text);
-}
-
-bool TWeaponArmorFrame::SetBoneHitScale(const std::string& Text)
-{
-    return WriteDamageScale(HitDamage(), BodyPartMask(), Text);
 }
 
 bool TWeaponArmorFrame::WriteCellEditor(const std::vector<std::optional<std::string>>& Values)

@@ -15,6 +15,7 @@ public:
     ~TWeaponArmorFrame() override;
 
     QWidget* EditPanel() const override;
+    void LoadData(TModelObject* Data) override;
 
     // --- components ---
     QRadioButton* radNPC;
@@ -31,18 +32,15 @@ public:
 
     // --- operations ---
     float GetBoneDamage();
-    QString GetBoneHitScale() const;
     QString GetBoneArmor(const TVRNKItemBase* Profile) const;
-    // Writes Text as the armour of every matching key of the profile (or of
-    // its direct parents that own it); true when something was written.
-    bool SetBoneArmor(TVRNKItemBase* Profile, const std::string& Text);
-    bool SetBoneHitScale(const std::string& Text);
+    // The damage section of the chosen side; none without a folder.
+    TVRNKItemBase* HitDamage() const;
 
 protected:
     bool HasKAp() const override;
     bool IsTargetSection(const TVRNKItemBase& Section) const override;
+    void ShowBuiltState() override;
     void AddTrailingFields() override;
-    void BeforeBuild() override;
     void CalcColumn(TField& Field) override;
     bool OpenCellEditor(const QString& FieldName) override;
     bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) override;
@@ -51,11 +49,12 @@ private:
     void CalcCell(const QString& CacheName, TField& Field);
     // The outfit (outfit mode) and armour profile of a target column; no profile when there are none.
     TArmorTarget FindTarget(const QString& FieldName) const;
-    // The damage section of the chosen side; none without a folder.
-    TVRNKItemBase* HitDamage() const;
     // What the open panel writes: its target, the damage section of the side
     // chosen then, and the hit-fraction key it shows.
     TArmorTarget m_panelTarget;
     TVRNKItemBase* m_panelDamage = nullptr;
     std::string m_hfKey;
+    // The side and the kind of columns the table was built with.
+    bool m_builtNPC = true;
+    bool m_builtOutfits = false;
 };

@@ -12,6 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+const char* const ImmunityKey = "fire_wound_immunity";
+
+}  // namespace
 
 TWeaponMonsterFrame::TWeaponMonsterFrame(QWidget* parent)
     : TWeaponTableBase(parent, QStringLiteral("WeaponMonsterFrame"), MonsterBodyPartMasks, MonsterBodyPartCount)
@@ -20,10 +25,9 @@ TWeaponMonsterFrame::TWeaponMonsterFrame(QWidget* parent)
     pntMonsterEdit = panel;
     edtDM = AddPanelField(panel, 0, lblDamage, QStringLiteral("bip01*"), QStringLiteral("lblDamage"), QStringLiteral("edtDM"));
     edtImmune = AddPanelField(panel, 1, lblHF, U("Иммунитет"), QStringLiteral("lblHF"), QStringLiteral("edtImmune"),
-                              QStringLiteral("fire_wound_immunity"));
+                              QString::fromLatin1(ImmunityKey));
     panel->resize(panel->sizeHint());
     panel->hide();
-    FormStorage.StoredProps = {QStringLiteral("edtKH.Text")};
 }
 
 TWeaponMonsterFrame::~TWeaponMonsterFrame()
@@ -39,21 +43,6 @@ QWidget* TWeaponMonsterFrame::EditPanel() const
 bool TWeaponMonsterFrame::IsTargetSection(const TVRNKItemBase& Section) const
 {
     return IsMonsterTargetSection(Section);
-}
-
-void TWeaponMonsterFrame::BeforeBuild()
-{
-    lblDamage->setText(QString::fromLatin1(BodyPartMask().c_str()));
-}
-
-QString TWeaponMonsterFrame::GetBoneHitScale(const TVRNKItemBase* DamageSection) const
-{
-    return Text(DamageScaleText(DamageSection, BodyPartMask()));
-}
-
-bool TWeaponMonsterFrame::SetBoneHitScale(TVRNKItemBase* DamageSection, const std::string& Text)
-{
-    return WriteDamageScale(DamageSection, BodyPartMask(), Text);
 }
 
 TMonsterTarget TWeaponMonsterFrame::FindTarget(const QString& FieldName) const
@@ -95,7 +84,7 @@ bool TWeaponMonsterFrame::OpenCellEditor(const QString& FieldName)
     if (!target.Monster || !target.Damage || !target.Immunity)
         return false;
     m_panelTarget = target;
-    edtImmune->setText(Text(target.Immunity->GetValue("fire_wound_immunity")));
+    edtImmune->setText(Text(target.Immunity->GetValue(ImmunityKey)));
     edtDM->setText(GetBoneHitScale(target.Damage));
     return true;
 }
@@ -106,6 +95,6 @@ bool TWeaponMonsterFrame::WriteCellEditor(const std::vector<std::optional<std::s
     if (Values[0])
         written = WriteDamageScale(m_panelTarget.Damage, PanelMask(), *Values[0]) || written;
     if (Values[1])
-        written = WriteBalanceValue(m_panelTarget.Immunity, "fire_wound_immunity", *Values[1]) || written;
+        written = WriteBalanceValue(m_panelTarget.Immunity, ImmunityKey, *Values[1]) || written;
     return written;
 }

@@ -21,14 +21,9 @@ public:
     QLabel* lblHF;
     QLineEdit* edtImmune;
 
-    // --- operations ---
-    QString GetBoneHitScale(const TVRNKItemBase* DamageSection) const;
-    bool SetBoneHitScale(TVRNKItemBase* DamageSection, const std::string& Text);
-
 protected:
     bool HasKAp() const override { return false; }
     bool IsTargetSection(const TVRNKItemBase& Section) const override;
-    void BeforeBuild() override;
     void CalcColumn(TField& Field) override;
     bool OpenCellEditor(const QString& FieldName) override;
     bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) override;

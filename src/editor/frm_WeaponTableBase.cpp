@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -236,6 +237,11 @@ std::string TWeaponTableBase::BodyPartMask() const
     return i >= 0 && i < m_maskCount ? m_masks[i].Mask : "";
 }
 
+QString TWeaponTableBase::GetBoneHitScale(const TVRNKItemBase* DamageSection) const
+{
+    return Text(DamageScaleText(DamageSection, BodyPartMask()));
+}
+
 // ---------------------------------------------------------------- loading
 
 void TWeaponTableBase::LoadData(TModelObject* Data)
@@ -244,12 +250,16 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
     if (!m_container)
         return;
     THourGlass hourGlass;
+    m_rebuildOwed = false;
     // The panel belongs to a cell of the table being replaced.
     if (QWidget* panel = EditPanel())
         panel->hide();
     StoreSection();
     FormStorage.RestoreFormPlacement();
-    BeforeBuild();
+    m_builtPart = cbxBodyPart->currentIndex();
+    m_builtShowTitle = cbxShowTitle->isChecked();
+    if (!m_panelFields.empty())
+        m_panelFields.front().Label->setText(QString::fromLatin1(BodyPartMask().c_str()));
     ClearCache();
     gridData->SetDataSet(nullptr);
     cdsData.Close();
@@ -266,7 +276,7 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
 bool TWeaponTableBase::SaveData(TModelObject* Data)
 {
     bool ok = TChildFrame::SaveData(Data);
-    if (EditPending() && !ApplyCellEditor())
+    if (!CommitPanel())
         return false;
     if (cdsData.Active()) {
         gridData->HideEditor();
@@ -280,16 +290,33 @@ bool TWeaponTableBase::SaveData(TModelObject* Data)
 
 void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
 {
-    if (Section && (IsBalanceRowSection(*Section) || IsTargetSection(*Section)))
-        Reload();
+    // The tree keeps the new mark; the table follows it once it can.
+    if (Section && (IsBalanceRowSection(*Section) || IsTargetSection(*Section)) && !Reload())
+        m_rebuildOwed = true;
+}
+
+void TWeaponTableBase::RebuildIfOwed()
+{
+    if (m_rebuildOwed)
+        QMetaObject::invokeMethod(this, [this] { if (m_rebuildOwed) (void)Reload(); }, Qt::QueuedConnection);
 }
 
 bool TWeaponTableBase::Reload()
 {
-    if (!SaveData(nullptr))
+    if (!SaveData(nullptr)) {
+        // The columns, captions and the panel's sections stay those of the old build.
+        ShowBuiltState();
         return false;
+    }
     LoadData(nullptr);
     return true;
+}
+
+void TWeaponTableBase::ShowBuiltState()
+{
+    const QSignalBlocker blocker(cbxBodyPart);
+    cbxBodyPart->setCurrentIndex(m_builtPart);
+    cbxShowTitle->setChecked(m_builtShowTitle);
 }
 
 void TWeaponTableBase::BuildFields()
@@ -387,7 +414,8 @@ void TWeaponTableBase::FillRows()
         else
             AppendRowName(shot.Weapon,
                           cbxShowTitle->isChecked() ? GetItemTitle(shot.Ammo, false) : Text(shot.Ammo->Name()));
-        // The row refers to its shot by index; a grenade's row also names its key by code.
+        // The row refers to its shot by index; fld_ammoitem holds a grenade's
+        // key code, which nothing reads back.
         cdsData.FieldByName(QStringLiteral("fld_wpitem")).SetValue(static_cast<qint64>(i));
         cdsData.FieldByName(QStringLiteral("fld_ammoitem")).SetValue(shot.GrenadeCode);
         FillRowValues(shot);
@@ -555,7 +583,7 @@ void TWeaponTableBase::ShowCellEditor()
     if (!cdsData.Active())
         return;
     // A panel still holding a changed text on another cell applies it first.
-    if (EditPending() && !ApplyCellEditor())
+    if (!CommitPanel())
         return;
     gridData->HideEditor();
     if (!cdsData.CheckBrowseMode())
@@ -580,6 +608,7 @@ void TWeaponTableBase::HideCellEditor()
 {
     EditPanel()->hide();
     gridData->setFocus();
+    RebuildIfOwed();
 }
 
 bool TWeaponTableBase::EditPending() const
@@ -613,6 +642,7 @@ bool TWeaponTableBase::ApplyCellEditor()
     RecalcAllRows();
     if (written)
         Modified();
+    RebuildIfOwed();
     return true;
 }
 
@@ -650,7 +680,7 @@ void TWeaponTableBase::PanelFocusLeft()
     QWidget* focused = QApplication::focusWidget();
     if (!focused || panel->isAncestorOf(focused) || focused->window() != window())
         return;
-    if (EditPending() && !ApplyCellEditor())
+    if (!CommitPanel())
         return;
     HideCellEditor();
 }

@@ -50,13 +50,15 @@ public:
     // Posts a pending row edit (writing it into the sections) and stores the
     // settings; false when the row's text was refused (its message shown).
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
-    // SaveData, then LoadData; false when the pending edit was refused.
+    // SaveData, then LoadData; false when the pending edit was refused, and
+    // the page's controls then show again what the table was built with.
     bool Reload();
     // The cell editor shows a text other than the one it opened with: SaveData
     // applies it as Enter does.
     bool EditPending() const override;
     // The tree's check mark of Section changed while the page shows: a
-    // section of the rows or of the columns rebuilds the table.
+    // section of the rows or of the columns rebuilds the table. Refused for
+    // the panel's text, the rebuild waits until that text is applied or dropped.
     void ItemChanged(TVRNKItemBase* Section);
 
     // --- set by the main window ---
@@ -92,6 +94,8 @@ public:
     QString FieldNameToSection(const QString& FieldName) const;
     // The mask of the chosen body part.
     std::string BodyPartMask() const;
+    // The damage scale of the chosen body part in a damage section.
+    QString GetBoneHitScale(const TVRNKItemBase* DamageSection) const;
     // Opens the editor panel on the focused target cell (Enter, double click, "Редактировать").
     void ShowCellEditor();
     // Writes every field of the panel whose text changed into the sections of
@@ -124,15 +128,18 @@ protected:
     // a caption over each field in one row.
     QFrame* NewEditPanel(const QString& name);
     // valueName names the field's value in a refusal; the label's caption when empty.
+    // The first field's caption names the body-part mask the panel writes.
     QLineEdit* AddPanelField(QFrame* panel, int column, QLabel*& label, const QString& caption,
                              const QString& labelName, const QString& editName, const QString& valueName = {});
+
+    // Puts the controls that rebuild the table back to the state it was built
+    // with, without rebuilding it.
+    virtual void ShowBuiltState();
 
     virtual bool HasKAp() const = 0;
     virtual bool IsTargetSection(const TVRNKItemBase& Section) const = 0;
     // Fields after the target columns.
     virtual void AddTrailingFields() {}
-    // Before the table is built: captions and sections read at every load.
-    virtual void BeforeBuild() {}
     virtual void CalcColumn(TField& Field) = 0;
     // Fills the panel for the focused target column and keeps the sections
     // it writes; false opens nothing.
@@ -179,6 +186,10 @@ protected:
     std::map<QString, TVRNKItemBase*> TargetSections;
 
 private:
+    // Applies what the panel holds, if anything; false when it was refused.
+    bool CommitPanel() { return !EditPending() || ApplyCellEditor(); }
+    // Rebuilds the table, once the events under way are done, if a rebuild was refused.
+    void RebuildIfOwed();
     void BuildFields();
     void FillRows();
     void AppendRowName(TVRNKItemBase* first, const QString& second);
@@ -208,4 +219,8 @@ private:
     };
     std::vector<TPanelField> m_panelFields;
     std::string m_panelMask;
+    // The body part and titles the table was built with.
+    int m_builtPart = 0;
+    bool m_builtShowTitle = false;
+    bool m_rebuildOwed = false;
 };

@@ -65,20 +65,10 @@ protected:
         userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
     }
 
-    // "Файл" opened with a click on the menu bar, then a click on the item.
     void ExpectCaption(bool pending, const char* step)
     {
         EXPECT_EQ(w->windowTitle().toStdString(), (pending ? title + " *" : title).toStdString()) << step;
         EXPECT_EQ(w->mnuSave->isEnabled(), pending) << step;
-    }
-
-    // The old text selected from its end to its start, then the new one typed
-    // (Ctrl+A is "Добавить Файл").
-    static void Retype(const QString& text)
-    {
-        userInput::Press(Qt::Key_End);
-        userInput::Press(Qt::Key_Home, Qt::ShiftModifier);
-        userInput::Type(text);
     }
 
     QString title;
@@ -180,7 +170,7 @@ protected:
         for (int i = 0; i < GetParam().tabs; ++i)
             userInput::Press(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), edit);
-        Retype(text);
+        userInput::Retype(text);
         EXPECT_EQ(edit->text(), text);
     }
 
@@ -201,7 +191,7 @@ TEST_P(WeaponTablePending, ATypedValueIsSavedAskedAboutAppliedOnLeavingAndDroppe
     EXPECT_TRUE(answers.Requests.empty());
 
     // "Закрыть" asks about a typed value; declined, it waits where it was.
-    Retype(QStringLiteral("0.45"));
+    userInput::Retype(QStringLiteral("0.45"));
     ExpectCaption(true, "typed again");
     answers.Results = {mrNo};
     ClickFileMenu(*w, w->mnuClose);
@@ -278,6 +268,36 @@ TEST_P(WeaponTablePending, ARefusedValueIsToldOnceStaysInItsFieldAndNothingIsWri
     Idle();
     ExpectCaption(false, "escaped");
     EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// A tree mark changed while the panel holds a refused text cannot rebuild the
+// table; once the text is dropped, the table follows the mark.
+TEST_P(WeaponTablePending, ATreeMarkRefusedForThePanelRebuildsOnceTheTextIsDropped)
+{
+    const char* const row = "wpn_ak74 / ammo_5.45x39_ap";
+    auto hasRow = [this, row] {
+        const int name = table->gridData->ColumnIndex(QStringLiteral("ItemName"));
+        for (int r = 0; r < table->gridData->RowCount(); ++r)
+            if (table->gridData->DisplayText(table->gridData->RecordOfRow(r), name) == QString::fromLatin1(row))
+                return true;
+        return false;
+    };
+    TModalBoxes boxes;
+    TypeInPanel(QStringLiteral("0;35"));
+    Check("ammo_5.45x39_ap");
+    Idle();
+    // The refusal is told (more than once as yet: the tree takes the focus too).
+    ASSERT_FALSE(boxes.Shown.empty());
+    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра")));
+    const std::size_t told = boxes.Shown.size();
+    EXPECT_TRUE(hasRow());
+    EXPECT_TRUE(table->EditPanel()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_FALSE(hasRow());
+    EXPECT_EQ(Value(), OldValue());
+    EXPECT_EQ(boxes.Shown.size(), told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WeaponTablePending, ::testing::ValuesIn(TableCases),
@@ -365,12 +385,11 @@ TEST_F(ObjectFramePending, ARefusedNameOrDescriptionIsToldInOneBox)
         {"name, its timer run out",
          [this] {
              QTest::mouseClick(Edit().edtName, Qt::LeftButton);
-             Retype(Unmappable);
+             userInput::Retype(Unmappable);
          },
          [this] {
              ASSERT_TRUE(Edit().tmName->isActive());
-             Edit().tmName->stop();
-             QMetaObject::invokeMethod(Edit().tmName, "timeout");
+             EXPECT_TRUE(QTest::qWaitFor([this] { return !Edit().tmName->isActive(); }, 10000));
          },
          [this] { return Edit().edtName->text(); }},
         {"name, Enter", [] {}, [] { userInput::Press(Qt::Key_Return); }, [this] { return Edit().edtName->text(); }},

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -55,6 +56,13 @@ struct ArmorFixture {
     }
 
     TBK_dxDBGrid& grid() { return *frame.gridData; }
+
+    // Keys reach the focused control only while its window is active.
+    void Activate()
+    {
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
 
     int RowOf(const QString& name)
     {
@@ -136,10 +144,15 @@ TEST_P(ArmorFormula, CellTexts)
     f.Load(c.System(), c.Profiles(), "wpn_t ammo_t prof_t");
     f.game.container.SetConfigsLayout(c.configs);
     f.game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
-    f.frame.edtKH->setText(QString::fromLatin1(c.kh));
+    f.Activate();
+    // The coefficient typed and committed, then the side clicked: each builds the table.
+    QTest::mouseClick(f.frame.edtKH, Qt::LeftButton);
+    userInput::Press(Qt::Key_A, Qt::ControlModifier);
+    userInput::Type(QString::fromLatin1(c.kh));
+    userInput::Press(Qt::Key_Return);
     if (c.actor)
-        f.frame.radActor->setChecked(true);
-    f.frame.Reload();
+        userInput::ClickButton(f.frame.radActor);
+    ASSERT_EQ(f.frame.radActor->isChecked(), c.actor);
 
     EXPECT_EQ(f.Cell(QStringLiteral("wpn_t / ammo_t"), QStringLiteral("prof_t")), QString::fromLatin1(c.profileCell));
     EXPECT_EQ(f.Cell(QStringLiteral("wpn_t / ammo_t"), QStringLiteral("fld_NoOutfit")),
@@ -167,8 +180,7 @@ TEST(ArmorCoefficient, APastedLeadingTabIsNoNumberAndBlanksAre)
         f.Load("[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = 0.5\n[ammo_t]\nclass = AMMO\nk_hit = 1\n"
                "k_ap = 0\nbuck_shot = 1\n",
                "[prof_t]\nhit_fraction = 0.125\nbip01_pelvis = 0, 0.25\n", "wpn_t ammo_t prof_t");
-        f.frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.frame));
+        f.Activate();
         QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
         QTest::mouseClick(f.frame.edtKH, Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -473,6 +485,7 @@ TEST_F(ArmorEdit, PanelShowsAndWritesOnlyChangedFields)
 {
     f.game.container.SetConfigsLayout(true);  // a grenade row there is hp x hf: 0.2 x hf
     f.frame.LoadData(nullptr);
+    f.Activate();
     f.Focus("grenade_rgd / k_hit", "prof_b");
     f.frame.ShowCellEditor();
     ASSERT_TRUE(f.frame.pntOutfitEdit->isVisible());
@@ -481,15 +494,17 @@ TEST_F(ArmorEdit, PanelShowsAndWritesOnlyChangedFields)
     EXPECT_EQ(f.frame.lblHF->text(), "hit_fraction_npc");  // the key it reads and writes
     EXPECT_EQ(f.frame.edtHF->text(), "0.25");
     EXPECT_EQ(f.frame.edtDM->text(), "1.0");
-    f.frame.edtHF->setText("0.5");
-    QTest::keyClick(f.frame.edtHF, Qt::Key_Return);
+    userInput::Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtHF);
+    userInput::Retype(QStringLiteral("0.5"));
+    userInput::Press(Qt::Key_Return);
     EXPECT_EQ(f.game.Item("prof_b")->GetValue("hit_fraction_npc"), "0.5");
     EXPECT_FALSE(f.game.Item("prof_b")->IsValueModified("bip01_pelvis"));
     EXPECT_FALSE(f.game.Item("prof_b")->HasValue("hit_fraction"));
     EXPECT_EQ(f.Cell("grenade_rgd / k_hit", "prof_b"), "10.0% / 10");
     EXPECT_EQ(modified, 1);
     EXPECT_TRUE(f.frame.pntOutfitEdit->isVisible());
-    QTest::keyClick(f.frame.edtHF, Qt::Key_Escape);
+    userInput::Press(Qt::Key_Escape);
     EXPECT_FALSE(f.frame.pntOutfitEdit->isVisible());
 }
 
@@ -552,12 +567,14 @@ TEST_F(ArmorEdit, PanelArmourWritesEveryMatchingKeyOwnOrOfADirectParent)
     f.game.container.FindItem("prof_a")->SetValue("bip01_l_hand", "0.5, 0.3");
     f.game.container.FindItem("prof_a")->SetValue("bip01_r_hand", "0.5, 0.2");
     f.frame.cbxBodyPart->setCurrentIndex(7);  // "bip01*hand"
+    f.Activate();
     f.Focus("wpn_b / ammo_b", "prof_a");
     f.frame.ShowCellEditor();
     EXPECT_EQ(f.frame.lblBip01->text(), "bip01*hand");
     EXPECT_EQ(f.frame.edtBN->text(), "0.3");
-    f.frame.edtBN->setText("0.4");
-    QTest::keyClick(f.frame.edtBN, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtBN);
+    userInput::Retype(QStringLiteral("0.4"));
+    userInput::Press(Qt::Key_Return);
     EXPECT_EQ(f.game.Item("prof_a")->GetValue("bip01_l_hand"), "0.5, 0.4");
     EXPECT_EQ(f.game.Item("prof_a")->GetValue("bip01_r_hand"), "0.5, 0.4");
     EXPECT_FALSE(f.game.Item("prof_a")->IsValueModified("hit_fraction"));
@@ -574,11 +591,11 @@ TEST(WeaponArmorBones, InheritedArmourIsWrittenInTheDirectParentOnly)
     f.frame.cbxBodyPart->setCurrentIndex(12);  // head
     f.frame.LoadData(nullptr);
     EXPECT_EQ(f.frame.GetBoneArmor(f.game.Item("child")), "0.3");
-    EXPECT_TRUE(f.frame.SetBoneArmor(f.game.Item("child"), "0.6"));
+    EXPECT_TRUE(WriteBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"));
     EXPECT_EQ(f.game.Item("parent")->GetValue("bip01_head"), "0.5, 0.6");
     EXPECT_FALSE(f.game.Item("child")->HasOwnValue("bip01_head"));
     f.frame.cbxBodyPart->setCurrentIndex(11);  // neck: only the grandparent owns it
-    EXPECT_FALSE(f.frame.SetBoneArmor(f.game.Item("child"), "0.6"));
+    EXPECT_FALSE(WriteBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"));
     EXPECT_EQ(f.game.Item("grand")->GetValue("bip01_neck"), "0.1, 0.1");
 }
 
@@ -595,22 +612,77 @@ TEST(WeaponArmorBones, DamageScaleWritesMatchingKeysElseDefault)
     } cases[] = {{7, "2.0", "bip01_r_hand", "1.5, 1"}, {12, "0.8", "default", "1.5, 0.5"}};
     for (const auto& c : cases) {
         f.frame.cbxBodyPart->setCurrentIndex(c.part);
-        EXPECT_EQ(f.frame.GetBoneHitScale(), c.scaleShown);
-        EXPECT_TRUE(f.frame.SetBoneHitScale("1.5"));
+        EXPECT_EQ(f.frame.GetBoneHitScale(f.frame.HitDamage()), c.scaleShown);
+        EXPECT_TRUE(WriteDamageScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"));
         EXPECT_EQ(f.game.Item("varnock_damage")->GetValue(c.key), c.after);
     }
     f.frame.radActor->setChecked(true);  // no actor_damage: nothing to write
-    EXPECT_FALSE(f.frame.SetBoneHitScale("1.5"));
+    EXPECT_FALSE(WriteDamageScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"));
 }
 
 TEST_F(ArmorEdit, PanelRefusesATextThatWouldNotReadBack)
 {
+    f.Activate();
     f.Focus("wpn_b / ammo_b", "prof_a");
     f.frame.ShowCellEditor();
-    f.frame.edtDM->setText("1;2");
-    QTest::keyClick(f.frame.edtDM, Qt::Key_Return);
+    userInput::Press(Qt::Key_Tab);
+    userInput::Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtDM);
+    userInput::Retype(QStringLiteral("1;2"));
+    userInput::Press(Qt::Key_Return);
     ASSERT_EQ(answers.Requests.size(), 1u);
     EXPECT_TRUE(answers.Requests[0].Msg.startsWith(Q("Недопустимое значение параметра \"Уязвимость\"")));
+    EXPECT_EQ(modified, 0);
+}
+
+// A control that rebuilds the table, touched while the panel holds a refused
+// text, goes back to what the table was built with: the panel still writes
+// the side, body part and sections its columns were computed for.
+TEST_F(ArmorEdit, ARefusedPanelTextPutsTheRebuildingControlsBack)
+{
+    f.Activate();
+    const QStringList fields = f.Fields();
+    const QString mask = f.frame.lblBip01->text();
+    f.Focus("wpn_b / ammo_b", "prof_a");
+    f.frame.ShowCellEditor();
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtBN);
+    userInput::Retype(QStringLiteral("0;35"));
+    QComboBox* part = f.frame.cbxBodyPart;
+    struct {
+        const char* what;
+        std::function<void()> act;
+    } const steps[] = {
+        {"the wheel over the body part",
+         [part] {
+             const QPointF at = part->rect().center();
+             QWheelEvent wheel(at, part->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(part, &wheel);
+         }},
+        {"the other side", [this] { userInput::ClickButton(f.frame.radActor); }},
+        {"outfits", [this] { userInput::ClickButton(f.frame.radOutfits); }},
+        {"titles", [this] { userInput::ClickButton(f.frame.cbxShowTitle); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        answers.Requests.clear();
+        step.act();
+        QApplication::processEvents();
+        EXPECT_EQ(answers.Requests.size(), 1u);
+        EXPECT_EQ(part->currentIndex(), 0);
+        EXPECT_TRUE(f.frame.radNPC->isChecked());
+        EXPECT_TRUE(f.frame.radDamages->isChecked());
+        EXPECT_FALSE(f.frame.cbxShowTitle->isChecked());
+        EXPECT_EQ(f.Fields(), fields);
+        EXPECT_EQ(f.frame.lblBip01->text(), mask);
+        EXPECT_TRUE(f.frame.pntOutfitEdit->isVisible());
+        EXPECT_EQ(f.frame.edtBN->text(), QStringLiteral("0;35"));
+    }
+    // Escape drops the text; the same click then rebuilds.
+    userInput::Press(Qt::Key_Escape);
+    userInput::ClickButton(f.frame.radOutfits);
+    EXPECT_TRUE(f.frame.radOutfits->isChecked());
+    EXPECT_TRUE(f.Fields().contains(QStringLiteral("outfit_a")));
     EXPECT_EQ(modified, 0);
 }
 

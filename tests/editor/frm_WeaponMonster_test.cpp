@@ -4,6 +4,7 @@
 #include "common/ScriptedAnswerer.h"
 #include "editor/frm_WeaponMonster.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "platform/iniFile.h"
 #include "support/AppPath.h"
@@ -54,6 +55,13 @@ struct MonsterFixture {
         return f && r >= 0 ? frame.cdsData.RowText(r, f->Index()) : QStringLiteral("<none>");
     }
 
+    // Keys reach the focused control only while its window is active.
+    void Activate()
+    {
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
+
     void Focus(const QString& row, const QString& field)
     {
         frame.gridData->setFocus();
@@ -70,9 +78,19 @@ TEST_P(MonsterFormula, CellTexts)
     MonsterFixture f;
     f.Load(c.System(), "wpn_t ammo_t gren_t bloodsucker");
     f.game.container.SetDifficultyLevel(static_cast<std::uint8_t>(c.level));
-    f.frame.edtKH->setText(QString::fromLatin1(c.kh));
-    f.frame.cbxBodyPart->setCurrentIndex(c.part);
-    f.frame.Reload();
+    f.Activate();
+    // The coefficient typed and committed, then the body part chosen from the
+    // list opened with a click: each builds the table.
+    QTest::mouseClick(f.frame.edtKH, Qt::LeftButton);
+    userInput::Press(Qt::Key_A, Qt::ControlModifier);
+    userInput::Type(QString::fromLatin1(c.kh));
+    userInput::Press(Qt::Key_Return);
+    QTest::mouseClick(f.frame.cbxBodyPart, Qt::LeftButton);
+    userInput::Press(Qt::Key_Home);
+    for (int i = 0; i < c.part; ++i)
+        userInput::Press(Qt::Key_Down);
+    userInput::Press(Qt::Key_Return);
+    ASSERT_EQ(f.frame.cbxBodyPart->currentIndex(), c.part);
     EXPECT_EQ(f.Cell("wpn_t / ammo_t", "bloodsucker"), QString::fromLatin1(c.cell));
     EXPECT_EQ(f.Cell("gren_t / blast", "bloodsucker"), QString::fromLatin1(c.grenadeCell));
 }
@@ -124,19 +142,23 @@ TEST_F(MonsterEdit, ColumnsNoKApAndLongNames)
 TEST_F(MonsterEdit, PanelWritesDefaultForAMissingBodyPartAndTheImmunity)
 {
     f.frame.cbxBodyPart->setCurrentIndex(0);  // pelvis: the damage section has no such key
+    f.Activate();
     f.Focus("wpn_t / ammo_t", "fld_of@1");
     f.frame.ShowCellEditor();
     ASSERT_TRUE(f.frame.pntMonsterEdit->isVisible());
     EXPECT_EQ(f.frame.lblDamage->text(), "bip01_pelvis");
     EXPECT_EQ(f.frame.edtDM->text(), "1.0");
     EXPECT_EQ(f.frame.edtImmune->text(), "0.5");
-    f.frame.edtDM->setText("1.5");
-    QTest::keyClick(f.frame.edtDM, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtDM);
+    userInput::Retype(QStringLiteral("1.5"));
+    userInput::Press(Qt::Key_Return);
     EXPECT_EQ(f.game.Item("bs_damage")->GetValue("default"), "1.5, 0.5");
     EXPECT_FALSE(f.game.Item("bs_immunities")->IsValueModified("fire_wound_immunity"));
     EXPECT_EQ(f.Cell("wpn_t / ammo_t", "bloodsucker"), "37.5% / 3");
-    f.frame.edtImmune->setText("1");
-    QTest::keyClick(f.frame.edtImmune, Qt::Key_Return);
+    userInput::Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtImmune);
+    userInput::Retype(QStringLiteral("1"));
+    userInput::Press(Qt::Key_Return);
     EXPECT_EQ(f.game.Item("bs_immunities")->GetValue("fire_wound_immunity"), "1");
     EXPECT_EQ(f.Cell("wpn_t / ammo_t", "fld_of@1"), "75.0% / 2");
     EXPECT_EQ(modified, 2);

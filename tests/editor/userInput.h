@@ -89,4 +89,13 @@ inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
         QTest::keyClick(target, key, modifiers);
 }
 
+// The focused field's old text selected from its end to its start, then the
+// new one typed (Ctrl+A is a shortcut of the main window's menu).
+inline void Retype(const QString& text)
+{
+    Press(Qt::Key_End);
+    Press(Qt::Key_Home, Qt::ShiftModifier);
+    Type(text);
+}
+
 }  // namespace userInput
