@@ -43,8 +43,10 @@ struct SectionPlan {
 std::string RewriteKeyLine(std::string_view raw, std::string_view value, std::string_view comment, bool bare)
 {
     const TLtxKeyLine old(raw);
-    std::string before, after;
-    GetEqualsSpacing(raw, before, after);
+    // A line without "=" gets one blank each side of the new one.
+    const bool spaced = old.HasEquals && !old.Key.empty();
+    const std::string_view before = spaced ? old.Before : " ";
+    const std::string_view after = spaced ? old.After : " ";
     std::string tail;
     if (comment == old.CommentText())
         tail = std::string(old.Gap) + std::string(old.Comment);
