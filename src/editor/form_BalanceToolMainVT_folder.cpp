@@ -51,13 +51,6 @@ std::shared_ptr<TMemIniFile> ProgramIni()
     return ini;
 }
 
-// File names come as the file system spells them, stage texts as Windows-1251.
-QString LoadText(const std::string& text)
-{
-    const QString utf8 = QString::fromUtf8(text);
-    return utf8.contains(QChar::ReplacementCharacter) ? Cp1251ToUnicode(text) : utf8;
-}
-
 }  // namespace
 
 void RAzedezoDivoViriDoviZE::ProcessPaintMessages()
@@ -143,13 +136,13 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
         ProcessPaintMessages();
         m_imageProvider->SetRoot(game);
         m_imageProvider->LoadFromConfig(systemLtx);
-        m_dictionary->OnLoadFile = [this](TVRNKDictionary*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
+        m_dictionary->OnLoadFile = [this](TVRNKDictionary*, const std::string& f) { LoadProgressMessage(QString::fromStdString(PathText(f))); };
         m_dictionary->LoadStringTables(root + "localization.ltx");
         m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& text, TVrnkContainer::TLoadStep step) {
-            LoadProgressMessage(step == TVrnkContainer::TLoadStep::Linking ? Cp1251ToUnicode(text) : LoadText(text));
+            LoadProgressMessage(step == TVrnkContainer::TLoadStep::Linking ? Cp1251ToUnicode(text) : QString::fromStdString(PathText(text)));
         };
         m_container->LoadGameFolder(game);
-        m_dialogs->OnLoadFile = [this](TDialogContainer*, const std::string& f) { LoadProgressMessage(LoadText(f)); };
+        m_dialogs->OnLoadFile = [this](TDialogContainer*, const std::string& f) { LoadProgressMessage(QString::fromStdString(PathText(f))); };
         m_dialogs->SetBasePath(root);
         m_dialogs->LoadFromConfig(systemLtx);
         LoadProgressMessage(QStringLiteral("Построение списка"));

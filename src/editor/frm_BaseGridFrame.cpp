@@ -38,7 +38,8 @@ std::optional<QString> LtxKeyProblem(const QString& key)
 {
     if (!LtxKeyReadsBack(key.toStdString()))
         return U("Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", \";\" "
-                 "или \"///\" и не может начинаться с \"[\", \"-\" или \"#include\".")
+                 "или \"///\", не может начинаться с \"[\", \"-\" или \"#include\" и не может быть "
+                 "\"class\" (это класс секции).")
             .arg(key);
     return std::nullopt;
 }

@@ -608,13 +608,7 @@ void TGridToolFrame::btnExportClick()
         return;
     }
     if (written)
-        ShellOpen(fileName, [fileName](bool opened) {
-            if (!opened) {
-                std::string message = SuportText(24);
-                message.replace(message.find("%s"), 2, fileName);
-                ShowApplicationError(QString::fromUtf8(message));
-            }
-        });
+        OpenInWordpad(fileName, [](const std::string& message) { ShowApplicationError(QString::fromUtf8(message)); });
 }
 
 bool TGridToolFrame::ExportTo(const std::string& fileName)

@@ -2,7 +2,6 @@
 
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemBase.h"
-#include "platform/asciiText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -37,9 +37,7 @@ TComparisonImport ReadComparisonImport(const TVrnkContainer& container, std::str
         if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return TrimBlanks(p).empty(); }))
             continue;
         if (header) {
-            std::string label(TrimBlanks(pieces[0]));
-            for (char& c : label)
-                c = Cp1251Lower(c);
+            const std::string label = Cp1251LowerCase(TrimBlanks(pieces[0]));
             if (label.rfind("formula", 0) == 0) {
                 // The formula is the rest of the line, whatever it holds.
                 const std::size_t at = line.find(separator);

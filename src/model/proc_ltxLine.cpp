@@ -231,6 +231,9 @@ bool LtxKeyReadsBack(std::string_view key)
     if (HasLineEnd(key))
         return false;
     key = TrimBlanks(key);
+    // The general reader takes a "class" line for the section's class, not a parameter.
+    if (key == "class")
+        return false;
     const std::string line = std::string(key) + " = x";
     return LtxLineKind(line, TLtxGrammar::Config) == TLtxLine::Key && TLtxKeyLine(line).Key == key;
 }

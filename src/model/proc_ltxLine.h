@@ -96,7 +96,7 @@ void GetEqualsSpacing(std::string_view line, std::string& before, std::string& a
 
 // Whether a key, a value or a comment, blanks trimmed, reads back unchanged
 // from the line the saver writes for it. Keys go by the general grammar, the
-// stricter of the two. Only ASCII bytes count, so the text may be
+// stricter of the two, where "class" is the section's class and no key. Only ASCII bytes count, so the text may be
 // Windows-1251 or UTF-8.
 bool LtxKeyReadsBack(std::string_view key);
 bool LtxValueReadsBack(std::string_view value);

@@ -4,11 +4,10 @@
 #include "model/proc_ltxLine.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemSpecial.h"
-#include "platform/asciiText.h"
 #include "platform/numText.h"
-#include "support/Suport.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -38,7 +37,7 @@ std::vector<TVRNKItemBase*> ListedSections(const TVrnkContainer& container, std:
 {
     std::vector<TVRNKItemBase*> found;
     for (const std::string& name : SplitCommaList(value))
-        if (TVRNKItemBase* s = name.empty() ? nullptr : container.FindItem(name))
+        if (TVRNKItemBase* s = container.FindItem(name))
             found.push_back(s);
     return found;
 }

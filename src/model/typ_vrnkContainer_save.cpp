@@ -7,6 +7,7 @@
 
 #include "model/proc_ltxLine.h"
 #include "model/typ_vrnkItemSpecial.h"
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/messageText.h"
 #include "support/FileNames.h"
@@ -42,8 +43,10 @@ struct SectionPlan {
 std::string RewriteKeyLine(std::string_view raw, std::string_view value, std::string_view comment, bool bare)
 {
     const TLtxKeyLine old(raw);
-    std::string before, after;
-    GetEqualsSpacing(raw, before, after);
+    // A line without "=" gets one blank each side of the new one.
+    const bool spaced = old.HasEquals && !old.Key.empty();
+    const std::string_view before = spaced ? old.Before : " ";
+    const std::string_view after = spaced ? old.After : " ";
     std::string tail;
     if (comment == old.CommentText())
         tail = std::string(old.Gap) + std::string(old.Comment);
@@ -65,6 +68,11 @@ std::string WithComment(std::string line, std::string_view comment)
     if (!comment.empty())
         (line += "  ; ") += comment;
     return line;
+}
+
+bool EndsTradeSection(std::string_view raw, TLtxGrammar grammar)
+{
+    return grammar == TLtxGrammar::Trade && LtxLineKind(TrimBlanks(raw), grammar) == TLtxLine::Include;
 }
 
 class FileEditor {
@@ -92,11 +100,12 @@ public:
         return n && Cp1251SameText(*n, name);
     }
 
-    // The line after a section's last line: the next header, or past the end.
-    int SectionEnd(int header) const
+    // The line after a section's last line: the next header, or past the end;
+    // in a trader file also an include, where its reader ends the section.
+    int SectionEnd(int header, TLtxGrammar grammar) const
     {
         int i = header + 1;
-        while (i <= Count() && !IsLtxHeaderLine(Line(i)))
+        while (i <= Count() && !IsLtxHeaderLine(Line(i)) && !EndsTradeSection(Line(i), grammar))
             ++i;
         return i;
     }
@@ -184,7 +193,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
     if (header > 0) {
         // Every line of a removed key goes: an earlier line of the same key
         // would bring it back at the next load.
-        const int end = file.SectionEnd(header);
+        const int end = file.SectionEnd(header, grammar);
         for (int i = 0; i < s.DeletedCount(); ++i)
             for (int line = header + 1; line < end; ++line)
                 if (LtxLineKey(file.Line(line), grammar) == s.GetDeletedKeyAt(i))
@@ -213,7 +222,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
             continue;
         const std::string& key = *v.key;
         const std::string_view value = v.data->Value();
-        int end = file.SectionEnd(header);
+        int end = file.SectionEnd(header, grammar);
         int line = file.LocateKey(key, v.line, header, end, grammar);
         if (line > 0) {
             const std::string& old = file.Line(line);

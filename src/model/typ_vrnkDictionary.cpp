@@ -242,7 +242,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
     // id not found may lie past the break, so it is not added.
     std::string broken;
     if (!parsed.Ok())
-        broken = "файл нельзя прочитать дальше байта " + std::to_string(parsed.Offset) + " (" + parsed.Error + ").";
+        broken = "файл нельзя прочитать дальше байта " + std::to_string(parsed.Offset) + " (" + GameText(parsed.Error) + ").";
 
     // The element each id is loaded from: the last one, in loading order.
     std::unordered_map<std::string_view, TXmlNode*> elements;

@@ -3,6 +3,7 @@
 #include "model/typ_vrnkContainer.h"
 
 #include "platform/hashes.h"
+#include "platform/messageText.h"
 #include "platform/numText.h"
 #include "platform/threadLease.h"
 
@@ -78,15 +79,16 @@ private:
     };
     // Open addressing, at most half full. A slot, once set, never changes:
     // readers see it empty or pointing at a finished key.
+    // (Not "slots": the message header brings in Qt, which takes that word.)
     struct TTable {
         size_t mask;
-        std::unique_ptr<std::atomic<const TKey*>[]> slots;
+        std::unique_ptr<std::atomic<const TKey*>[]> cells;
     };
 
     static const std::string* Find(const TTable& table, uint64_t hash, std::string_view key)
     {
         for (size_t i = hash & table.mask;; i = (i + 1) & table.mask) {
-            const TKey* k = table.slots[i].load(std::memory_order_acquire);
+            const TKey* k = table.cells[i].load(std::memory_order_acquire);
             if (!k)
                 return nullptr;
             if (k->hash == hash && k->text == key)
@@ -96,9 +98,9 @@ private:
     static void Place(const TTable& table, const TKey& key)
     {
         size_t i = key.hash & table.mask;
-        while (table.slots[i].load(std::memory_order_relaxed))
+        while (table.cells[i].load(std::memory_order_relaxed))
             i = (i + 1) & table.mask;
-        table.slots[i].store(&key, std::memory_order_release);
+        table.cells[i].store(&key, std::memory_order_release);
     }
     // Under the lock. The old table stays: a reader may still be probing it,
     // and finds there every key it held (the tables together take at most
@@ -109,7 +111,7 @@ private:
         m_tables.reserve(m_tables.size() + 1);
         auto table = std::make_unique<TTable>(TTable{size - 1, std::make_unique<std::atomic<const TKey*>[]>(size)});
         for (size_t i = 0; i <= old.mask; ++i)
-            if (const TKey* k = old.slots[i].load(std::memory_order_relaxed))
+            if (const TKey* k = old.cells[i].load(std::memory_order_relaxed))
                 Place(*table, *k);
         const TTable* made = m_tables.emplace_back(std::move(table)).get();
         m_table.store(made, std::memory_order_release);
@@ -351,7 +353,7 @@ void TVRNKItemBase::SetName(std::string name)
     if (name == m_name)
         return;
     if (m_inContainer)
-        throw std::logic_error("секция \"" + m_name + "\" уже в контейнере, её имя не меняется");
+        throw std::logic_error("секция \"" + GameText(m_name) + "\" уже в контейнере, её имя не меняется");
     m_name = std::move(name);
 }
 

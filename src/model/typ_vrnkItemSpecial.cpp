@@ -507,9 +507,9 @@ std::vector<double> AttackValues(const TVRNKItemBase& attacks)
         std::string value = attacks.GetValue(name);
         if (value.find(',') == std::string::npos)
             continue;
-        std::vector<std::string> pieces = SplitLine(value, true, true);
+        const std::vector<std::string> pieces = SplitCommaList(value);
         if (pieces.size() >= 2)
-            values.push_back(Number(Trim(pieces[1])));
+            values.push_back(Number(pieces[1]));
     }
     return values;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/launcher.h"
+#include "platform/messageText.h"
 #include "support/FormatLineCSV.h"
 #include "support/RegNameG.h"
 
@@ -40,11 +41,14 @@ constexpr std::array<TLangTextRecord, 24> kSuportTexts{{
 
 [[maybe_unused]] const bool kRegistered = (RegisterLangTexts("suport", kSuportTexts), true);
 
+// A translated text without "%s" still names the file, after the text.
 std::string FormatWithName(std::string text, const std::string& name)
 {
-    auto at = text.find("%s");
+    const auto at = text.find("%s");
     if (at != std::string::npos)
-        text.replace(at, 2, name);
+        text.replace(at, 2, PathText(name));
+    else
+        (text += ' ') += PathText(name);
     return text;
 }
 }  // namespace

@@ -1,7 +1,7 @@
 // Splitting a delimited text with quoted items into a list: the parent lists
 // of section headers and the section lists of trader files and links go
 // through it. Lists the game cuts at every comma ("ammo_class") go through
-// SplitLine instead.
+// SplitCommaList instead.
 #pragma once
 
 #include <string>

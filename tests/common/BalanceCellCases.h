@@ -4,7 +4,11 @@
 // frames' tests run a few, to show that each input of the page reaches the model.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -156,7 +160,8 @@ inline const MonsterCellCase MonsterCellCases[] = {
      "fire_wound_immunity = 0.5\n", 0, "1.0", "", "25.0% / 4"},
 };
 
-// The cases of a table with the given names, in the table's order.
+// The cases of a table with the given names, in the table's order; a name
+// the table lacks fails the test rather than leaving its case out unseen.
 template <class Case, size_t N>
 std::vector<Case> CasesNamed(const Case (&cases)[N], std::initializer_list<std::string_view> names)
 {
@@ -165,6 +170,9 @@ std::vector<Case> CasesNamed(const Case (&cases)[N], std::initializer_list<std::
         for (std::string_view name : names)
             if (name == c.name)
                 chosen.push_back(c);
+    for (std::string_view name : names)
+        if (std::none_of(std::begin(cases), std::end(cases), [&](const Case& c) { return name == c.name; }))
+            ADD_FAILURE() << "no case named " << name;
     return chosen;
 }
 

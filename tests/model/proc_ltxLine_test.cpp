@@ -213,6 +213,9 @@ TEST(LineHelpers, TypedTextPassesWhenItReadsBackFromTheSavedLine)
         {"#include", false, true},
         {"#includex", false, true},
         {"#INCLUDE", true, true},
+        {"class", false, true},  // the section's class to the general reader
+        {"Class", true, true},
+        {"classes", true, true},
         {"\"q\"", true, true},
         {"a b", true, true},
         {"a\nb", false, false},

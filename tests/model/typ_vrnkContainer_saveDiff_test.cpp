@@ -307,6 +307,29 @@ TEST_F(SaveDiff, TraderFileKeysAreFoundByTheTraderReadersRule)
     }
 }
 
+// An include ends a trader file's section for its reader, so the saver keeps
+// to the lines before it: a new key lands where the reader finds it again, and
+// a removed one leaves a like-named line after the include alone.
+TEST_F(SaveDiff, AnIncludeEndsTheSectionATraderFileSaveEdits)
+{
+    dir.WriteBytes("misc/t.ltx", "; shared\n");
+    const std::string after = "#include \"t.ltx\"\nstray\na\n";
+    const std::string file = dir.WriteBytes("misc/trade_x.ltx", "[x_buy]\na\n" + after);
+    TVrnkContainer c;
+    c.LoadTradeFile(file);
+    ASSERT_EQ(c.FindItem("x_buy")->ValueCount(), 1);
+    c.FindItem("x_buy")->DeleteValue("a");
+    c.FindItem("x_buy")->SetValue("medkit", "");
+    c.Save();
+    EXPECT_EQ(TempFolder::ReadBytes(file), "[x_buy]\nmedkit\n\n" + after);
+
+    TVrnkContainer again;
+    again.LoadTradeFile(file);
+    const TVRNKItemBase& s = *again.FindItem("x_buy");
+    EXPECT_TRUE(s.HasValue("medkit"));
+    EXPECT_FALSE(s.HasValue("a"));
+}
+
 // Every line form of a trader file stays as it was when one key is edited,
 // whichever key it is: the diff is the edited line.
 TEST_F(SaveDiff, OneEditInATraderFileIsAOneLineDiff)

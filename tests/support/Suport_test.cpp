@@ -3,12 +3,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/RecordingLauncher.h"
 #include "platform/launcher.h"
+#include "platform/messageText.h"
 #include "platform/numText.h"
 #include "support/FormatLineCSV.h"
+#include "support/RegNameG.h"
 #include "support/Suport.h"
 
 namespace {
@@ -79,6 +82,39 @@ TEST(OpenInWordpadTest, OpensTheFileAsOneArgumentAndReportsText24WhenNothingTook
     OpenInWordpad("/x/system.ltx", [&](const std::string& message) { errors.push_back(message); });
     EXPECT_EQ(errors, Pieces{"Не удалось показать файл \"/x/system.ltx\" в текстовом редакторе.\r"
                              "Текстовый редактор отсутствует или установлен неправильно."});
+}
+
+// Answers one text for every id, as a translation might read.
+class OneTextTranslator : public TLangTranslator {
+public:
+    explicit OneTextTranslator(std::string text) : m_text(std::move(text)) {}
+    void RegisterText(int, const std::string&, const std::string&) override {}
+    std::string Translate(const std::string&, int, const std::string&) override { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// The message stays UTF-8 whatever bytes the path holds, and names the file
+// even when a translated text has no place for it.
+TEST(OpenInWordpadTest, TheMessageNamesAnyPathInUtf8)
+{
+    RecordingLauncher launcher;
+    LauncherOverride guard(launcher);
+    launcher.OpenResult = false;
+    std::vector<std::string> errors;
+    const auto record = [&](const std::string& message) { errors.push_back(message); };
+    OpenInWordpad("/x/\xEF\xF0.ltx", record);  // Windows-1251 bytes, no UTF-8
+    {
+        OneTextTranslator translator("Cannot open:");
+        GlobalNameRegistry().Translator = &translator;
+        OpenInWordpad("/x/a.ltx", record);
+        GlobalNameRegistry().Translator = nullptr;
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("\"/x/пр.ltx\""), std::string::npos) << errors[0];
+    EXPECT_TRUE(IsUtf8(errors[0]));
+    EXPECT_EQ(errors[1], "Cannot open: /x/a.ltx");
 }
 
 TEST(ShellOpenTest, OpensTheFileWithTheDefaultProgram)
