@@ -290,8 +290,12 @@ bool TWeaponTableBase::SaveData(TModelObject* Data)
 
 void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
 {
-    // The tree keeps the new mark; the table follows it once it can.
-    if (Section && (IsBalanceRowSection(*Section) || IsTargetSection(*Section)) && !Reload())
+    if (!Section || !(IsBalanceRowSection(*Section) || IsTargetSection(*Section)))
+        return;
+    // The tree keeps the new mark; the table follows it once it can. A text
+    // still in the panel was refused as the focus left it for the tree: the
+    // rebuild waits for it rather than refuse it once more.
+    if (EditPending() || !Reload())
         m_rebuildOwed = true;
 }
 

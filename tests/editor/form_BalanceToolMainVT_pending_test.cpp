@@ -286,7 +286,7 @@ TEST_P(WeaponTablePending, ATreeMarkRefusedForThePanelRebuildsOnceTheTextIsDropp
     TypeInPanel(QStringLiteral("0;35"));
     Check("ammo_5.45x39_ap");
     Idle();
-    // The refusal is told (more than once as yet: the tree takes the focus too).
+    // The refusal is told (on the armour page twice as yet).
     ASSERT_FALSE(boxes.Shown.empty());
     EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра")));
     const std::size_t told = boxes.Shown.size();
