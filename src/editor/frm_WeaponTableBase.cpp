@@ -668,9 +668,18 @@ bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            // The new control is known once the focus change is done.
-            if (FocusLeavesControl(*static_cast<QFocusEvent*>(event)))
-                QMetaObject::invokeMethod(this, [this] { PanelFocusLeft(); }, Qt::QueuedConnection);
+            // The new control is known once the focus change is done; focus
+            // that leaves again before then is looked at once.
+            if (FocusLeavesControl(*static_cast<QFocusEvent*>(event)) && !m_focusLeftDue) {
+                m_focusLeftDue = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_focusLeftDue = false;
+                        PanelFocusLeft();
+                    },
+                    Qt::QueuedConnection);
+            }
         }
     }
     return TChildFrame::eventFilter(watched, event);

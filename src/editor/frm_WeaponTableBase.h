@@ -223,4 +223,5 @@ private:
     int m_builtPart = 0;
     bool m_builtShowTitle = false;
     bool m_rebuildOwed = false;
+    bool m_focusLeftDue = false;  // a look at where the panel's focus went is queued
 };

@@ -286,8 +286,8 @@ TEST_P(WeaponTablePending, ATreeMarkRefusedForThePanelRebuildsOnceTheTextIsDropp
     TypeInPanel(QStringLiteral("0;35"));
     Check("ammo_5.45x39_ap");
     Idle();
-    // The refusal is told (on the armour page twice as yet).
-    ASSERT_FALSE(boxes.Shown.empty());
+    // The refusal is told once, though the focus left the panel and the mark asked for a rebuild.
+    ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра")));
     const std::size_t told = boxes.Shown.size();
     EXPECT_TRUE(hasRow());
