@@ -101,6 +101,8 @@ TDialogTesterFrame::TDialogTesterFrame(bool WithSetButton, QWidget* parent) : TC
     Panel3->setObjectName(QStringLiteral("Panel3"));
     lblDialog = new QLabel(U("Диалог:"), Panel3);
     lblDialog->setObjectName(QStringLiteral("lblDialog"));
+    // Long dialog and character ids take a second line on a narrow page.
+    lblDialog->setWordWrap(true);
     memTest = new TDialogRichLog(Panel3);
     memTest->setObjectName(QStringLiteral("memTest"));
     Label1 = new QLabel(U("Главный Герой:"), Panel3);
