@@ -29,11 +29,12 @@ TLtxMarks FindLtxMarks(std::string_view line);
 // trimmed; without one, Comment is empty and Code is the line unchanged.
 void SplitComment(std::string_view line, std::string& comment, std::string& code);
 
-// The two readers of ".ltx" files. Trader files ("trade*.ltx") have a reader
-// of their own that differs in one rule of the line: a line beginning with "-"
-// is a key there (and "class" a key like any other). Its includes name files
-// in the folder of the first file read, at any depth, and end the open
-// section. The saver finds a section's lines by the grammar that read them.
+// The two grammars of ".ltx" files. Trader files ("trade*.ltx") differ in one
+// rule of the line: a line beginning with "-" is a key there (and "class" a
+// key like any other). Their includes name files in the folder of the first
+// file read, at any depth, and a section read on into the file an include
+// names ends with it. The saver finds a section's lines by the grammar that
+// read them.
 enum class TLtxGrammar : std::uint8_t { Config, Trade };
 // A trader file's name: "trade*.ltx", letter case ignored.
 bool IsTradeFileName(std::string_view name);

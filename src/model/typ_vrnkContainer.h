@@ -77,6 +77,7 @@ public:
     void LoadFile(const std::string& fileName);
     // Reads one file with its includes; a missing file is skipped.
     void ParseFile(const std::string& fileName);
+
     void UnlinkAll();
     void LinkParents();
     // Turns every section of a kind with an item class into that class.
@@ -192,31 +193,43 @@ private:
     TLoadAhead* m_ahead = nullptr;  // while a load reads ahead
     // LoadConfigFolder's steps.
     void LoadConfigParts(const std::string& root);
-    // ParseFile's reading, the file's real path found.
-    void ReadFileAt(const std::string& path);
+
+    // The one reader of ".ltx" files, for both grammars. A file is read
+    // whole and closed (SplitFile, ParseLines: on any thread), then what it
+    // gave is added and its includes read in their order (ReadFileAt, on
+    // the loading thread). The grammars differ in which lines are keys,
+    // where includes are looked up and where a section ends (TRead).
+    struct TRead;
     struct TReadFile;
+    // The file at its real path with its includes. True when it was read or
+    // is being read further up the chain; false when there is no such file.
+    bool ReadFileAt(const std::string& path, TRead& read);
     // ReadFileAt's reading of the one file, with its event and charges;
-    // `read` holds what it split when an error leaves it.
-    void ReadSteps(const std::string& path, TReadFile& read);
-    // Reads one file whole into its sections and includes, on any thread.
-    void SplitFile(const std::string& path, TReadFile& out);
-    void SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
+    // `file` holds what it split when an error leaves it. False when there
+    // is no such file.
+    bool ReadSteps(const std::string& path, TLtxGrammar grammar, const std::string& includeFolder, TReadFile& file);
+    // Reads one file whole into its steps, on any thread.
+    void SplitFile(const std::string& path, TLtxGrammar grammar, const std::string& includeFolder, TReadFile& out);
+    void ParseLines(TStringFile& file, TLtxGrammar grammar, const std::string& includeFolder, TReadFile& out);
+    // An include at `line` of the file at `path`, naming `included`.
+    void ReadInclude(const std::string& path, int line, const std::string& included, TRead& read);
+    // Adds the read's open section (a trader file's), with the lines it gathered.
+    void FinishOpenSection(TRead& read);
+    // A read section into the container, or into the reload target.
+    void TakeReadSection(std::unique_ptr<TVRNKItemBase> section, uint64_t nameHash);
+    // A part of a changed section (TVRNKItemBase::PartFile) that holds a change.
+    struct TChangedPart {
+        TVRNKItemBase* section;
+        int part;
+    };
+    void SaveFile(const std::string& fileName, const std::vector<TChangedPart>& changed,
                   const std::vector<TVRNKItemBase*>& inFile);
-    // False, reading nothing, when the name is no regular file.
-    struct TTradeSection;
-    bool ParseTradeFile(const std::string& fileName, const std::string& baseFolder, TTradeSection& open);
-    void FinishTradeSection(TTradeSection& open);
     // Reload mode: the target takes the read section's values when the read
     // section is the same one (name ignoring case, same file). True when it was.
     bool MergeIntoReloadTarget(const TVRNKItemBase& read);
     // Adds a finished section; an older one of the same name from the same file goes.
     // `nameHash` is NameHash of its name, worked out by whoever read it.
     void AddReadSection(std::unique_ptr<TVRNKItemBase> section, uint64_t nameHash);
-    void AddReadSection(std::unique_ptr<TVRNKItemBase> section)
-    {
-        const uint64_t hash = NameHash(section->Name());
-        AddReadSection(std::move(section), hash);
-    }
     // A read section whose own lines give it a kind with an item class, made
     // in that class; any other as it is (its kind may come from a parent).
     static std::unique_ptr<TVRNKItemBase> InOwnItemClass(std::unique_ptr<TVRNKItemBase> section);

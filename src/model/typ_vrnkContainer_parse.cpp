@@ -1,5 +1,6 @@
 // Reading ".ltx" files: sections of "key = value ; comment" lines with parent
-// lists in their headers and "#include" lines naming further files.
+// lists in their headers and "#include" lines naming further files; trader
+// files by the same reader, in their own grammar.
 //
 // A load reads ahead: while the loading thread adds the sections of one file
 // to the container, helper threads read and split the files its includes
@@ -11,6 +12,7 @@
 
 #include "model/const_vrnkEditor.h"
 #include "model/proc_ltxLine.h"
+#include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
 #include "platform/threadLease.h"
 #include "support/FileNames.h"
@@ -25,26 +27,82 @@
 
 namespace {
 
-// Splits one file into sections: `onSection` gets each finished section and
-// `onInclude` each "#include" (the folder of the file and the name as
-// written), in the order a reader meets them. A section is finished by the
-// next header or the end of the file, so an include inside a section's lines
-// comes before that section.
-template <class OnSection, class OnInclude>
-void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSection, OnInclude&& onInclude)
+// The section a trader file's header opens: "trader" names the traders'
+// section, any other name a list.
+std::unique_ptr<TVRNKItemBase> NewTradeSection(TVrnkContainer* owner, std::string_view name)
 {
+    if (name != "trader")
+        return std::make_unique<TVRNKItemTrade>(owner);
+    auto section = std::make_unique<TVRNKItemBase>(owner);
+    section->Kind = kindTrade;
+    return section;
+}
+
+}  // namespace
+
+// One file as it was read: its sections, key lines and includes in the order
+// a reader meets them.
+struct TVrnkContainer::TReadFile {
+    enum class TKind : uint8_t {
+        // A section of the general grammar, whole: it is handed over once its
+        // lines end, so an include among its lines comes before it.
+        Section,
+        // A header of a trader file, with the key lines up to the next include
+        // or header; `section` is null for a header that opens none.
+        Header,
+        // Key lines of a trader file before its first header or after an
+        // include: they go on into the open section, which may come from the
+        // file that included this one.
+        Lines,
+        Include,
+    };
+    struct Step {
+        TKind kind = TKind::Section;
+        std::unique_ptr<TVRNKItemBase> section;
+        uint64_t nameHash = 0;  // the section's NameHash
+        std::vector<TLoadedValue> lines;
+        std::string include;  // the real path an include names
+        int line = 0;         // the include's line
+    };
+    std::vector<Step> steps;
+    TReadBudget::TFileFacts facts;  // what the file was when a helper read it
+    bool read = false;              // false: the loading thread reads the file itself
+};
+
+void TVrnkContainer::ParseLines(TStringFile& file, TLtxGrammar grammar, const std::string& includeFolder,
+                                TReadFile& out)
+{
+    const bool trade = grammar == TLtxGrammar::Trade;
     std::string lowerName = Cp1251LowerCase(file.FileName());
     std::replace(lowerName.begin(), lowerName.end(), '/', '\\');
-    const bool damages = lowerName.find("\\creatures\\damages.ltx") != std::string::npos;
-    const bool weathers = lowerName.find("\\weathers\\environment.ltx") != std::string::npos;
+    const bool damages = !trade && lowerName.find("\\creatures\\damages.ltx") != std::string::npos;
+    const bool weathers = !trade && lowerName.find("\\weathers\\environment.ltx") != std::string::npos;
+    // A section to merge into a reload target stays as it was read.
+    const bool ownClass = !trade && !m_reloadTarget;
+    const std::string folder = includeFolder.empty() ? std::string(FolderOfPath(file.FileName())) : includeFolder;
 
+    // The general grammar's open section, and the key lines it is handed
+    // once it is finished; the entries keep their room from section to
+    // section and from file to file of this thread.
     std::unique_ptr<TVRNKItemBase> open;
-    // The open section's key lines, handed over when it is finished; the
-    // entries keep their room from section to section and from file to file
-    // of this thread.
     TThreadLease<std::vector<TLoadedValue>> lease;
     std::vector<TLoadedValue>& pending = *lease;
     size_t pendingCount = 0;
+    // A trader file's key lines go into the last step while it takes them.
+    bool stepTakesLines = false;
+    auto takeLine = [&]() -> TLoadedValue& {
+        if (trade) {
+            if (!stepTakesLines) {
+                LoadHelperFaultPoint();
+                out.steps.emplace_back().kind = TReadFile::TKind::Lines;
+                stepTakesLines = true;
+            }
+            return out.steps.back().lines.emplace_back();
+        }
+        if (pendingCount == pending.size())
+            pending.emplace_back();
+        return pending[pendingCount];
+    };
 
     auto finishSection = [&] {
         if (!open)
@@ -59,84 +117,89 @@ void SplitSections(TStringFile& file, TVrnkContainer* owner, OnSection&& onSecti
                 Cp1251SameText(section->Name(), "weather_effects"))
                 section->Kind = kindWeather;
         }
-        section->FileName = file.FileName();
-        onSection(std::move(section));
+        LoadHelperFaultPoint();
+        const uint64_t hash = NameHash(section->Name());
+        std::unique_ptr<TVRNKItemBase> made = ownClass ? InOwnItemClass(std::move(section)) : std::move(section);
+        TReadFile::Step& step = out.steps.emplace_back();
+        step.section = std::move(made);
+        step.nameHash = hash;
     };
 
     std::string comment, code;
     while (!file.Eof()) {
         const std::string_view line = file.ReadTrimmedLineView();
-        const TLtxLine kind = LtxLineKind(line, TLtxGrammar::Config);
+        const TLtxLine kind = LtxLineKind(line, grammar);
         if (kind == TLtxLine::Skipped)
             continue;
 
         if (kind == TLtxLine::Include) {
-            onInclude(std::string(FolderOfPath(file.FileName())) + LtxIncludeName(line));
+            LoadHelperFaultPoint();
+            std::string included = m_resolver.Resolve(AbsolutePath(folder + LtxIncludeName(line)));
+            TReadFile::Step& step = out.steps.emplace_back();
+            step.kind = TReadFile::TKind::Include;
+            step.include = std::move(included);
+            step.line = file.LineNo();
+            stepTakesLines = false;
             continue;
         }
 
         if (kind == TLtxLine::Header) {
             finishSection();
             const std::optional<TLtxHeader> header = LtxHeader(line);
-            if (!header)
+            std::unique_ptr<TVRNKItemBase> section;
+            if (header) {
+                section = trade ? NewTradeSection(this, header->Name) : std::make_unique<TVRNKItemBase>(this);
+                section->SetHeaderLine(file.LineNo());
+                section->SetName(std::string(header->Name));
+                section->FileName = file.FileName();
+                section->Grammar = grammar;
+            }
+            if (trade) {
+                // A header closes the open section even when it opens none;
+                // a trader file's header names no parents.
+                LoadHelperFaultPoint();
+                TReadFile::Step& step = out.steps.emplace_back();
+                step.kind = TReadFile::TKind::Header;
+                if (section)
+                    step.nameHash = NameHash(section->Name());
+                step.section = std::move(section);
+                stepTakesLines = true;
                 continue;
-            open = std::make_unique<TVRNKItemBase>(owner);
-            open->SetHeaderLine(file.LineNo());
-            open->SetName(std::string(header->Name));
+            }
+            if (!section)
+                continue;
             SplitComment(TrimBlanks(header->Rest), comment, code);
-            open->ParentsText = Trim(code);
+            section->ParentsText = Trim(code);
+            open = std::move(section);
             continue;
         }
 
-        if (!open)
+        if (!trade && !open)
             continue;
-        if (pendingCount == pending.size())
-            pending.emplace_back();
-        TLoadedValue& entry = pending[pendingCount];
+        TLoadedValue& entry = takeLine();
         entry.HasEquals = ParseKeyValue(line, entry.Key, entry.Comment, entry.Value);
-        if (entry.Key == "class") {
+        if (!trade && entry.Key == "class") {
             open->SectionClass = UpperCaseLatin(entry.Value);
             open->Kind = ClassToKind(entry.Value);
             continue;
         }
-        if (entry.Key.empty())
+        if (entry.Key.empty()) {
+            if (trade)
+                out.steps.back().lines.pop_back();
             continue;
+        }
         entry.Line = file.LineNo();
-        ++pendingCount;
+        if (!trade)
+            ++pendingCount;
     }
     finishSection();
 }
 
-}  // namespace
-
-// One file as it was read: its sections and includes in file order.
-struct TVrnkContainer::TReadFile {
-    struct Step {
-        std::unique_ptr<TVRNKItemBase> section;  // null for an include
-        uint64_t nameHash = 0;                   // the section's NameHash
-        std::string include;                     // the real path the include names
-    };
-    std::vector<Step> steps;
-    TReadBudget::TFileFacts facts;  // what the file was when a helper read it
-    bool read = false;              // false: the loading thread reads the file itself
-};
-
-void TVrnkContainer::SplitFile(const std::string& path, TReadFile& out)
+void TVrnkContainer::SplitFile(const std::string& path, TLtxGrammar grammar, const std::string& includeFolder,
+                               TReadFile& out)
 {
     TStringFile file(path, TStringFile::fmOpenRead);
-    // A section to merge into a reload target stays as it was read.
-    const bool ownClass = !m_reloadTarget;
-    SplitSections(
-        file, this,
-        [&](std::unique_ptr<TVRNKItemBase> section) {
-            LoadHelperFaultPoint();
-            const uint64_t hash = NameHash(section->Name());
-            out.steps.push_back({ownClass ? InOwnItemClass(std::move(section)) : std::move(section), hash, {}});
-        },
-        [&](const std::string& include) {
-            LoadHelperFaultPoint();
-            out.steps.push_back({nullptr, 0, m_resolver.Resolve(AbsolutePath(include))});
-        });
+    ParseLines(file, grammar, includeFolder, out);
 }
 
 // Files read and split ahead of the loading thread by helper threads.
@@ -296,7 +359,7 @@ private:
     // right after `after` in m_order. `depth`: the file's place in the chain.
     void Split(const std::string& path, size_t depth, TEntry* after, TReadFile& out)
     {
-        m_owner.SplitFile(path, out);
+        m_owner.SplitFile(path, TLtxGrammar::Config, std::string(), out);
         if (depth >= MaxIncludeDepth)
             return;  // the loading thread stops before it reads them
         size_t wake = 0;
@@ -412,6 +475,19 @@ private:
     TLoadHelpers m_helpers;         // loading thread only
 };
 
+// One read by one grammar: a top file with its includes.
+struct TVrnkContainer::TRead {
+    TLtxGrammar Grammar = TLtxGrammar::Config;
+    // Where a trader file's includes are looked up, at any depth: the folder
+    // of the file the read began with. Empty: the including file's folder.
+    std::string IncludeFolder;
+    // A trader file's section stays open into the files its includes name,
+    // its key lines gathered until it is finished.
+    std::unique_ptr<TVRNKItemBase> Open;
+    uint64_t OpenHash = 0;
+    std::vector<TLoadedValue> Lines;
+};
+
 void TVrnkContainer::ParseFile(const std::string& fileName)
 {
     // The outermost read of a load starts the reading ahead; a reload reads
@@ -433,16 +509,28 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
     if (ahead)
         m_ahead = ahead.get();
 
-    ReadFileAt(m_resolver.Resolve(AbsolutePath(fileName)));
+    TRead read;
+    ReadFileAt(m_resolver.Resolve(AbsolutePath(fileName)), read);
 }
 
-void TVrnkContainer::ReadFileAt(const std::string& path)
+void TVrnkContainer::LoadTradeFile(const std::string& fileName)
+{
+    TLoadScope load(*this);
+    TRead read;
+    read.Grammar = TLtxGrammar::Trade;
+    const std::string path = m_resolver.Resolve(AbsolutePath(fileName));
+    read.IncludeFolder = FolderOfPath(path);
+    ReadFileAt(path, read);
+    FinishOpenSection(read);
+}
+
+bool TVrnkContainer::ReadFileAt(const std::string& path, TRead& read)
 {
     const TChainEntry chain(m_openFiles, path);
     if (!chain.Entered()) {
         if (m_ahead)
             m_ahead->Pass(path);
-        return;
+        return true;  // being read further up the chain
     }
     // Includes that fan out would read the same files over and over. A
     // folder, device or pipe named by an include is skipped like a missing file.
@@ -450,48 +538,106 @@ void TVrnkContainer::ReadFileAt(const std::string& path)
     m_loadingFile = path;
     // The file is split whole and closed before its includes are read, so a
     // chain of includes keeps one file open, however deep, on any thread.
-    TReadFile read;
+    TReadFile file;
+    bool found = true;
     std::exception_ptr failed;
     try {
-        ReadSteps(path, read);
+        found = ReadSteps(path, read.Grammar, read.IncludeFolder, file);
     } catch (...) {
         // What the file gave before the error is added, and what it
         // included read, as a reader going through it line by line would.
         failed = std::current_exception();
     }
-    for (auto& step : read.steps) {
-        if (!step.section)
-            ReadFileAt(step.include);
-        else if (m_reloadTarget)
-            MergeIntoReloadTarget(*step.section);
-        else
-            AddReadSection(std::move(step.section), step.nameHash);
+    for (auto& step : file.steps) {
+        switch (step.kind) {
+        case TReadFile::TKind::Section:
+            TakeReadSection(std::move(step.section), step.nameHash);
+            break;
+        case TReadFile::TKind::Header:
+            FinishOpenSection(read);
+            read.Open = std::move(step.section);
+            read.OpenHash = step.nameHash;
+            [[fallthrough]];
+        case TReadFile::TKind::Lines:
+            if (read.Open) {
+                const std::uint8_t part = read.Open->PartOfFile(path);
+                for (TLoadedValue& line : step.lines) {
+                    line.Part = part;
+                    read.Lines.push_back(std::move(line));
+                }
+            }
+            break;
+        case TReadFile::TKind::Include:
+            ReadInclude(path, step.line, step.include, read);
+            break;
+        }
     }
     if (failed) {
         m_loadingFile = path;
         std::rethrow_exception(failed);
     }
+    return found;
 }
 
-void TVrnkContainer::ReadSteps(const std::string& path, TReadFile& read)
+bool TVrnkContainer::ReadSteps(const std::string& path, TLtxGrammar grammar, const std::string& includeFolder,
+                               TReadFile& read)
 {
     // A file a helper read is charged as the helper found it.
     TReadFile taken;
-    const bool readAhead = m_ahead && m_ahead->Take(path, taken);
+    const bool readAhead = m_ahead && grammar == TLtxGrammar::Config && m_ahead->Take(path, taken);
     const std::optional<TReadBudget::TFileFacts> facts =
         readAhead ? std::optional(std::move(taken.facts)) : TReadBudget::RegularFile(path);
     if (!facts)
-        return;
+        return false;
     CheckIncludeDepth(path);
     m_readBudget.Charge(path, *facts);
-    if (OnLoadFile)
+    // Trader files are told of by the folder scan that finds them.
+    if (OnLoadFile && grammar == TLtxGrammar::Config)
         OnLoadFile(this, path, TLoadStep::ReadFile);
     if (readAhead)
         read = std::move(taken);
-    else if (m_ahead)
+    else if (m_ahead && grammar == TLtxGrammar::Config)
         m_ahead->ReadHere(path, *facts, read);
     else
-        SplitFile(path, read);
+        SplitFile(path, grammar, includeFolder, read);
+    return true;
+}
+
+void TVrnkContainer::ReadInclude(const std::string& path, int line, const std::string& included, TRead& read)
+{
+    // A trader file's open section goes on into the file an include names
+    // and ends with it, so that the lines after the include are nobody's;
+    // an include of no file leaves it open. The include is where its lines
+    // in this file end, unless it names no file.
+    TVRNKItemBase* open = read.Open.get();
+    std::uint8_t part = 0;
+    if (open) {
+        part = open->PartOfFile(path);
+        open->SetPartEnd(part, line);
+    }
+    if (ReadFileAt(included, read)) {
+        FinishOpenSection(read);
+    } else if (open) {
+        open->SetPartEnd(part, 0);  // nothing was read: it is still the open one
+    }
+}
+
+void TVrnkContainer::FinishOpenSection(TRead& read)
+{
+    if (!read.Open)
+        return;
+    std::unique_ptr<TVRNKItemBase> section = std::move(read.Open);
+    section->SetLoadedValues(read.Lines, read.Lines.size());
+    read.Lines.clear();
+    TakeReadSection(std::move(section), read.OpenHash);
+}
+
+void TVrnkContainer::TakeReadSection(std::unique_ptr<TVRNKItemBase> section, uint64_t nameHash)
+{
+    if (m_reloadTarget)
+        MergeIntoReloadTarget(*section);
+    else
+        AddReadSection(std::move(section), nameHash);
 }
 
 bool TVrnkContainer::MergeIntoReloadTarget(const TVRNKItemBase& read)

@@ -17,11 +17,14 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-// What the saver knows of one section of the file being written. The model
-// itself is changed only after the file was written.
+// What the saver knows of one part of a section in the file being written:
+// the section's own file from its header on (part 0), or the lines a trader
+// section reads on into a file its include names, from that file's first
+// line. The model itself is changed only after the file was written.
 struct ValuePlan {
     TValueData* data;
     const std::string* key;
@@ -29,12 +32,18 @@ struct ValuePlan {
     bool saved = false;
     bool hasEquals = false;
 };
+struct DeletedPlan {
+    int index;  // among the section's deleted keys
+    int line;
+};
 struct SectionPlan {
     TVRNKItemBase* section;
+    int part;
     bool changed;
-    int header;
-    std::vector<ValuePlan> values;
-    std::vector<int> deletedLines;
+    int header;  // part 0: the header's line; another part begins before the file's first line, at 0
+    int end;     // the include line that ends the part; 0 when a header or the file's end does
+    std::vector<ValuePlan> values;       // the part's own values
+    std::vector<DeletedPlan> deleted;  // the part's deleted keys
 };
 
 // The old line of a key with a new value and comment. Only what changed is
@@ -70,9 +79,9 @@ std::string WithComment(std::string line, std::string_view comment)
     return line;
 }
 
-bool EndsTradeSection(std::string_view raw, TLtxGrammar grammar)
+bool IsIncludeLine(std::string_view raw)
 {
-    return grammar == TLtxGrammar::Trade && LtxLineKind(TrimBlanks(raw), grammar) == TLtxLine::Include;
+    return LtxLineKind(TrimBlanks(raw), TLtxGrammar::Config) == TLtxLine::Include;
 }
 
 class FileEditor {
@@ -100,13 +109,19 @@ public:
         return n && Cp1251SameText(*n, name);
     }
 
-    // The line after a section's last line: the next header, or past the end;
-    // in a trader file also an include, where its reader ends the section.
-    int SectionEnd(int header, TLtxGrammar grammar) const
+    // The line after a part's last line, from `start` on: the next header,
+    // or past the end, or the include the reader ended the section at
+    // (`recordedEnd`, 0 for none). A recorded include that is no longer
+    // there leaves the first include to end it.
+    int SectionEnd(int start, int recordedEnd) const
     {
-        int i = header + 1;
-        while (i <= Count() && !IsLtxHeaderLine(Line(i)) && !EndsTradeSection(Line(i), grammar))
+        const bool stands = recordedEnd > start && recordedEnd <= Count() && IsIncludeLine(Line(recordedEnd));
+        int i = start + 1;
+        while (i <= Count() && !IsLtxHeaderLine(Line(i))) {
+            if (recordedEnd > 0 && (stands ? i == recordedEnd : IsIncludeLine(Line(i))))
+                break;
             ++i;
+        }
         return i;
     }
 
@@ -146,12 +161,14 @@ public:
         for (auto& p : m_plans) {
             if (p.header >= added)
                 ++p.header;
+            if (p.end >= added)
+                ++p.end;
             for (auto& v : p.values)
                 if (v.line >= added)
                     ++v.line;
-            for (int& d : p.deletedLines)
-                if (d >= added)
-                    ++d;
+            for (auto& d : p.deleted)
+                if (d.line >= added)
+                    ++d.line;
         }
         return added;
     }
@@ -183,37 +200,39 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
     TVRNKItemBase& s = *plan.section;
     const bool isTradeList = dynamic_cast<TVRNKItemTrade*>(&s) != nullptr;
     const TLtxGrammar grammar = s.Grammar;
+    const bool own = plan.part == 0;
 
     int header = 0;
-    if (plan.header > 0)
+    if (own && plan.header > 0)
         header = file.HeaderHolds(plan.header, s.Name()) ? plan.header : file.FindHeader(s.Name());
     // A section whose header is gone from the file is written anew, whole.
-    const bool writeAll = header == 0 && plan.header > 0;
+    const bool writeAll = own && header == 0 && plan.header > 0;
 
-    if (header > 0) {
-        // Every line of a removed key goes: an earlier line of the same key
-        // would bring it back at the next load.
-        const int end = file.SectionEnd(header, grammar);
+    if (!own || header > 0) {
+        // Every line of a removed key goes, in the part it was read from and
+        // in those before it: an earlier line of the same key would bring it
+        // back at the next load.
+        const int end = file.SectionEnd(header, plan.end);
         for (int i = 0; i < s.DeletedCount(); ++i)
-            for (int line = header + 1; line < end; ++line)
-                if (LtxLineKey(file.Line(line), grammar) == s.GetDeletedKeyAt(i))
-                    file.Replace(line, std::string());
+            if (s.GetDeletedPartAt(i) >= plan.part)
+                for (int line = header + 1; line < end; ++line)
+                    if (LtxLineKey(file.Line(line), grammar) == s.GetDeletedKeyAt(i))
+                        file.Replace(line, std::string());
     }
 
-    int insertAt;
-    if (header == 0) {
+    int insertAt = header;
+    if (own && header == 0) {
         file.Append(std::string());
         std::string text = "[" + s.Name() + "]";
         if (!s.ParentsText.empty())
             text += ":" + s.ParentsText;
         header = file.Append(text);
         insertAt = header;
+        plan.end = 0;
         std::string cls = s.GetSectionClass();
         bool ownDiffers = !s.SectionClass.empty() && s.SectionClass != InheritedClass(s);
         if (!cls.empty() && (s.ParentCount() == 0 || ownDiffers))
             insertAt = file.Append("class = " + (ownDiffers ? s.SectionClass : cls));
-    } else {
-        insertAt = header;
     }
     plan.header = header;
 
@@ -222,7 +241,7 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
             continue;
         const std::string& key = *v.key;
         const std::string_view value = v.data->Value();
-        int end = file.SectionEnd(header, grammar);
+        int end = file.SectionEnd(header, plan.end);
         int line = file.LocateKey(key, v.line, header, end, grammar);
         if (line > 0) {
             const std::string& old = file.Line(line);
@@ -231,7 +250,8 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
             file.Replace(line, RewriteKeyLine(old, value, v.data->Comment(), bare));
             v.hasEquals = !bare;
         } else {
-            // After the section's last parameter as the file holds it now.
+            // After the part's last parameter as the file holds it now: a
+            // key no longer found where it was read is written again there.
             insertAt = std::max(insertAt, file.LastKeyLine(header, end, grammar));
             std::string text = value.empty() ? key : key + " = " + std::string(value);
             line = file.InsertAfter(insertAt, WithComment(std::move(text), v.data->Comment()));
@@ -243,12 +263,32 @@ void ApplyChanges(FileEditor& file, SectionPlan& plan)
     }
 }
 
+// The parts of a changed section that hold a change: the own part for a
+// section never written, a changed value's part, and for a removed key the
+// part it was read from and every part before it.
+std::vector<int> ChangedParts(const TVRNKItemBase& s)
+{
+    std::vector<bool> changed(static_cast<size_t>(s.PartCount()), false);
+    changed[0] = s.HeaderLine() <= 0;
+    for (int i = 0; i < s.ValueCount(); ++i)
+        if (s.IsValueModifiedAt(i))
+            changed.at(s.ValueDataAt(i).Part) = true;
+    for (int i = 0; i < s.DeletedCount(); ++i)
+        for (size_t p = 0; p <= static_cast<size_t>(s.GetDeletedPartAt(i)) && p < changed.size(); ++p)
+            changed[p] = true;
+    std::vector<int> parts;
+    for (size_t p = 0; p < changed.size(); ++p)
+        if (changed[p])
+            parts.push_back(static_cast<int>(p));
+    return parts;
+}
+
 }  // namespace
 
 void TVrnkContainer::Save()
 {
     // The changed sections in the container's order (names ignoring case),
-    // each changed file once, in the order its first changed section comes.
+    // each changed file once, in the order its first changed part comes.
     std::vector<std::pair<std::string, TVRNKItemBase*>> changed;
     for (TVRNKItemBase* s : m_changed)
         if (s->IsModified())
@@ -256,46 +296,69 @@ void TVrnkContainer::Save()
     std::stable_sort(changed.begin(), changed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> order;
-    std::unordered_map<std::string, std::vector<TVRNKItemBase*>> byFile;
-    for (const auto& [key, s] : changed) {
-        auto [it, added] = byFile.try_emplace(s->FileName);
-        if (added)
-            order.push_back(s->FileName);
-        it->second.push_back(s);
-    }
-    // A file that fails keeps its sections unsaved; every other file is
+    std::unordered_map<std::string, std::vector<TChangedPart>> byFile;
+    for (const auto& [key, s] : changed)
+        for (int part : ChangedParts(*s)) {
+            auto [it, added] = byFile.try_emplace(s->PartFile(part));
+            if (added)
+                order.push_back(it->first);
+            it->second.push_back({s, part});
+        }
+    // A file that fails keeps its parts unsaved; every other file is
     // written all the same, and the failures are told together at the end.
     TSaveErrors errors;
+    std::unordered_set<TVRNKItemBase*> failed;
     for (const auto& name : order)
-        errors.Try(name, [&] { SaveFile(name, byFile[name], SectionsOfFile(name)); });
+        if (!errors.Try(name, [&] { SaveFile(name, byFile[name], SectionsOfFile(name)); }))
+            for (const TChangedPart& c : byFile[name])
+                failed.insert(c.section);
+    // A removed key is gone once every part it was removed from is written.
+    for (const auto& [key, s] : changed)
+        if (!failed.count(s))
+            s->ClearDeleted();
     for (auto it = m_changed.begin(); it != m_changed.end();)
         it = (*it)->IsModified() ? std::next(it) : m_changed.erase(it);
     errors.Try(GamePath + "textures/ui/" + IconSheetName, [&] { SaveIconSheet(); });
     errors.RaiseAny();
 }
 
-void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVRNKItemBase*>& changed,
+void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TChangedPart>& changed,
                               const std::vector<TVRNKItemBase*>& inFile)
 {
+    // Every section of the file, so that a line inserted moves the lines
+    // recorded after it, and the parts of other sections' to be written here.
     std::vector<SectionPlan> plans;
-    plans.reserve(inFile.size());
-    for (TVRNKItemBase* s : inFile) {
-        SectionPlan p{s, std::find(changed.begin(), changed.end(), s) != changed.end(), s->HeaderLine(), {}, {}};
+    plans.reserve(inFile.size() + changed.size());
+    auto plan = [&](TVRNKItemBase* s, int part, bool isChanged) {
+        SectionPlan p{s, part, isChanged, part == 0 ? s->HeaderLine() : 0, s->PartEnd(part), {}, {}};
         for (int i = 0; i < s->ValueCount(); ++i) {
             TValueData& d = s->MutableValueDataAt(i);
-            p.values.push_back({&d, &s->GetValueName(i), d.LineNo, false, d.HasEquals});
+            if (d.Part == part)
+                p.values.push_back({&d, &s->GetValueName(i), d.LineNo, false, d.HasEquals});
         }
         for (int i = 0; i < s->DeletedCount(); ++i)
-            p.deletedLines.push_back(s->GetDeletedLineAt(i));
+            if (s->GetDeletedPartAt(i) == part)
+                p.deleted.push_back({i, s->GetDeletedLineAt(i)});
         plans.push_back(std::move(p));
-    }
+    };
+    auto isChanged = [&](const TVRNKItemBase* s, int part) {
+        return std::any_of(changed.begin(), changed.end(),
+                           [&](const TChangedPart& c) { return c.section == s && c.part == part; });
+    };
+    for (TVRNKItemBase* s : inFile)
+        plan(s, 0, isChanged(s, 0));
+    for (const TChangedPart& c : changed)
+        if (c.part > 0)
+            plan(c.section, c.part, true);
 
     TRawLines lines;
     const bool existed = IsRegularFile(fileName);
-    bool allNew =
-        std::all_of(changed.begin(), changed.end(), [](const TVRNKItemBase* s) { return s->HeaderLine() <= 0; });
+    const bool allNew = std::all_of(changed.begin(), changed.end(), [](const TChangedPart& c) {
+        return c.part == 0 && c.section->HeaderLine() <= 0;
+    });
+    std::string old;
     if (existed) {
-        std::string old, error;
+        std::string error;
         if (!ReadWholeFile(fileName, old, error))
             throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
         lines = TRawLines(old);
@@ -304,22 +367,25 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
 
     FileEditor editor(lines, plans);
     // In the order given: new sections are appended in the container's order.
-    for (TVRNKItemBase* s : changed)
+    for (const TChangedPart& c : changed)
         for (auto& p : plans)
-            if (p.section == s) {
+            if (p.section == c.section && p.part == c.part) {
                 ApplyChanges(editor, p);
                 break;
             }
 
+    // A file the changes leave as it was is not written again.
     const std::string bytes = lines.Bytes();
     std::string error;
-    if (!SafeWriteFile(fileName, bytes, true, error))
+    if (!(existed && bytes == old) && !SafeWriteFile(fileName, bytes, true, error))
         throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
 
     // The file holds the new state: the model follows it.
     for (auto& p : plans) {
         TVRNKItemBase& s = *p.section;
-        s.m_headerLine = p.header;  // Save() then drops the sections left unmodified from m_changed
+        if (p.part == 0)
+            s.m_headerLine = p.header;  // Save() then drops the sections left unmodified from m_changed
+        s.SetPartEnd(p.part, p.end);
         for (auto& v : p.values) {
             v.data->LineNo = v.line;
             if (p.changed && (v.saved || v.data->Modified)) {
@@ -329,11 +395,8 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TVR
                 v.data->HasEquals = v.hasEquals;
             }
         }
-        if (p.changed)
-            s.ClearDeleted();
-        else
-            for (int i = 0; i < s.DeletedCount(); ++i)
-                s.SetDeletedLineAt(i, p.deletedLines[i]);
+        for (const DeletedPlan& d : p.deleted)
+            s.SetDeletedLineAt(d.index, d.line);
     }
 }
 
@@ -345,15 +408,20 @@ void TVrnkContainer::ShiftLines(const std::string& fileName, int fromLine)
     const std::string file = m_resolver.Resolve(fileName);
     for (auto& e : m_items) {
         TVRNKItemBase& s = *e.item;
-        if (s.FileName != file && s.FileName != fileName)
-            continue;
-        if (s.m_headerLine >= fromLine)
-            ++s.m_headerLine;
-        for (int i = 0; i < s.ValueCount(); ++i)
-            if (s.GetValueLineAt(i) >= fromLine)
-                s.SetValueLineAt(i, s.GetValueLineAt(i) + 1);
-        for (int i = 0; i < s.DeletedCount(); ++i)
-            if (s.GetDeletedLineAt(i) >= fromLine)
-                s.SetDeletedLineAt(i, s.GetDeletedLineAt(i) + 1);
+        for (int part = 0; part < s.PartCount(); ++part) {
+            const std::string& partFile = s.PartFile(part);
+            if (partFile != file && partFile != fileName)
+                continue;
+            if (part == 0 && s.m_headerLine >= fromLine)
+                ++s.m_headerLine;
+            if (s.PartEnd(part) >= fromLine)
+                s.SetPartEnd(part, s.PartEnd(part) + 1);
+            for (int i = 0; i < s.ValueCount(); ++i)
+                if (s.ValueDataAt(i).Part == part && s.GetValueLineAt(i) >= fromLine)
+                    s.SetValueLineAt(i, s.GetValueLineAt(i) + 1);
+            for (int i = 0; i < s.DeletedCount(); ++i)
+                if (s.GetDeletedPartAt(i) == part && s.GetDeletedLineAt(i) >= fromLine)
+                    s.SetDeletedLineAt(i, s.GetDeletedLineAt(i) + 1);
+        }
     }
 }

@@ -145,7 +145,7 @@ static_assert(sizeof(TValueData) == 24, "a value costs every key line of a folde
 
 TValueData::TValueData(TValueData&& other) noexcept
     : LineNo(other.LineNo), Modified(other.Modified), IsUser(other.IsUser), HasEquals(other.HasEquals),
-      m_size(other.m_size)
+      Part(other.Part), m_size(other.m_size)
 {
     std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
     other.m_size = 0;
@@ -162,6 +162,7 @@ TValueData& TValueData::operator=(TValueData&& other) noexcept
         Modified = other.Modified;
         IsUser = other.IsUser;
         HasEquals = other.HasEquals;
+        Part = other.Part;
     }
     return *this;
 }
@@ -299,6 +300,7 @@ void TValueData::Assign(const TValueData* source)
     const std::string* original = source->Original();
     Store(source->Value(), source->Comment(), original ? std::make_unique<std::string>(*original) : nullptr, false);
     LineNo = source->LineNo;
+    Part = source->Part;
     Modified = source->Modified;
 }
 
@@ -338,6 +340,45 @@ const TVRNKItemBase* TVRNKItemBase::SearchParents(Step&& step) const
             stack.emplace_back(p, 0);
     }
     return nullptr;
+}
+
+// --- where the section's lines lie -------------------------------------------
+
+const std::string& TVRNKItemBase::PartFile(int part) const
+{
+    return part == 0 ? FileName : m_parts->at(static_cast<size_t>(part)).File;
+}
+
+int TVRNKItemBase::PartEnd(int part) const
+{
+    return m_parts ? m_parts->at(static_cast<size_t>(part)).End : 0;
+}
+
+void TVRNKItemBase::SetPartEnd(int part, int line)
+{
+    if (!m_parts) {
+        if (line == 0)
+            return;
+        m_parts = std::make_unique<std::vector<TPart>>(1);
+    }
+    m_parts->at(static_cast<size_t>(part)).End = line;
+}
+
+std::uint8_t TVRNKItemBase::PartOfFile(const std::string& file)
+{
+    if (file == FileName)
+        return 0;
+    if (!m_parts)
+        m_parts = std::make_unique<std::vector<TPart>>(1);
+    for (size_t i = 1; i < m_parts->size(); ++i)
+        if ((*m_parts)[i].File == file)
+            return static_cast<std::uint8_t>(i);
+    // A part is a file further down one chain of includes, and chains are
+    // cut far below this.
+    if (m_parts->size() > UINT8_MAX)
+        throw std::length_error("too many files in one section");
+    m_parts->push_back({file, 0});
+    return static_cast<std::uint8_t>(m_parts->size() - 1);
 }
 
 // --- life and copies --------------------------------------------------------
@@ -397,6 +438,7 @@ void TVRNKItemBase::TakeOver(TVRNKItemBase& source)
     SectionClass = std::move(source.SectionClass);
     SetHeaderLine(source.m_headerLine);
     m_deleted = std::move(source.m_deleted);
+    m_parts = std::move(source.m_parts);
 }
 
 void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
@@ -409,7 +451,12 @@ void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
         copy.push_back({e.key, TValueData()});
         copy.back().data.Assign(&e.data);
     }
+    // The values' parts name the source's files.
+    std::unique_ptr<std::vector<TPart>> parts;
+    if (source.m_parts)
+        parts = std::make_unique<std::vector<TPart>>(*source.m_parts);
     m_values = std::move(copy);
+    m_parts = std::move(parts);
     NoteChanged();
 }
 
@@ -419,8 +466,10 @@ void TVRNKItemBase::MarkAsNew()
     Checked = false;
     SetHeaderLine(0);
     m_deleted.clear();
+    m_parts.reset();
     for (auto& entry : m_values) {
         entry.data.LineNo = 0;
+        entry.data.Part = 0;
         entry.data.Modified = true;
     }
     NoteChanged();
@@ -531,6 +580,7 @@ TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
         if (const TValueData* inherited = p->FindValueData(key)) {
             data.Assign(inherited);
             data.LineNo = 0;
+            data.Part = 0;
             break;
         }
     }
@@ -538,6 +588,7 @@ TValueData* TVRNKItemBase::GetOwnValueData(std::string_view key)
     int del = DeletedIndexOf(key);
     if (del >= 0) {
         data.LineNo = m_deleted[static_cast<size_t>(del)].Line;
+        data.Part = m_deleted[static_cast<size_t>(del)].Part;
         data.HasEquals = m_deleted[static_cast<size_t>(del)].HasEquals;
         m_deleted.erase(m_deleted.begin() + del);
     }
@@ -582,8 +633,10 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
 {
     count = std::min(count, lines.size());
     if (!m_values.empty()) {
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
             SetLoadedValue(lines[i].Key, lines[i].Value, lines[i].Line, lines[i].Comment, lines[i].HasEquals);
+            OwnValueData(lines[i].Key)->Part = lines[i].Part;
+        }
         return;
     }
     // Sorted by key once, the last line of each key kept: one allocation for
@@ -628,6 +681,7 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
         ValueEntry& e = m_values.emplace_back(ValueEntry{InternKey(l.Key), TValueData()});
         e.data.SetLoaded(l.Value, l.Comment);
         e.data.LineNo = l.Line;
+        e.data.Part = l.Part;
         e.data.Modified = false;
         e.data.HasEquals = l.HasEquals;
     }
@@ -659,7 +713,7 @@ void TVRNKItemBase::DeleteValue(std::string_view key)
     if (it->data.LineNo > 0) {
         auto pos = std::upper_bound(m_deleted.begin(), m_deleted.end(), key,
                                     [](std::string_view k, const auto& e) { return k < e.Key; });
-        m_deleted.insert(pos, DeletedKey{std::string(key), it->data.LineNo, it->data.HasEquals});
+        m_deleted.insert(pos, DeletedKey{std::string(key), it->data.LineNo, it->data.HasEquals, it->data.Part});
     }
     m_values.erase(it);
     NoteChanged();
@@ -783,6 +837,11 @@ int TVRNKItemBase::GetDeletedLineAt(int index) const
 void TVRNKItemBase::SetDeletedLineAt(int index, int line)
 {
     m_deleted.at(static_cast<size_t>(index)).Line = line;
+}
+
+int TVRNKItemBase::GetDeletedPartAt(int index) const
+{
+    return m_deleted.at(static_cast<size_t>(index)).Part;
 }
 
 void TVRNKItemBase::ClearDeleted()

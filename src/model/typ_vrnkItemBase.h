@@ -48,12 +48,15 @@ public:
     void SetLoaded(std::string_view value);
     void SetLoaded(std::string_view value, std::string_view comment);
 
-    int LineNo = 0;             // 1-based line of the key in the section's file; 0 = none yet
-    bool Modified = true;       // to be written at the next save
-    bool IsUser = false;        // shown by the parameter grid; cleared by a save
-    bool HasEquals = false;     // the key line had "="
+    int LineNo = 0;             // 1-based line of the key in its part's file; 0 = none yet
+    bool Modified : 1 = true;   // to be written at the next save
+    bool IsUser : 1 = false;    // shown by the parameter grid; cleared by a save
+    bool HasEquals : 1 = false; // the key line had "="
+    // The part of its section (TVRNKItemBase::PartFile) whose file holds LineNo.
+    std::uint8_t Part = 0;
 
-    // Copies values, line, modified flag and comment (not IsUser, HasEquals).
+    // Copies values, line (with its part), modified flag and comment (not
+    // IsUser, HasEquals).
     void Assign(const TValueData* source);
 
 private:
@@ -87,6 +90,7 @@ struct TLoadedValue {
     std::string Comment;
     int Line = 0;
     bool HasEquals = false;
+    std::uint8_t Part = 0;  // of the section being read: the file the line is in
 };
 
 class TVRNKItemBase : public TModelObject {
@@ -113,6 +117,19 @@ public:
     // never written, which counts as modified: the container hears of a change.
     int HeaderLine() const { return m_headerLine; }
     void SetHeaderLine(int line);
+
+    // --- where the section's lines lie ---
+    // Part 0 is the section's own file from its header on. A trader section
+    // that reads on into the files its includes name has one more part for
+    // each, from that file's first line. A part ends at the next header, or
+    // at the include line that ended the section (its End; 0 when none did).
+    // Each own value and deleted key records its part.
+    int PartCount() const { return m_parts ? static_cast<int>(m_parts->size()) : 1; }
+    const std::string& PartFile(int part) const;
+    int PartEnd(int part) const;
+    void SetPartEnd(int part, int line);
+    // The part of that file, added after the others when there is none yet.
+    std::uint8_t PartOfFile(const std::string& file);
     TVrnkContainer* Owner = nullptr;
     int DerivedCount = 0;
 
@@ -174,6 +191,7 @@ public:
     const std::string& GetDeletedKeyAt(int index) const;
     int GetDeletedLineAt(int index) const;
     void SetDeletedLineAt(int index, int line);
+    int GetDeletedPartAt(int index) const;
     void ClearDeleted();
 
     // --- parents, kind, class ---
@@ -214,6 +232,13 @@ private:
     std::string m_name;
     int m_headerLine = 0;
     bool m_inContainer = false;
+    // Null for a section that lies wholly in its own file and ends at a
+    // header, as nearly every section does.
+    struct TPart {
+        std::string File;  // empty for part 0: FileName
+        int End = 0;
+    };
+    std::unique_ptr<std::vector<TPart>> m_parts;
     const std::string* m_fileKey = nullptr;  // the container's key of the file this section is listed under
 
     // Keys are shared by every section (a folder repeats the same few hundred
@@ -243,6 +268,7 @@ private:
         std::string Key;
         int Line = 0;
         bool HasEquals = false;
+        std::uint8_t Part = 0;
     };
     std::vector<DeletedKey> m_deleted;  // sorted by key, duplicates kept
 };

@@ -16,15 +16,17 @@ std::string OutOfMemoryOnSave(const std::string& fileName)
 
 }  // namespace
 
-void TSaveErrors::Try(const std::string& fileName, const std::function<void()>& save)
+bool TSaveErrors::Try(const std::string& fileName, const std::function<void()>& save)
 {
     try {
         save();
+        return true;
     } catch (const EFileError& e) {
         Add(e.what());
     } catch (const std::bad_alloc&) {
         Add(OutOfMemoryOnSave(fileName));
     }
+    return false;
 }
 
 void TSaveErrors::RaiseAny() const

@@ -10,8 +10,8 @@ class TSaveErrors {
 public:
     // Runs one file's save. An EFileError, or memory running out, is kept
     // instead of ending the whole save; fileName (empty when not known) names
-    // the file that memory ran out for.
-    void Try(const std::string& fileName, const std::function<void()>& save);
+    // the file that memory ran out for. False when it failed.
+    bool Try(const std::string& fileName, const std::function<void()>& save);
     void Add(std::string message) { m_messages.push_back(std::move(message)); }
     // Raises one EFileError with every kept message, one a line, when any was kept.
     void RaiseAny() const;

@@ -220,6 +220,33 @@ TEST_F(ThreadedLoads, IncludeChainsEndTheSameAtAnyDepthAndThreadCount)
     }
 }
 
+// Trader files go through the one reader, which reads a file whole before
+// the files it includes: a chain of a hundred keeps a few files open.
+TEST_F(ThreadedLoads, ATraderIncludeChainKeepsAFewFilesOpen)
+{
+    const int depth = 100;
+    for (int i = 0; i < depth; ++i) {
+        const std::string n = std::to_string(i);
+        dir.WriteLines(i == 0 ? "trade/config/misc/trade_chain.ltx" : "trade/config/misc/tc" + n + ".ltx",
+                       "[tc" + n + "]\nv = " + n + "\n#include \"tc" + std::to_string(i + 1) + ".ltx\"\n");
+    }
+    const std::string config = dir.Path() + "trade/config/";
+    const Outcome one = Load(config, dir.Path(), 1, true);
+    ASSERT_NE(one.result.find("[tc" + std::to_string(depth - 1) + "]"), std::string::npos)
+        << one.result.substr(0, 300);
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    for (int threads : {1, 0}) {
+        SCOPED_TRACE(threads);
+        rlimit tight = files;
+        tight.rlim_cur = static_cast<rlim_t>(OpenFiles() + 24);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const Outcome many = Load(config, dir.Path(), threads, true);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        EXPECT_TRUE(many.result == one.result) << many.result.substr(0, 300);
+    }
+}
+
 // Under a folder with Cyrillic letters, each error that ends a load, as the
 // window shows it, names the file as the file system does, at any thread count.
 TEST(LoadErrorTexts, NameTheFileWithItsCyrillicFolder)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -328,6 +331,124 @@ TEST_F(SaveDiff, AnIncludeEndsTheSectionATraderFileSaveEdits)
     const TVRNKItemBase& s = *again.FindItem("x_buy");
     EXPECT_TRUE(s.HasValue("medkit"));
     EXPECT_FALSE(s.HasValue("a"));
+}
+
+// A trader section reads on into the files its includes name, up to their
+// first header or include, and ends with them; the lines after such an
+// include are nobody's. Each edit is written into the file and at the line
+// the value was read from, a new key into the section's own file; every
+// other file keeps its bytes, and the next load reads what was saved. The
+// same with the loading thread alone and with helpers.
+TEST_F(SaveDiff, ATraderSectionIsWrittenInEveryFileItWasReadFrom)
+{
+    const std::string trade = "[trader]\nbuy_condition = trade_x_buy\n[trade_x_buy]\nwpn_a = 1, 0.5\n"
+                              "#include \"inc_fid.ltx\"\nwpn_after = 2, 0.5\n";
+    const std::string fid = "wpn_inc = 3, 0.5\nwpn_inc2 = 4, 0.5\n#include \"inc_deep.ltx\"\nwpn_dropped = 9\n";
+    const std::string deep = "wpn_deep = 5, 0.5\n[trade_y]\nz = 1\n";
+    struct Case {
+        const char* name;
+        void (*edit)(TVRNKItemBase&);
+        const char* file;  // the one file that changes
+        std::string bytes;
+        std::vector<std::pair<const char*, const char*>> values;  // after the next load; nullptr: none
+    };
+    const Case cases[] = {
+        {"a value of an included file", [](TVRNKItemBase& s) { s.SetValue("wpn_inc", "7, 7"); }, "inc_fid.ltx",
+         "wpn_inc = 7, 7\nwpn_inc2 = 4, 0.5\n#include \"inc_deep.ltx\"\nwpn_dropped = 9\n",
+         {{"wpn_inc", "7, 7"}, {"wpn_inc2", "4, 0.5"}, {"wpn_a", "1, 0.5"}}},
+        {"a value removed from an included file", [](TVRNKItemBase& s) { s.DeleteValue("wpn_inc2"); },
+         "inc_fid.ltx", "wpn_inc = 3, 0.5\n\n#include \"inc_deep.ltx\"\nwpn_dropped = 9\n",
+         {{"wpn_inc2", nullptr}, {"wpn_inc", "3, 0.5"}}},
+        {"a value two includes down", [](TVRNKItemBase& s) { s.SetValue("wpn_deep", "8, 8"); }, "inc_deep.ltx",
+         "wpn_deep = 8, 8\n[trade_y]\nz = 1\n", {{"wpn_deep", "8, 8"}}},
+        {"a value of the own file", [](TVRNKItemBase& s) { s.SetValue("wpn_a", "6, 6"); }, "trade_x.ltx",
+         "[trader]\nbuy_condition = trade_x_buy\n[trade_x_buy]\nwpn_a = 6, 6\n"
+         "#include \"inc_fid.ltx\"\nwpn_after = 2, 0.5\n",
+         {{"wpn_a", "6, 6"}, {"wpn_inc", "3, 0.5"}}},
+        {"a new key, named like a line nobody reads", [](TVRNKItemBase& s) { s.SetValue("wpn_after", "9, 9"); },
+         "trade_x.ltx",
+         "[trader]\nbuy_condition = trade_x_buy\n[trade_x_buy]\nwpn_a = 1, 0.5\nwpn_after = 9, 9\n"
+         "#include \"inc_fid.ltx\"\nwpn_after = 2, 0.5\n",
+         {{"wpn_after", "9, 9"}, {"wpn_dropped", nullptr}}},
+    };
+    for (int threads : {1, 0}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", threads " + std::to_string(threads));
+            const std::map<std::string, std::string> before = {
+                {"trade_x.ltx", trade}, {"inc_fid.ltx", fid}, {"inc_deep.ltx", deep}};
+            for (const auto& [name, bytes] : before) {
+                dir.WriteBytes("config/misc/" + name, bytes);
+                std::remove((dir.Path() + "config/misc/" + name + ".bak").c_str());
+            }
+            TVrnkContainer c;
+            c.LoadThreads = threads;
+            c.LoadConfigFolder(dir.Path() + "config");
+            TVRNKItemBase& buy = *c.FindItem("trade_x_buy");
+            ASSERT_EQ(buy.ValueCount(), 4);
+            ASSERT_NE(c.FindItem("trade_y"), nullptr);
+            k.edit(buy);
+            c.Save();
+            EXPECT_FALSE(c.IsModified());
+            for (const auto& [name, bytes] : before) {
+                const std::string path = dir.Path() + "config/misc/" + name;
+                EXPECT_EQ(TempFolder::ReadBytes(path), name == k.file ? k.bytes : bytes) << name;
+                // A file the save leaves alone gets no copy either.
+                EXPECT_EQ(std::filesystem::exists(path + ".bak"), name == k.file) << name;
+            }
+
+            TVrnkContainer again;
+            again.LoadThreads = threads;
+            again.LoadConfigFolder(dir.Path() + "config");
+            const TVRNKItemBase& read = *again.FindItem("trade_x_buy");
+            for (const auto& [key, value] : k.values) {
+                EXPECT_EQ(read.HasValue(key), value != nullptr) << key;
+                if (value) {
+                    EXPECT_EQ(read.GetValue(key), value) << key;
+                }
+            }
+            EXPECT_EQ(again.FindItem("trade_y")->GetValue("z"), "1");
+        }
+    }
+}
+
+// An include that names no file leaves a trader section open, for its reader
+// and for its saver: a key after it is rewritten where it stands, a new key
+// goes after it, and a removed one leaves the lines before the include alone.
+TEST_F(SaveDiff, AnIncludeOfNoFileLeavesATraderSectionOpen)
+{
+    const std::string before = "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 2, 0.5\n\n[x_sell]\nc = 1\n";
+    struct Case {
+        const char* name;
+        void (*edit)(TVRNKItemBase&);
+        std::string bytes;
+        const char* b;  // "wpn_b" at the next load; nullptr: none
+    } const cases[] = {
+        {"changed", [](TVRNKItemBase& s) { s.SetValue("wpn_b", "7, 7"); },
+         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 7, 7\n\n[x_sell]\nc = 1\n", "7, 7"},
+        {"a key added", [](TVRNKItemBase& s) { s.SetValue("medkit", ""); },
+         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 2, 0.5\nmedkit\n\n[x_sell]\nc = 1\n", "2, 0.5"},
+        {"deleted", [](TVRNKItemBase& s) { s.DeleteValue("wpn_b"); },
+         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\n\n\n[x_sell]\nc = 1\n", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string file = dir.WriteBytes("misc/trade_x.ltx", before);
+        TVrnkContainer c;
+        c.LoadTradeFile(file);
+        ASSERT_EQ(c.FindItem("x_buy")->GetValue("wpn_b"), "2, 0.5");
+        k.edit(*c.FindItem("x_buy"));
+        c.Save();
+        EXPECT_EQ(TempFolder::ReadBytes(file), k.bytes);
+
+        TVrnkContainer again;
+        again.LoadTradeFile(file);
+        const TVRNKItemBase& s = *again.FindItem("x_buy");
+        EXPECT_EQ(s.HasValue("wpn_b"), k.b != nullptr);
+        if (k.b) {
+            EXPECT_EQ(s.GetValue("wpn_b"), k.b);
+        }
+        EXPECT_EQ(s.GetValue("wpn_a"), "1, 0.5");
+    }
 }
 
 // Every line form of a trader file stays as it was when one key is edited,
