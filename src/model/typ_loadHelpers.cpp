@@ -17,6 +17,11 @@ std::function<void()>& FaultHook()
     static std::function<void()> hook;
     return hook;
 }
+std::function<void(uint64_t)>& AheadEndHook()
+{
+    static std::function<void(uint64_t)> hook;
+    return hook;
+}
 thread_local bool t_helper = false;
 
 // A helper's stack: its work (splitting one file, looking up one section's
@@ -85,4 +90,15 @@ void SetLoadThreadStartHook(std::function<bool()> hook)
 void SetLoadHelperFaultHook(std::function<void()> hook)
 {
     FaultHook() = std::move(hook);
+}
+
+void LoadAheadEnded(uint64_t heldBytes)
+{
+    if (AheadEndHook())
+        AheadEndHook()(heldBytes);
+}
+
+void SetLoadAheadEndHook(std::function<void(uint64_t heldBytes)> hook)
+{
+    AheadEndHook() = std::move(hook);
 }

@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,9 +37,16 @@ bool AddressSpaceLimited();
 // may throw (std::bad_alloc). Nothing on the loading thread.
 void LoadHelperFaultPoint();
 
+// A load that read ahead ended without an error, with the bytes of files
+// read ahead that the loading thread never took (none, when every file a
+// helper read was one it met): calls the test hook.
+void LoadAheadEnded(uint64_t heldBytes);
+
 // --- fault injection for tests; the program sets no hook ------------------
 // Asked before each helper starts: false makes the start fail as a full
 // system would.
 void SetLoadThreadStartHook(std::function<bool()> hook);
 // Called at each LoadHelperFaultPoint on a helper thread.
 void SetLoadHelperFaultHook(std::function<void()> hook);
+// Called at each LoadAheadEnded.
+void SetLoadAheadEndHook(std::function<void(uint64_t heldBytes)> hook);

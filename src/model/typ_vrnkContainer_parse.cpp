@@ -218,11 +218,14 @@ void TVrnkContainer::SplitFile(const std::string& path, TLtxGrammar grammar, con
 // A helper claims the first waiting file (Queued -> Reading), reads it
 // outside the lock and marks it Done; the loading thread moves a file to
 // Taken when it takes it or meets it first. A file read again later, or that
-// fails, the loading thread reads itself.
+// fails, the loading thread reads itself. A file the loading thread meets
+// that nobody offered (the top file) is Taken from then on, so every file
+// on its chain is: an include cycle that leads back to one offers nothing,
+// and every file a helper reads is one the loading thread will take.
 //
-// Helpers read at most HeldCap bytes that nobody took yet, and stop for
-// good once their reading would pass the bound's rule (m_aheadBudget) or a
-// read fails. They sleep on m_helperWake while nothing can be read and are
+// Helpers start no file while HeldCap bytes wait that nobody took yet (so
+// at most HeldCap and one file per helper wait), and stop for good once
+// their reading would pass the bound's rule (m_aheadBudget) or a read fails. They sleep on m_helperWake while nothing can be read and are
 // woken one for each file offered or taken, all at the end; the loading
 // thread sleeps on m_loaderWake and is woken by each file Done.
 class TVrnkContainer::TLoadAhead {
@@ -249,10 +252,13 @@ public:
     bool Take(const std::string& path, TReadFile& out)
     {
         std::unique_lock lock(m_mutex);
-        auto it = m_files.find(path);
-        if (it == m_files.end())
-            return false;
+        auto [it, added] = m_files.try_emplace(path);
         TEntry& e = it->second;
+        if (added) {
+            e.state = TState::Taken;
+            e.path = &it->first;
+            return false;
+        }
         if (e.state == TState::Queued || e.state == TState::Taken) {
             PassOver(e);
             return false;
@@ -279,13 +285,11 @@ public:
         return out.read;
     }
 
-    // A file the loading thread meets but does not read (it is on the chain
-    // already): nobody need read it ahead.
-    void Pass(const std::string& path)
+    // At the end of a load, the bytes of files read ahead that nobody took.
+    uint64_t HeldBytes()
     {
         std::lock_guard lock(m_mutex);
-        if (auto it = m_files.find(path); it != m_files.end() && it->second.state == TState::Queued)
-            PassOver(it->second);
+        return m_heldBytes;
     }
 
     // Reads the file on the loading thread, its includes offered to the helpers.
@@ -511,6 +515,8 @@ void TVrnkContainer::ParseFile(const std::string& fileName)
 
     TRead read;
     ReadFileAt(m_resolver.Resolve(AbsolutePath(fileName)), read);
+    if (ahead)
+        LoadAheadEnded(ahead->HeldBytes());
 }
 
 void TVrnkContainer::LoadTradeFile(const std::string& fileName)
@@ -527,11 +533,8 @@ void TVrnkContainer::LoadTradeFile(const std::string& fileName)
 bool TVrnkContainer::ReadFileAt(const std::string& path, TRead& read)
 {
     const TChainEntry chain(m_openFiles, path);
-    if (!chain.Entered()) {
-        if (m_ahead)
-            m_ahead->Pass(path);
+    if (!chain.Entered())
         return true;  // being read further up the chain
-    }
     // Includes that fan out would read the same files over and over. A
     // folder, device or pipe named by an include is skipped like a missing file.
     TLoadScope load(*this);

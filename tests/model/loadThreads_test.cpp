@@ -247,6 +247,34 @@ TEST_F(ThreadedLoads, ATraderIncludeChainKeepsAFewFilesOpen)
     }
 }
 
+// Whatever helpers read ahead the loading thread takes: when an include
+// cycle leads back to the top file, no helper reads it again to hold it
+// unread for the rest of the load.
+TEST_F(ThreadedLoads, NothingReadAheadIsLeftUntakenByAnIncludeCycle)
+{
+    // The loading thread reads the big first file itself while the helpers
+    // read the others, the last of which includes the top file.
+    std::string top, big;
+    for (int i = 0; i < 20; ++i)
+        top += "#include \"f" + std::to_string(i) + ".ltx\"\n";
+    for (int i = 0; i < 20000; ++i)
+        big += "[big" + std::to_string(i) + "]\nv = " + std::to_string(i) + "\n";
+    dir.WriteLines("cycle/top.ltx", top);
+    dir.WriteLines("cycle/f0.ltx", big);
+    for (int i = 1; i < 20; ++i)
+        dir.WriteLines("cycle/f" + std::to_string(i) + ".ltx",
+                       "[f" + std::to_string(i) + "]\nv = 1\n" + (i == 19 ? "#include \"top.ltx\"\n" : ""));
+    std::vector<uint64_t> held;
+    SetLoadAheadEndHook([&](uint64_t bytes) { held.push_back(bytes); });
+    const Outcome one = Load(dir.Path() + "cycle/top.ltx", dir.Path(), 1, false);
+    for (int round = 0; round < 5; ++round) {
+        const Outcome many = Load(dir.Path() + "cycle/top.ltx", dir.Path(), 4, false);
+        EXPECT_EQ(many.result, one.result);
+    }
+    SetLoadAheadEndHook(nullptr);
+    EXPECT_EQ(held, std::vector<uint64_t>(5, 0));
+}
+
 // Under a folder with Cyrillic letters, each error that ends a load, as the
 // window shows it, names the file as the file system does, at any thread count.
 TEST(LoadErrorTexts, NameTheFileWithItsCyrillicFolder)
