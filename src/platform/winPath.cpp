@@ -61,6 +61,10 @@ TWinPathResolver::Listing& TWinPathResolver::ListingOf(const std::string& folder
 
 std::string TWinPathResolver::Resolve(std::string_view path)
 {
+    // A NUL byte (an include line of a damaged file) would cut the path where
+    // the system reads it, to name a file the rest of the path does not.
+    if (path.find('\0') != std::string_view::npos)
+        return std::string();
     std::string p = SlashPath(path);
     std::lock_guard lock(m_mutex);
     std::string out;

@@ -16,8 +16,9 @@ public:
     // The real path of a game path: "\" read as "/", each component matched
     // first exactly, then ignoring letter case against its folder's listing.
     // From the first component that matches nothing on, the rest is kept as
-    // written (with "/"), so the result then names no existing file.
-    // Several threads may resolve at once.
+    // written (with "/"), so the result then names no existing file; a path
+    // holding a NUL byte names none and resolves to "". Several threads may
+    // resolve at once.
     std::string Resolve(std::string_view path);
 
     // Folder listings are cached until this is called (once per load).

@@ -136,6 +136,30 @@ TEST_F(HostileLtx, IncludesOfFoldersAndOfNothingAreSkipped)
     EXPECT_EQ(other.ItemCount(), 0);
 }
 
+// A NUL byte in an include's name names no file, though the system would
+// read the name up to it: the file that name begins with is not read again
+// under another name, around a cycle or into a trader section that ends.
+TEST_F(HostileLtx, AnIncludeNameWithANulByteNamesNoFile)
+{
+    const std::string nul("\0x\0", 3);
+    dir.WriteBytes("nul.ltx", "[a]\nx = 1\n#include \"nul.ltx" + nul + "\"\n");
+    dir.WriteBytes("misc/trade_nul.ltx", "[a_list]\nx = 1\n#include \"trade_nul.ltx" + nul + "\"\ny = 2\n");
+    for (int threads : {1, 0}) {
+        SCOPED_TRACE(threads);
+        TVrnkContainer one;
+        one.LoadThreads = threads;
+        one.LoadFile(dir.Path() + "nul.ltx");
+        one.LoadTradeFolder(dir.Path() + "misc");
+        ASSERT_EQ(one.ItemCount(), 2);
+        EXPECT_EQ(one.FindItem("a")->ValueCount(), 1);
+        // The trader section goes on past an include of no file.
+        const TVRNKItemBase& list = *one.FindItem("a_list");
+        EXPECT_EQ(list.PartCount(), 1);
+        EXPECT_EQ(list.GetValue("y"), "2");
+        EXPECT_EQ(list.ValueCount(), 2);
+    }
+}
+
 TEST_F(HostileLtx, IncludesNestedTooDeepStopTheLoadWithAnErrorNamingTheFile)
 {
     // A thousand levels, in the configuration and in the trader files' own

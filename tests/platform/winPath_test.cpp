@@ -18,6 +18,8 @@ TEST(WinPath, ResolvesBackslashesAndLetterCase)
     EXPECT_FALSE(IsRegularFile(r.Resolve(dir.Path() + "config\\missing\\a.ltx")));
     EXPECT_TRUE(IsFolder(r.Resolve(dir.Path() + "CONFIG")));
     EXPECT_FALSE(IsRegularFile(r.Resolve(dir.Path() + "CONFIG")));
+    // A name the system would cut at a NUL byte names no file.
+    EXPECT_EQ(r.Resolve(file + std::string("\0.bak", 5)), "");
     // One file, one name, however it is reached.
     EXPECT_EQ(r.Resolve(dir.Path() + "config\\weapons\\..\\.\\Weapons\\W_AK74.ltx"), file);
 }
