@@ -225,9 +225,10 @@ void TVrnkContainer::SplitFile(const std::string& path, TLtxGrammar grammar, con
 //
 // Helpers start no file while HeldCap bytes wait that nobody took yet (so
 // at most HeldCap and one file per helper wait), and stop for good once
-// their reading would pass the bound's rule (m_aheadBudget) or a read fails. They sleep on m_helperWake while nothing can be read and are
-// woken one for each file offered or taken, all at the end; the loading
-// thread sleeps on m_loaderWake and is woken by each file Done.
+// their reading would pass the bound's rule (m_aheadBudget) or a read
+// fails. They sleep on m_helperWake while nothing can be read and are woken
+// one for each file offered or taken, all at the end; the loading thread
+// sleeps on m_loaderWake and is woken by each file Done.
 class TVrnkContainer::TLoadAhead {
 public:
     explicit TLoadAhead(TVrnkContainer& owner) : m_owner(owner)

@@ -1,5 +1,6 @@
 // Trader files: a section "trader" names the sections that list what a trader
-// buys, sells and keeps in stock, one item section name per key.
+// buys, sells and keeps in stock, one item section name per key. The files
+// are found here and read by the one reader, in their own grammar.
 #include "model/typ_vrnkContainer.h"
 
 #include "model/const_vrnkEditor.h"
