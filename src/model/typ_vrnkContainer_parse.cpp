@@ -47,22 +47,21 @@ struct TVrnkContainer::TReadFile {
         // A section of the general grammar, whole: it is handed over once its
         // lines end, so an include among its lines comes before it.
         Section,
-        // A header of a trader file, with the key lines up to the next include
-        // or header; `section` is null for a header that opens none.
+        // A trader file's header with the key lines up to the next include or
+        // header; `section` is null for a header that opens none.
         Header,
-        // Key lines of a trader file before its first header or after an
-        // include: they go on into the open section, which may come from the
-        // file that included this one.
+        // A trader file's key lines before its first header or after an
+        // include, as the values of a section of no name: they go on into the
+        // open section, which may come from the file that included this one.
         Lines,
         Include,
     };
     struct Step {
         TKind kind = TKind::Section;
+        int line = 0;  // an include's line
         std::unique_ptr<TVRNKItemBase> section;
         uint64_t nameHash = 0;  // the section's NameHash
-        std::vector<TLoadedValue> lines;
-        std::string include;  // the real path an include names
-        int line = 0;         // the include's line
+        std::string include;    // the real path an include names
     };
     std::vector<Step> steps;
     TReadBudget::TFileFacts facts;  // what the file was when a helper read it
@@ -81,30 +80,17 @@ void TVrnkContainer::ParseLines(TStringFile& file, TLtxGrammar grammar, const st
     const bool ownClass = !trade && !m_reloadTarget;
     const std::string folder = includeFolder.empty() ? std::string(FolderOfPath(file.FileName())) : includeFolder;
 
-    // The general grammar's open section, and the key lines it is handed
-    // once it is finished; the entries keep their room from section to
-    // section and from file to file of this thread.
+    // The lines being gathered: a section's, or a trader file's lines that
+    // go on into the open section. They are handed over together once they
+    // end; the entries keep their room from section to section and from
+    // file to file of this thread.
     std::unique_ptr<TVRNKItemBase> open;
+    TReadFile::TKind openKind = TReadFile::TKind::Section;
     TThreadLease<std::vector<TLoadedValue>> lease;
     std::vector<TLoadedValue>& pending = *lease;
     size_t pendingCount = 0;
-    // A trader file's key lines go into the last step while it takes them.
-    bool stepTakesLines = false;
-    auto takeLine = [&]() -> TLoadedValue& {
-        if (trade) {
-            if (!stepTakesLines) {
-                LoadHelperFaultPoint();
-                out.steps.emplace_back().kind = TReadFile::TKind::Lines;
-                stepTakesLines = true;
-            }
-            return out.steps.back().lines.emplace_back();
-        }
-        if (pendingCount == pending.size())
-            pending.emplace_back();
-        return pending[pendingCount];
-    };
 
-    auto finishSection = [&] {
+    auto finish = [&] {
         if (!open)
             return;
         std::unique_ptr<TVRNKItemBase> section = std::move(open);
@@ -112,15 +98,16 @@ void TVrnkContainer::ParseLines(TStringFile& file, TLtxGrammar grammar, const st
         pendingCount = 0;
         if (damages) {
             section->Kind = kindDamages;
-        } else if (section->Kind == 0) {
+        } else if (!trade && section->Kind == 0) {
             if ((weathers && Cp1251SameText(section->Name(), "weathers")) ||
                 Cp1251SameText(section->Name(), "weather_effects"))
                 section->Kind = kindWeather;
         }
         LoadHelperFaultPoint();
-        const uint64_t hash = NameHash(section->Name());
+        const uint64_t hash = openKind == TReadFile::TKind::Lines ? 0 : NameHash(section->Name());
         std::unique_ptr<TVRNKItemBase> made = ownClass ? InOwnItemClass(std::move(section)) : std::move(section);
         TReadFile::Step& step = out.steps.emplace_back();
+        step.kind = openKind;
         step.section = std::move(made);
         step.nameHash = hash;
     };
@@ -133,66 +120,62 @@ void TVrnkContainer::ParseLines(TStringFile& file, TLtxGrammar grammar, const st
             continue;
 
         if (kind == TLtxLine::Include) {
+            // A trader file's lines after an include are another piece.
+            if (trade)
+                finish();
             LoadHelperFaultPoint();
             std::string included = m_resolver.Resolve(AbsolutePath(folder + LtxIncludeName(line)));
             TReadFile::Step& step = out.steps.emplace_back();
             step.kind = TReadFile::TKind::Include;
             step.include = std::move(included);
             step.line = file.LineNo();
-            stepTakesLines = false;
             continue;
         }
 
         if (kind == TLtxLine::Header) {
-            finishSection();
+            finish();
             const std::optional<TLtxHeader> header = LtxHeader(line);
-            std::unique_ptr<TVRNKItemBase> section;
-            if (header) {
-                section = trade ? NewTradeSection(this, header->Name) : std::make_unique<TVRNKItemBase>(this);
-                section->SetHeaderLine(file.LineNo());
-                section->SetName(std::string(header->Name));
-                section->FileName = file.FileName();
-                section->Grammar = grammar;
-            }
-            if (trade) {
-                // A header closes the open section even when it opens none;
-                // a trader file's header names no parents.
-                LoadHelperFaultPoint();
-                TReadFile::Step& step = out.steps.emplace_back();
-                step.kind = TReadFile::TKind::Header;
-                if (section)
-                    step.nameHash = NameHash(section->Name());
-                step.section = std::move(section);
-                stepTakesLines = true;
+            if (!header) {
+                // A header closes the open section even when it opens none.
+                if (trade)
+                    out.steps.emplace_back().kind = TReadFile::TKind::Header;
                 continue;
             }
-            if (!section)
-                continue;
-            SplitComment(TrimBlanks(header->Rest), comment, code);
-            section->ParentsText = Trim(code);
-            open = std::move(section);
+            open = trade ? NewTradeSection(this, header->Name) : std::make_unique<TVRNKItemBase>(this);
+            openKind = trade ? TReadFile::TKind::Header : TReadFile::TKind::Section;
+            open->SetHeaderLine(file.LineNo());
+            open->SetName(std::string(header->Name));
+            open->FileName = file.FileName();
+            open->Grammar = grammar;
+            // A trader file's header names no parents.
+            if (!trade) {
+                SplitComment(TrimBlanks(header->Rest), comment, code);
+                open->ParentsText = Trim(code);
+            }
             continue;
         }
 
-        if (!trade && !open)
-            continue;
-        TLoadedValue& entry = takeLine();
+        if (!open) {
+            if (!trade)
+                continue;
+            open = std::make_unique<TVRNKItemBase>(this);
+            openKind = TReadFile::TKind::Lines;
+        }
+        if (pendingCount == pending.size())
+            pending.emplace_back();
+        TLoadedValue& entry = pending[pendingCount];
         entry.HasEquals = ParseKeyValue(line, entry.Key, entry.Comment, entry.Value);
         if (!trade && entry.Key == "class") {
             open->SectionClass = UpperCaseLatin(entry.Value);
             open->Kind = ClassToKind(entry.Value);
             continue;
         }
-        if (entry.Key.empty()) {
-            if (trade)
-                out.steps.back().lines.pop_back();
+        if (entry.Key.empty())
             continue;
-        }
         entry.Line = file.LineNo();
-        if (!trade)
-            ++pendingCount;
+        ++pendingCount;
     }
-    finishSection();
+    finish();
 }
 
 void TVrnkContainer::SplitFile(const std::string& path, TLtxGrammar grammar, const std::string& includeFolder,
@@ -486,11 +469,9 @@ struct TVrnkContainer::TRead {
     // Where a trader file's includes are looked up, at any depth: the folder
     // of the file the read began with. Empty: the including file's folder.
     std::string IncludeFolder;
-    // A trader file's section stays open into the files its includes name,
-    // its key lines gathered until it is finished.
+    // A trader file's section stays open into the files its includes name.
     std::unique_ptr<TVRNKItemBase> Open;
     uint64_t OpenHash = 0;
-    std::vector<TLoadedValue> Lines;
 };
 
 void TVrnkContainer::ParseFile(const std::string& fileName)
@@ -561,15 +542,10 @@ bool TVrnkContainer::ReadFileAt(const std::string& path, TRead& read)
             FinishOpenSection(read);
             read.Open = std::move(step.section);
             read.OpenHash = step.nameHash;
-            [[fallthrough]];
+            break;
         case TReadFile::TKind::Lines:
-            if (read.Open) {
-                const std::uint8_t part = read.Open->PartOfFile(path);
-                for (TLoadedValue& line : step.lines) {
-                    line.Part = part;
-                    read.Lines.push_back(std::move(line));
-                }
-            }
+            if (read.Open)
+                read.Open->TakeLoadedValues(*step.section, read.Open->PartOfFile(path));
             break;
         case TReadFile::TKind::Include:
             ReadInclude(path, step.line, step.include, read);
@@ -628,12 +604,8 @@ void TVrnkContainer::ReadInclude(const std::string& path, int line, const std::s
 
 void TVrnkContainer::FinishOpenSection(TRead& read)
 {
-    if (!read.Open)
-        return;
-    std::unique_ptr<TVRNKItemBase> section = std::move(read.Open);
-    section->SetLoadedValues(read.Lines, read.Lines.size());
-    read.Lines.clear();
-    TakeReadSection(std::move(section), read.OpenHash);
+    if (read.Open)
+        TakeReadSection(std::move(read.Open), read.OpenHash);
 }
 
 void TVrnkContainer::TakeReadSection(std::unique_ptr<TVRNKItemBase> section, uint64_t nameHash)

@@ -441,6 +441,18 @@ void TVRNKItemBase::TakeOver(TVRNKItemBase& source)
     m_parts = std::move(source.m_parts);
 }
 
+void TVRNKItemBase::TakeLoadedValues(TVRNKItemBase& later, std::uint8_t part)
+{
+    for (ValueEntry& e : later.m_values) {
+        e.data.Part = part;
+        if (TValueData* own = OwnValueData(*e.key))
+            *own = std::move(e.data);
+        else
+            AddOwnValue(*e.key, std::move(e.data));
+    }
+    later.m_values.clear();
+}
+
 void TVRNKItemBase::CopyValues(const TVRNKItemBase& source)
 {
     if (&source == this)

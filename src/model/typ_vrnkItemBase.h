@@ -229,6 +229,9 @@ private:
     // Takes over everything of a section that is about to be freed (the
     // container turning a section into its item class): Assign without copies.
     void TakeOver(TVRNKItemBase& source);
+    // A section being read takes key lines read after its own, from its part
+    // `part`: each replaces any value of its key. `later` is emptied.
+    void TakeLoadedValues(TVRNKItemBase& later, std::uint8_t part);
     std::string m_name;
     int m_headerLine = 0;
     bool m_inContainer = false;
