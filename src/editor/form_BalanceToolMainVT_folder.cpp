@@ -11,7 +11,6 @@
 #include "model/typ_UIImageProvider.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
-#include "platform/cp1251.h"
 #include "platform/iniFile.h"
 #include "platform/messageText.h"
 #include "platform/winPath.h"
@@ -138,8 +137,8 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
         m_imageProvider->LoadFromConfig(systemLtx);
         m_dictionary->OnLoadFile = [this](TVRNKDictionary*, const std::string& f) { LoadProgressMessage(QString::fromStdString(PathText(f))); };
         m_dictionary->LoadStringTables(root + "localization.ltx");
-        m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& text, TVrnkContainer::TLoadStep step) {
-            LoadProgressMessage(step == TVrnkContainer::TLoadStep::Linking ? Cp1251ToUnicode(text) : QString::fromStdString(PathText(text)));
+        m_container->OnLoadFile = [this](TVrnkContainer*, const std::string& text, TVrnkContainer::TLoadStep) {
+            LoadProgressMessage(QString::fromStdString(PathText(text)));
         };
         m_container->LoadGameFolder(game);
         m_dialogs->OnLoadFile = [this](TDialogContainer*, const std::string& f) { LoadProgressMessage(QString::fromStdString(PathText(f))); };

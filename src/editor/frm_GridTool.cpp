@@ -42,7 +42,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -616,18 +615,17 @@ bool TGridToolFrame::ExportTo(const std::string& fileName)
     if (!cdsData.Active() || !cdsData.CheckBrowseMode())
         return false;
     auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&cdsData);
+    std::optional<std::string> table;
     {
-        std::FILE* f = std::fopen(fileName.c_str(), "wb");
-        if (!f)
-            throw std::runtime_error("Не удалось создать файл " + QuotedPath(fileName) + ".");
-        const std::string line = std::string("Formula:") + UserListSeparator() + Bytes(edtFormula->currentText()) + "\r\n";
-        const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-        if (std::fclose(f) != 0 || !ok)
-            throw std::runtime_error("Не удалось записать файл " + QuotedPath(fileName) + ".");
+        // The numbers go out in the user's own notation, and the separators with them.
+        DecimalSeparatorScope separator(UserDecimalSeparator);
+        table = DataSetText(&cdsData, false, true, {});
     }
-    // The numbers go out in the user's own notation, and the separators with them.
-    DecimalSeparatorScope separator(UserDecimalSeparator);
-    return ExportDataSetToText(&cdsData, fileName, false, true, {}, false);
+    if (!table)
+        return false;
+    // One write of the whole text: a disk that fills up leaves the old file whole.
+    WriteExportFile(fileName, std::string("Formula:") + UserListSeparator() + Bytes(edtFormula->currentText()) + "\r\n" + *table);
+    return true;
 }
 
 // ---------------------------------------------------------------- import

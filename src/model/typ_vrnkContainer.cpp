@@ -404,8 +404,7 @@ void TVrnkContainer::LinkParents()
 {
     m_loadingFile.clear();
     if (OnLoadFile)
-        OnLoadFile(this, "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2",  // Связывание объектов
-                   TLoadStep::Linking);
+        OnLoadFile(this, "Связывание объектов", TLoadStep::Linking);
     // Each section's parents follow its own list and nothing else changes
     // while they are looked up, so the sections are linked side by side; the
     // parents learn of their heirs afterwards.

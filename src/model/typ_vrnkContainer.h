@@ -22,8 +22,8 @@ class TDIBV5Bitmap;
 class TStringFile;
 struct TDdsFileAsRead;
 
-// A load that ran out of memory; the text (Windows-1251) names the file
-// being read when there was one.
+// A load that ran out of memory; the text (UTF-8, as every error's) names
+// the file being read when there was one.
 class ELoadOutOfMemory : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -31,12 +31,13 @@ public:
 
 class TVrnkContainer {
 public:
-    // What a load reports it is doing.
+    // What a load reports it is doing, with a text the window shows as it
+    // shows a path: UTF-8 (a path as the file system gives it).
     enum class TLoadStep {
         ReadFile,     // reading a ".ltx" file: the text is its path
         TraderEntry,  // looking at an entry of a trader folder (a file, read only when it is
                       // a trader file, or a folder): the text is its path
-        Linking,      // linking the sections: the text is "Связывание объектов" in Windows-1251
+        Linking,      // linking the sections: the text is "Связывание объектов"
     };
     // Fired before each file is read, before each entry of a trader folder is
     // looked at, and when linking starts.

@@ -1,6 +1,7 @@
 #include "platform/bmpFile.h"
 #include "platform/littleEndian.h"
 #include "platform/messageText.h"
+#include "platform/safeFile.h"
 
 #include <bit>
 #include <cerrno>
@@ -180,14 +181,9 @@ bool SaveBmpFile(const std::string& fileName, const TBitmap& bitmap, std::string
         error = "Пустой рисунок нельзя сохранить.";
         return false;
     }
-    std::string bytes = WriteBmpBytes(bitmap);
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out)
-        out.close();
-    if (!out) {
-        error = "Не удалось записать файл " + QuotedPath(fileName) + ".";
+    // No ".bak": an exported picture is made again at will.
+    if (!SafeWriteFile(fileName, WriteBmpBytes(bitmap), false, error)) {
+        error = "Не удалось сохранить " + QuotedPath(fileName) + ": " + error;
         return false;
     }
     return true;

@@ -21,4 +21,6 @@ bool ReadBmpBytes(std::string_view bytes, TBitmap& bitmap, std::string& error);
 std::string WriteBmpBytes(const TBitmap& bitmap);
 
 bool LoadBmpFile(const std::string& fileName, TBitmap& bitmap, std::string& error);
+// Replaces the file whole through the safe write; false with `error` set, the
+// file then as it was.
 bool SaveBmpFile(const std::string& fileName, const TBitmap& bitmap, std::string& error);

@@ -2,11 +2,11 @@
 
 #include "platform/cp1251.h"
 #include "platform/messageText.h"
+#include "platform/safeFile.h"
 #include "support/DataSetCursorGuard.h"
 #include "support/FileNames.h"
 #include "support/FormatLineCSV.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -25,39 +25,6 @@ void SetBufferRow(TMemTable* DataSet, int Row)
 }
 
 namespace {
-
-// Lines written with CR LF to a new file or at the end of an existing one.
-class LineWriter {
-public:
-    LineWriter(const std::string& fileName, bool append) : m_fileName(fileName)
-    {
-        m_file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
-        if (!m_file)
-            throw EFileError("Не удалось открыть файл " + QuotedPath(fileName) + ".");
-    }
-    ~LineWriter()
-    {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    void WriteLine(const std::string& line)
-    {
-        if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
-            std::fwrite("\r\n", 1, 2, m_file) != 2)
-            throw EFileError("Не удалось записать файл " + QuotedPath(m_fileName) + ".");
-    }
-    void Close()
-    {
-        std::FILE* f = m_file;
-        m_file = nullptr;
-        if (std::fclose(f) != 0)
-            throw EFileError("Не удалось записать файл " + QuotedPath(m_fileName) + ".");
-    }
-
-private:
-    std::FILE* m_file = nullptr;
-    std::string m_fileName;
-};
 
 std::string Bytes(const QString& text)
 {
@@ -85,18 +52,15 @@ bool IsSpaceOrTab(char c)
 
 }  // namespace
 
-bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
-                         const TExportProgressEvent& OnProgress, bool Overwrite)
+std::optional<std::string> DataSetText(TMemTable* DataSet, bool AllFields, bool FixedWidth,
+                                       const TExportProgressEvent& OnProgress)
 {
     if (!DataSet || !DataSet->Active() || DataSet->FieldCount() == 0)
-        return false;
+        return std::nullopt;
     auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(DataSet);
     if (!DataSet->CheckBrowseMode())
-        return false;
-
-    std::error_code ec;
-    const bool append = !Overwrite && std::filesystem::exists(FileName, ec);
-    LineWriter out(FileName, append);
+        return std::nullopt;
+    std::string text;
 
     const int fieldCount = DataSet->FieldCount();
     std::vector<bool> written(static_cast<std::size_t>(fieldCount));
@@ -140,7 +104,7 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
     for (int f = 0; f < fieldCount; ++f)
         if (written[static_cast<std::size_t>(f)])
             header += cell(captions[static_cast<std::size_t>(f)], f);
-    out.WriteLine(finish(header));
+    text += finish(header) + "\r\n";
 
     int rowCount = 0;
     for (int row = 0; row < DataSet->RecordCount(); ++row) {
@@ -148,7 +112,7 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
         for (int f = 0; f < fieldCount; ++f)
             if (written[static_cast<std::size_t>(f)])
                 line += cell(Quoted(Bytes(DataSet->RowDisplayText(row, f))), f);
-        out.WriteLine(finish(line));
+        text += finish(line) + "\r\n";
         ++rowCount;
         if (OnProgress && rowCount % 10 == 0) {
             bool stop = false;
@@ -157,8 +121,31 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
                 break;
         }
     }
-    out.Close();
+    return text;
+}
+
+bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
+                         const TExportProgressEvent& OnProgress, bool Overwrite)
+{
+    const std::optional<std::string> text = DataSetText(DataSet, AllFields, FixedWidth, OnProgress);
+    if (!text)
+        return false;
+    std::string bytes;
+    std::error_code ec;
+    if (!Overwrite && std::filesystem::exists(FileName, ec)) {
+        std::string error;
+        if (!ReadWholeFile(FileName, bytes, error))
+            throw EFileError(error);
+    }
+    WriteExportFile(FileName, bytes + *text);
     return true;
+}
+
+void WriteExportFile(const std::string& FileName, std::string_view Content)
+{
+    std::string error;
+    if (!SafeWriteFile(FileName, Content, false, error))
+        throw EFileError("Не удалось сохранить " + QuotedPath(FileName) + ": " + error);
 }
 
 std::vector<std::string> ReadExportedLine(std::string_view line, char separator)

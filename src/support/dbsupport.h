@@ -5,6 +5,7 @@
 #include "platform/memTable.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +22,27 @@ void SetBufferRow(TMemTable* DataSet, int Row);
 // ends the export after that row.
 using TExportProgressEvent = std::function<void(int RowCount, bool& Stop)>;
 
-// Writes a header line of the written fields' display names ("~" as a blank)
-// and one line per shown row, each value in double quotes (a quote inside
-// doubled) and separated by TFormatLineCSV::ListSeparator(), Windows-1251,
-// CR LF; ReadExportedLine gives the values back. AllFields writes hidden fields too; FixedWidth pads each value to its
-// column's widest text; Overwrite false appends to an existing file.
-// A pending edit is committed first. Returns false, touching no file, for a
-// closed table, one without fields, or a pending edit whose post is refused.
-// Raises EFileError when the file cannot be written.
+// A header line of the written fields' display names ("~" as a blank) and one
+// line per shown row, each value in double quotes (a quote inside doubled) and
+// separated by TFormatLineCSV::ListSeparator(), Windows-1251, CR LF;
+// ReadExportedLine gives the values back. AllFields writes hidden fields too;
+// FixedWidth pads each value to its column's widest text. A pending edit is
+// committed first. None for a closed table, one without fields, or a pending
+// edit whose post is refused.
+std::optional<std::string> DataSetText(TMemTable* DataSet, bool AllFields, bool FixedWidth,
+                                       const TExportProgressEvent& OnProgress);
+
+// Writes DataSetText into the file; Overwrite false keeps an existing file's
+// content before it. The file is replaced whole through the safe write, so a
+// write that fails leaves it as it was. Returns false, touching no file, where
+// DataSetText gives none. Raises EFileError when the file cannot be written.
 bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
                          const TExportProgressEvent& OnProgress, bool Overwrite);
+
+// Makes Content the file's whole content through the safe write, without a
+// ".bak" (an export is made again at will); raises EFileError naming the file
+// and the cause when that fails, the file then being as it was.
+void WriteExportFile(const std::string& FileName, std::string_view Content);
 
 // The values of one exported line, in order, empty ones included. A quoted
 // value loses its quotes, a doubled quote inside stands for one, and the

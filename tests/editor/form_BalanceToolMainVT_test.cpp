@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWindow>
@@ -416,6 +417,36 @@ TEST_F(MainWindowTest, CheckCommandsSetTheMarksOfTheSelectedNodes)
     w->mnuUnselectAll->trigger();
     for (int i = 0; i < w->Container()->ItemCount(); ++i)
         EXPECT_FALSE(w->Container()->GetItem(i)->Checked);
+}
+
+// Every step of a load reads in the progress panel as the user's own letters:
+// a file under a Cyrillic folder, and the linking step.
+TEST_F(MainWindowTest, TheLoadShowsEachStepInReadableLetters)
+{
+    struct ShownTexts : QObject {
+        explicit ShownTexts(QLabel* label) : label(label) { label->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == label && event->type() == QEvent::Paint && (texts.isEmpty() || texts.back() != label->text()))
+                texts << label->text();
+            return false;
+        }
+        QLabel* label;
+        QStringList texts;
+    };
+    std::filesystem::create_directory(folder.Path() + "Игры");
+    std::filesystem::rename(folder.Path() + "gamedata", folder.Path() + "Игры/gamedata");
+    const QString cyrillicGame = QString::fromStdString(folder.Path() + "Игры/gamedata/");
+    auto w = Start({});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ShownTexts shown(w->pnlLoadProgress->findChild<QLabel*>("lblLoadProgress"));
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers.push_back({cyrillicGame});
+    w->mnuOpen->trigger();
+    ASSERT_FALSE(w->TreeModel->Root()->Children.empty());
+    EXPECT_TRUE(shown.texts.contains(QStringLiteral("  Загрузка: ") + cyrillicGame + "config/system.ltx ...")) << shown.texts.join('\n').toStdString();
+    EXPECT_TRUE(shown.texts.contains(QStringLiteral("  Загрузка: Связывание объектов ..."))) << shown.texts.join('\n').toStdString();
 }
 
 TEST_F(MainWindowTest, ProgressBarMovesAtMostEveryHundredMilliseconds)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/FullDisk.h"
+#include "common/ModalBoxes.h"
 #include "common/RecordingLauncher.h"
 #include "common/ScriptedAnswerer.h"
 #include "common/ScriptedFileChooser.h"
@@ -25,6 +27,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -575,6 +580,30 @@ TEST_F(GridTool, AnExportNoProgramOpensIsReported)
     EXPECT_EQ(answerer.Requests[0].Msg, Q("Не удалось показать файл \"%1\" в текстовом редакторе.\n"
                                           "Текстовый редактор отсутствует или установлен неправильно.")
                                             .arg(QString::fromStdString(files.Path() + "table.csv")));
+}
+
+// A disk that fills up while the table is exported over an earlier export:
+// that file stays whole, one box says why as a failed save does, and no
+// program is asked to show what was not written.
+TEST_F(GridTool, AnExportOntoAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    Show({"food", "gun_a"}, {"cost", "hit_power"});
+    Formula("cost/8");
+    const std::string old = "Formula:,hit_power\r\n\"older\"\r\n";
+    const std::string file = files.WriteBytes("table.csv", old);
+    chooser.Answers.push_back({QString::fromStdString(file)});
+    TModalBoxes boxes;
+    {
+        FullDisk full(file);
+        QTest::mouseClick(frame.btnExport, Qt::LeftButton);
+    }
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << boxes.Shown[0].toStdString();
+    EXPECT_TRUE(boxes.Shown[0].contains("\"" + QString::fromStdString(file) + "\"")) << boxes.Shown[0].toStdString();
+    EXPECT_EQ(TempFolder::ReadBytes(file), old);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file + ".tmp")));
+    EXPECT_TRUE(launcher.Requests.empty());
+    EXPECT_EQ(ProcessDecimalSeparator(), '.');
 }
 
 TEST_F(GridTool, AnExportedTableImportsBackWhole)

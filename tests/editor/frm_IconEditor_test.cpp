@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/DdsFixture.h"
+#include "common/FullDisk.h"
+#include "common/ModalBoxes.h"
 #include "common/ScriptedAnswerer.h"
 #include "common/ScriptedFileChooser.h"
 #include "editor/frm_GridToolFileDialog.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -527,6 +530,29 @@ TEST_F(IconEditorTest, ExportedBmpKeepsAlphaAndImportsBack)
     SelectCells({10, 360}, {10, 360});
     Command({20, 370}, frame->mnuIconImport);
     ExpectBlock(pattern, 0, 350);
+}
+
+// A disk that fills up while a cell is saved over an earlier picture: that
+// file stays whole, and one box says why as a failed save does.
+TEST_F(IconEditorTest, ACellSavedOntoAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    const std::string old = "an earlier picture";
+    const std::string file = game.dir.WriteBytes("cell.bmp", old);
+    TScriptedFileChooser chooser;
+    FileDialogChooserOverride choose{chooser};
+    chooser.Answers = {{QString::fromStdString(file)}};
+    SelectCells({210, 410}, {210, 410});
+    TModalBoxes boxes;
+    {
+        FullDisk full(file);
+        Command({220, 420}, frame->mnuIconSave);
+    }
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << boxes.Shown[0].toStdString();
+    EXPECT_TRUE(boxes.Shown[0].startsWith("Не удалось сохранить \"" + QString::fromStdString(file) + "\""))
+        << boxes.Shown[0].toStdString();
+    EXPECT_EQ(TempFolder::ReadBytes(file), old);
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
 TEST_F(IconEditorTest, ClearMakesTheCellsTransparentBlackAndTheAlphaViewShowsIt)

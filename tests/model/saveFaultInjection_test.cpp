@@ -1,5 +1,6 @@
 // Every save path failing at each of its steps in turn: the ".ltx" files, the
-// string tables, the icon sheet and the ".prs" file. Whatever step fails,
+// string tables, the icon sheet, the ".prs" file and the two exports (the
+// comparison table's text, an icon cell's picture). Whatever step fails,
 // every file is as it was or fully new, a ".bak" holds an old content (never a
 // broken one), a file left as it was keeps its older ".bak", no temporary file
 // stays, the model still holds what was not written, and the next save writes it.
@@ -10,8 +11,11 @@
 
 #include "common/CyrillicTempFolders.h"
 #include "common/TempFolder.h"
+#include "platform/bmpFile.h"
+#include "platform/memTable.h"
 #include "platform/messageText.h"
 #include "support/FileNames.h"
+#include "support/dbsupport.h"
 #include "support/filehelper.h"
 
 #include <IL/il.h>
@@ -404,6 +408,63 @@ TEST(SaveFaultInjection, ParamSetFileWithAFolderInTheWay)
     FailWithFolderAt([] { return std::make_unique<ParamSetScenario>(); }, {"vrnk.prs"}, "vrnk.prs.tmp");
 }
 
+// --- the exports ---------------------------------------------------------------
+
+// An export over an earlier one. An export keeps no flag either: it still
+// holds its text while the file differs from it.
+class TableExportScenario : public SaveScenario {
+public:
+    void Prepare(const TempFolder& folder) override
+    {
+        m_file = folder.WriteBytes("table.csv", "Formula:,older\r\n\"older\"\r\n");
+        table.AddField("ItemName", TFieldType::ftString, 50);
+        table.CreateDataSet();
+        for (const char* name : {"wpn_a", "wpn_b"}) {
+            table.Append();
+            table.FieldByName("ItemName").SetAsString(name);
+            table.Post();
+        }
+    }
+    void Save() override { ExportDataSetToText(&table, m_file, false, true, {}, true); }
+    bool HoldsChanges(const std::string&) const override
+    {
+        return TempFolder::ReadBytes(m_file) != "\"ItemName\"\r\n\"wpn_a   \"\r\n\"wpn_b   \"\r\n";
+    }
+
+private:
+    std::string m_file;
+    TMemTable table;
+};
+
+class PictureExportScenario : public SaveScenario {
+public:
+    void Prepare(const TempFolder& folder) override
+    {
+        TBitmap older;
+        older.SetSize(1, 1);
+        m_file = folder.WriteBytes("cell.bmp", WriteBmpBytes(older));
+        picture.SetSize(2, 2);
+        std::memset(picture.Bits(), 0x5a, picture.ByteCount());
+    }
+    void Save() override
+    {
+        std::string error;
+        if (!SaveBmpFile(m_file, picture, error))
+            throw EFileError(error);
+    }
+    bool HoldsChanges(const std::string&) const override { return TempFolder::ReadBytes(m_file) != WriteBmpBytes(picture); }
+
+private:
+    std::string m_file;
+    TBitmap picture;
+};
+
+TEST(SaveFaultInjection, ExportsAtEveryStep)
+{
+    FailEveryStep([] { return std::make_unique<TableExportScenario>(); }, {"table.csv"});
+    FailEveryStep([] { return std::make_unique<PictureExportScenario>(); }, {"cell.bmp"});
+}
+
 // --- every save path: links, leftovers and a full disk -------------------------
 
 struct SavePath {
@@ -420,6 +481,8 @@ std::vector<SavePath> AllSavePaths()
         {"icon sheet DXT5", [] { return std::make_unique<IconSheetScenario>(IL_DXT5); }, {SheetFile}},
         {"icon sheet uncompressed", [] { return std::make_unique<IconSheetScenario>(0); }, {SheetFile}},
         {"prs", [] { return std::make_unique<ParamSetScenario>(); }, {"vrnk.prs"}},
+        {"table export", [] { return std::make_unique<TableExportScenario>(); }, {"table.csv"}},
+        {"picture export", [] { return std::make_unique<PictureExportScenario>(); }, {"cell.bmp"}},
     };
 }
 

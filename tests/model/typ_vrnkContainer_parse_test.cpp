@@ -144,7 +144,8 @@ TEST_F(Reader, IncludesResolveBackslashesAndLetterCase)
     EXPECT_EQ(loaded[1], ak);
     using Step = TVrnkContainer::TLoadStep;
     EXPECT_EQ(steps, (std::vector<Step>{Step::ReadFile, Step::ReadFile, Step::ReadFile, Step::Linking}));
-    EXPECT_EQ(loaded[3], "\xD1\xE2\xFF\xE7\xFB\xE2\xE0\xED\xE8\xE5 \xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2");
+    // In UTF-8, as the paths before it: the window shows every step's text alike.
+    EXPECT_EQ(loaded[3], "Связывание объектов");
 }
 
 // Includes inside open sections, three files deep: each section keeps its own

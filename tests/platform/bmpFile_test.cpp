@@ -1,10 +1,13 @@
 #include "platform/bmpFile.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -86,6 +89,26 @@ TEST(BmpFile, PictureWithoutAlphaIsWrittenOpaque)
     EXPECT_EQ(WriteBmpBytes(picture).substr(138), Bytes({9, 0, 0, 255}));
     std::string error;
     EXPECT_FALSE(SaveBmpFile(TempFolder().Path() + "empty.bmp", TBitmap(), error));
+}
+
+// A disk that fills up while the picture is written leaves the file that was
+// there whole, and says why.
+TEST(BmpFile, ADiskThatFillsUpLeavesTheOldFileWhole)
+{
+    TBitmap picture;
+    picture.SetSize(50, 50);
+    TempFolder dir;
+    const std::string old = Bmp(40, 1, 1, 24, 0, Bytes({1, 2, 3, 0}));
+    const std::string file = dir.WriteBytes("icon.bmp", old);
+    std::string error;
+    {
+        FileSizeLimit fullDisk(5000);  // the picture needs 10,138 bytes
+        EXPECT_FALSE(SaveBmpFile(file, picture, error));
+    }
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    EXPECT_NE(error.find("\"" + file + "\""), std::string::npos) << error;
+    EXPECT_EQ(TempFolder::ReadBytes(file), old);
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
 struct ReadCase {

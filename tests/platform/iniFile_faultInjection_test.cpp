@@ -4,17 +4,16 @@
 // temporary file stays, the changes stay unsaved, and the next write succeeds.
 #include "platform/iniFile.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -27,31 +26,6 @@ std::set<std::string> FilesIn(const std::string& folder)
         names.insert(e.path().filename().string());
     return names;
 }
-
-// Files may not grow beyond `bytes` while it lives; a write past that fails
-// with EFBIG instead of killing the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 struct FaultCase {
     const char* what;

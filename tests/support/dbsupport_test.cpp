@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "common/FileSizeLimit.h"
 #include "common/TempFolder.h"
 #include "platform/numText.h"
 #include "platform/cp1251.h"
 #include "support/FileNames.h"
 #include "support/FormatLineCSV.h"
 #include "support/dbsupport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -116,4 +121,29 @@ TEST(ExportDataSetToText, AFileThatCannotBeMadeRaisesAndReleasesTheTable)
     EXPECT_THROW(ExportDataSetToText(&t.table, dir.Path() + "missing/x.csv", false, false, nullptr, true),
                  EFileError);
     EXPECT_FALSE(t.table.ControlsDisabled());
+}
+
+// A disk that fills up while the export is written leaves the file that was
+// there whole, whether the export was to replace it or to follow it, and says why.
+TEST(ExportDataSetToText, ADiskThatFillsUpLeavesTheOldFileWhole)
+{
+    ExportTable t;
+    for (int i = 0; i < 100; ++i)
+        t.Add("wpn_" + QString::number(i), "0.5");
+    for (bool overwrite : {true, false}) {
+        SCOPED_TRACE(overwrite ? "replacing" : "following");
+        TempFolder dir;
+        const std::string old = "Formula:,an older export\r\n" + std::string(500, 'x') + "\r\n";
+        const std::string file = dir.WriteBytes("table.csv", old);
+        try {
+            FileSizeLimit fullDisk(1000);  // the export needs more
+            ExportDataSetToText(&t.table, file, false, false, nullptr, overwrite);
+            ADD_FAILURE() << "reported as written";
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::strerror(EFBIG)), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(TempFolder::ReadBytes(file), old);
+        EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+        EXPECT_FALSE(t.table.ControlsDisabled());
+    }
 }

@@ -12,6 +12,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 namespace {
 
 // A frame with a check box, an edit, a tab page and a panel beside a splitter.
@@ -120,14 +124,21 @@ TEST(FormStorage, StoresShareOneFileAndKeepEachOthersSections)
     EXPECT_NE(text.find("[Second]\r\nradOutfits.Checked=0\r\nedtKH.Text=two"), std::string::npos);
 }
 
-// The stored place is the client area's. Start after start the window comes
-// back to it, not beside it by its frame; a place that no screen shows comes
-// whole onto one.
-TEST(FormStorage, AWindowComesBackToItsPlaceAtEveryStartAndOntoAScreenFromNowhere)
-{
+// A window started as the program starts its main one: its stored place
+// restored before it shows; once it is on screen its place is saved again.
+struct StoredWindow {
     TempFolder dir;
     const std::string file = dir.Path() + "Window.INI";
-    auto start = [&file] {
+
+    void Store(int left, int top, int width, int height) const
+    {
+        dir.WriteBytes("Window.INI", "[RAzedezoDivoViriDoviZE]\r\nLeft=" + std::to_string(left) + "\r\nTop=" +
+                                         std::to_string(top) + "\r\nWidth=" + std::to_string(width) +
+                                         "\r\nHeight=" + std::to_string(height) + "\r\nMaximized=0\r\n");
+    }
+    // The client area and the frame around it, as placed.
+    std::pair<QRect, QRect> Start() const
+    {
         QWidget window;
         window.setObjectName("RAzedezoDivoViriDoviZE");
         window.resize(300, 200);
@@ -138,27 +149,68 @@ TEST(FormStorage, AWindowComesBackToItsPlaceAtEveryStartAndOntoAScreenFromNowher
         store.RestoreFormPlacement();
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const QRect placed = window.geometry();
+        QApplication::processEvents();
+        const std::pair<QRect, QRect> placed{window.geometry(), window.frameGeometry()};
         EXPECT_TRUE(store.SaveFormPlacement());
         return placed;
-    };
-    auto store = [&dir](int left, int top) {
-        dir.WriteBytes("Window.INI", "[RAzedezoDivoViriDoviZE]\r\nLeft=" + std::to_string(left) + "\r\nTop=" +
-                                         std::to_string(top) + "\r\nWidth=400\r\nHeight=300\r\nMaximized=0\r\n");
-    };
-    auto text = [](const QRect& r) {
-        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-               std::to_string(r.height());
-    };
-    store(120, 90);
+    }
+};
+
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The stored place is the client area's. Start after start the window comes
+// back to it, not beside it by its frame; a place that no screen shows comes
+// whole onto one.
+TEST(FormStorage, AWindowComesBackToItsPlaceAtEveryStartAndOntoAScreenFromNowhere)
+{
+    StoredWindow window;
+    window.Store(120, 90, 400, 300);
     for (int run = 1; run <= 3; ++run)
-        EXPECT_EQ(text(start()), "120,90 400x300") << "start " << run;
+        EXPECT_EQ(Text(window.Start().first), "120,90 400x300") << "start " << run;
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const QPoint& nowhere : {QPoint(screen.right() + 500, 90), QPoint(-5000, -4000), QPoint(120, screen.bottom())}) {
-        store(nowhere.x(), nowhere.y());
-        const QRect placed = start();
-        EXPECT_TRUE(screen.contains(placed)) << text(placed) << " from " << nowhere.x() << "," << nowhere.y();
+        window.Store(nowhere.x(), nowhere.y(), 400, 300);
+        const QRect placed = window.Start().first;
+        EXPECT_TRUE(screen.contains(placed)) << Text(placed) << " from " << nowhere.x() << "," << nowhere.y();
         EXPECT_EQ(placed.size(), QSize(400, 300));
+    }
+}
+
+// A stored place the screen cannot hold, as a hand-edited or foreign settings
+// file gives it, is fitted into the screen's available area with the window's
+// frame: the title bar is always there to be grabbed, and a window never asks
+// for more than the screen. What fits keeps its size; what does not fills the
+// screen, frame and all.
+TEST(FormStorage, AStoredPlaceIsFittedIntoTheScreenTitleBarIncluded)
+{
+    struct Case {
+        const char* name;
+        int left, top, width, height;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const Case cases[] = {
+        {"larger than any screen", 100, 100, 50000, 50000},
+        {"wider than the screen", 10, 10, screen.width() + 40, 300},
+        {"far above and left", -5000, -5000, 400, 300},
+        {"title bar above the top", 100, screen.top(), 400, 300},
+        {"at the edge of the numbers", 2147483647, 2147483647, 2147483647, 2147483647},
+    };
+    StoredWindow window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.Store(c.left, c.top, c.width, c.height);
+        for (int run = 1; run <= 2; ++run) {  // and where it came to, it stays
+            const auto [client, frame] = window.Start();
+            EXPECT_TRUE(screen.contains(frame)) << "frame " << Text(frame) << " client " << Text(client) << " start " << run;
+            EXPECT_GT(client.top(), frame.top()) << "the frame has a title bar here";
+            const QSize frameSize = frame.size() - client.size();
+            EXPECT_EQ(frame.width(), std::min<qint64>(qint64(c.width) + frameSize.width(), screen.width()));
+            EXPECT_EQ(frame.height(), std::min<qint64>(qint64(c.height) + frameSize.height(), screen.height()));
+        }
     }
 }

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -68,32 +69,75 @@ QString PageName(QWidget* page)
     return page ? page->objectName() : QString();
 }
 
-// A window is on a screen when the top of its client area shows there, at
-// least 100 by 50 pixels of it (all of it when smaller), so that its title
-// bar can be reached.
-bool OnScreen(const QRect& r, const QRect& area)
+// The screen that shows most of a window, else the primary one.
+const QScreen* ScreenOf(const QRect& frame)
 {
-    const QRect shown = r.intersected(area);
-    return !shown.isEmpty() && shown.top() == r.top() && shown.width() >= std::min(100, r.width()) &&
-           shown.height() >= std::min(50, r.height());
+    const QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = frame.intersected(screen->availableGeometry());
+        const qint64 area = qint64(shown.width()) * shown.height();
+        if (!shown.isEmpty() && area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best ? best : QGuiApplication::primaryScreen();
 }
 
-// A stored place that no screen shows any more (a screen gone, a smaller
-// desktop) comes whole onto the primary screen, as near to it as it fits.
-QRect OntoAScreen(const QRect& r)
+// The client area moved and shrunk as little as needed for the window with
+// its frame (the title bar above all) to lie whole in the screen's available
+// area: a stored place from a larger or another desktop, or one edited by
+// hand, never leaves the title bar out of reach nor asks for a window larger
+// than the screen.
+QRect FittedOnScreen(const QRect& client, const QMargins& frame)
 {
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (OnScreen(r, screen->availableGeometry()))
-            return r;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return r;
-    const QRect area = primary->availableGeometry();
-    QRect placed(r.topLeft(), r.size().boundedTo(area.size()));
-    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+    const QScreen* screen = ScreenOf(client.marginsAdded(frame));
+    if (!screen)
+        return client;
+    const QRect area = screen->availableGeometry();
+    const QSize room = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    QRect placed(client.topLeft(), client.size().expandedTo(QSize(1, 1)).boundedTo(room));
+    const int left = area.left() + frame.left(), right = area.right() + 1 - frame.right() - placed.width();
+    const int top = area.top() + frame.top(), bottom = area.bottom() + 1 - frame.bottom() - placed.height();
+    placed.moveLeft(std::max(left, std::min(placed.left(), right)));
+    placed.moveTop(std::max(top, std::min(placed.top(), bottom)));
     return placed;
 }
+
+// The frame a window manager puts around a window is known only once the
+// window is on screen: the restored place is fitted again then, with it.
+class TFitWhenShown : public QObject {
+public:
+    explicit TFitWhenShown(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
+            m_window->windowHandle()->installEventFilter(this);
+        else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose &&
+                 m_window->windowHandle()->isExposed()) {
+            m_window->windowHandle()->removeEventFilter(this);
+            m_window->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        if (!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+            const QRect client = m_window->geometry();
+            const QRect fitted = FittedOnScreen(client, m_window->windowHandle()->frameMargins());
+            if (fitted != client)
+                m_window->setGeometry(fitted);
+        }
+        deleteLater();
+    }
+    QWidget* m_window;
+};
 
 }  // namespace
 
@@ -119,14 +163,19 @@ void TFormStorage::RestoreFormPlacement()
     ini->Refresh();
     const std::string& section = IniSection;
     if (StoreWindowPlacement && m_owner && ini->ValueExists(section, "Width")) {
-        const QRect r(ini->ReadInteger(section, "Left", m_owner->x()), ini->ReadInteger(section, "Top", m_owner->y()),
-                      ini->ReadInteger(section, "Width", m_owner->width()),
-                      ini->ReadInteger(section, "Height", m_owner->height()));
+        // Far beyond any desktop, and far from overflowing a rectangle's edges.
+        auto stored = [&](const char* key, int current) {
+            return std::clamp(ini->ReadInteger(section, key, current), -1000000, 1000000);
+        };
+        const QRect r(stored("Left", m_owner->x()), stored("Top", m_owner->y()), stored("Width", m_owner->width()),
+                      stored("Height", m_owner->height()));
         // The stored place is the client area's (the normal geometry): set as
         // such, the window manager puts its frame around it. A move() would put
         // the frame's corner there, and the window would creep down by its
         // title bar at every start.
-        m_owner->setGeometry(OntoAScreen(r));
+        m_owner->setGeometry(FittedOnScreen(r, m_owner->windowHandle() ? m_owner->windowHandle()->frameMargins() : QMargins()));
+        if (!m_fitWhenShown)
+            m_fitWhenShown = new TFitWhenShown(m_owner);
         if (ini->ReadBool(section, "Maximized", false))
             m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
     }

@@ -3,6 +3,7 @@
 // program's INI file, restored and saved when the owner asks.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 
 #include <string>
@@ -34,4 +35,5 @@ private:
     QObject* FindComponent(const QString& name) const;
     std::string FileName() const;
     QWidget* m_owner;
+    QPointer<QObject> m_fitWhenShown;  // until the restored window first shows
 };
