@@ -275,25 +275,38 @@ TEST_F(SaveDiff, ANewKeyFollowsTheKeysFoundInTheFileAtTheSave)
 }
 
 // A trader file is saved by the lines its own reader read, where a line
-// beginning with "-" is a key: an edit of such a key rewrites its line, a
+// beginning with "-" is a key, and where an include that names no file leaves
+// the section open: an edit of a key rewrites its line where it stands, a
 // removal blanks it, and a new key follows it; each reads back as saved.
 TEST_F(SaveDiff, TraderFileKeysAreFoundByTheTraderReadersRule)
 {
+    const std::string gun = "[x_buy]\nwpn = 1\n-gun = 1, 1\n\n; end\n";
+    const std::string past = "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 2, 0.5\n\n[x_sell]\nc = 1\n";
     struct {
         const char* name;
+        const std::string& before;
         void (*edit)(TVRNKItemBase&);
-        const char* expected;
-        const char* gun;  // "-gun" at the next load; nullptr: none
+        std::string expected;
+        const char* key;
+        const char* value;  // the key's at the next load; nullptr: none
     } const cases[] = {
-        {"changed", [](TVRNKItemBase& s) { s.SetValue("-gun", "2, 2"); },
-         "[x_buy]\nwpn = 1\n-gun = 2, 2\n\n; end\n", "2, 2"},
-        {"deleted", [](TVRNKItemBase& s) { s.DeleteValue("-gun"); }, "[x_buy]\nwpn = 1\n\n\n; end\n", nullptr},
-        {"a key added", [](TVRNKItemBase& s) { s.SetValue("medkit", ""); },
-         "[x_buy]\nwpn = 1\n-gun = 1, 1\nmedkit\n\n; end\n", "1, 1"},
+        {"changed", gun, [](TVRNKItemBase& s) { s.SetValue("-gun", "2, 2"); },
+         "[x_buy]\nwpn = 1\n-gun = 2, 2\n\n; end\n", "-gun", "2, 2"},
+        {"deleted", gun, [](TVRNKItemBase& s) { s.DeleteValue("-gun"); }, "[x_buy]\nwpn = 1\n\n\n; end\n", "-gun",
+         nullptr},
+        {"a key added", gun, [](TVRNKItemBase& s) { s.SetValue("medkit", ""); },
+         "[x_buy]\nwpn = 1\n-gun = 1, 1\nmedkit\n\n; end\n", "-gun", "1, 1"},
+        {"changed past an include of no file", past, [](TVRNKItemBase& s) { s.SetValue("wpn_b", "7, 7"); },
+         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 7, 7\n\n[x_sell]\nc = 1\n", "wpn_b", "7, 7"},
+        {"added past an include of no file", past, [](TVRNKItemBase& s) { s.SetValue("medkit", ""); },
+         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 2, 0.5\nmedkit\n\n[x_sell]\nc = 1\n", "wpn_b",
+         "2, 0.5"},
+        {"deleted past an include of no file", past, [](TVRNKItemBase& s) { s.DeleteValue("wpn_b"); },
+         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\n\n\n[x_sell]\nc = 1\n", "wpn_b", nullptr},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        const std::string file = dir.WriteBytes("misc/trade_x.ltx", "[x_buy]\nwpn = 1\n-gun = 1, 1\n\n; end\n");
+        const std::string file = dir.WriteBytes("misc/trade_x.ltx", k.before);
         TVrnkContainer c;
         c.LoadTradeFile(file);
         k.edit(*c.FindItem("x_buy"));
@@ -303,10 +316,11 @@ TEST_F(SaveDiff, TraderFileKeysAreFoundByTheTraderReadersRule)
         TVrnkContainer again;
         again.LoadTradeFile(file);
         const TVRNKItemBase& s = *again.FindItem("x_buy");
-        EXPECT_EQ(s.HasValue("-gun"), k.gun != nullptr);
-        if (k.gun) {
-            EXPECT_EQ(s.GetValue("-gun"), k.gun);
+        EXPECT_EQ(s.HasValue(k.key), k.value != nullptr);
+        if (k.value) {
+            EXPECT_EQ(s.GetValue(k.key), k.value);
         }
+        EXPECT_EQ(s.ValueCount(), c.FindItem("x_buy")->ValueCount());
     }
 }
 
@@ -408,46 +422,6 @@ TEST_F(SaveDiff, ATraderSectionIsWrittenInEveryFileItWasReadFrom)
             }
             EXPECT_EQ(again.FindItem("trade_y")->GetValue("z"), "1");
         }
-    }
-}
-
-// An include that names no file leaves a trader section open, for its reader
-// and for its saver: a key after it is rewritten where it stands, a new key
-// goes after it, and a removed one leaves the lines before the include alone.
-TEST_F(SaveDiff, AnIncludeOfNoFileLeavesATraderSectionOpen)
-{
-    const std::string before = "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 2, 0.5\n\n[x_sell]\nc = 1\n";
-    struct Case {
-        const char* name;
-        void (*edit)(TVRNKItemBase&);
-        std::string bytes;
-        const char* b;  // "wpn_b" at the next load; nullptr: none
-    } const cases[] = {
-        {"changed", [](TVRNKItemBase& s) { s.SetValue("wpn_b", "7, 7"); },
-         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 7, 7\n\n[x_sell]\nc = 1\n", "7, 7"},
-        {"a key added", [](TVRNKItemBase& s) { s.SetValue("medkit", ""); },
-         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\nwpn_b = 2, 0.5\nmedkit\n\n[x_sell]\nc = 1\n", "2, 0.5"},
-        {"deleted", [](TVRNKItemBase& s) { s.DeleteValue("wpn_b"); },
-         "[x_buy]\nwpn_a = 1, 0.5\n#include \"missing.ltx\"\n\n\n[x_sell]\nc = 1\n", nullptr},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        const std::string file = dir.WriteBytes("misc/trade_x.ltx", before);
-        TVrnkContainer c;
-        c.LoadTradeFile(file);
-        ASSERT_EQ(c.FindItem("x_buy")->GetValue("wpn_b"), "2, 0.5");
-        k.edit(*c.FindItem("x_buy"));
-        c.Save();
-        EXPECT_EQ(TempFolder::ReadBytes(file), k.bytes);
-
-        TVrnkContainer again;
-        again.LoadTradeFile(file);
-        const TVRNKItemBase& s = *again.FindItem("x_buy");
-        EXPECT_EQ(s.HasValue("wpn_b"), k.b != nullptr);
-        if (k.b) {
-            EXPECT_EQ(s.GetValue("wpn_b"), k.b);
-        }
-        EXPECT_EQ(s.GetValue("wpn_a"), "1, 0.5");
     }
 }
 
