@@ -2,10 +2,11 @@
 
 #include "editor/editorText.h"
 
-#include "editor/frm_BaseGridFrame.h"
+#include "editor/typedText.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/messageText.h"
 #include "support/Cursrmn.h"
@@ -296,9 +297,8 @@ bool TParamSetForm::BeforePost(TMemTable& ds)
         MessageDlg(U("Описание параметра \"%1\" не может содержать перевод строки.").arg(name), mtError, mbOKOnly);
         return false;
     }
-    QString problem;
-    if (!TypedTextToCp1251(description, problem)) {
-        MessageDlg(problem, mtError, mbOKOnly);
+    if (const TTypedText typed = TypedCp1251(description); typed.Problem) {
+        MessageDlg(*typed.Problem, mtError, mbOKOnly);
         return false;
     }
     ds.Field(fParamDesc).SetValue(description);

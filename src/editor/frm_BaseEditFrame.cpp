@@ -4,6 +4,7 @@
 
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/sectionText.h"
+#include "editor/typedText.h"
 #include "model/const_vrnkEditor.h"
 #include "model/proc_ltxLine.h"
 #include "model/typ_UIImageProvider.h"
@@ -368,21 +369,20 @@ bool TBaseEditFrame::ApplyText(const char* key, const QString& typed)
 {
     if (!m_item || !m_dictionary)
         return true;
-    QString problem;
-    const auto bytes = TypedTextToCp1251(typed, problem);
-    if (!bytes) {
-        MessageDlg(problem, mtError, mbOKOnly);
+    const TTypedText text = TypedCp1251(typed);
+    if (text.Problem) {
+        MessageDlg(*text.Problem, mtError, mbOKOnly);
         return false;
     }
     const std::string id = m_item->GetValue(key);
     if (m_dictionary->Exists(id)) {
-        m_dictionary->SetText(id, *bytes);
+        m_dictionary->SetText(id, text.Bytes);
         Modified(nullptr);
-    } else if (*bytes != id) {
+    } else if (text.Bytes != id) {
         const std::string file = FindStringTableFile(key);
         if (!file.empty()) {
             m_dictionary->AddNew(id, file);
-            m_dictionary->SetText(id, *bytes);
+            m_dictionary->SetText(id, text.Bytes);
             Modified(nullptr);
         }
     }

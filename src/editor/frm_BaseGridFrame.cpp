@@ -2,7 +2,8 @@
 
 #include "editor/editorText.h"
 
-#include "model/proc_ltxLine.h"
+#include "editor/typedText.h"
+
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/cp1251.h"
@@ -32,43 +33,6 @@ bool AsFlag(const QVariant& v)
 }
 
 }  // namespace
-
-// The model's checks read the typed text's UTF-8 bytes: only ASCII marks count there.
-std::optional<QString> LtxKeyProblem(const QString& key)
-{
-    if (!LtxKeyReadsBack(key.toStdString()))
-        return U("Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", \";\" "
-                 "или \"///\", не может начинаться с \"[\", \"-\" или \"#include\" и не может быть "
-                 "\"class\" (это класс секции).")
-            .arg(key);
-    return std::nullopt;
-}
-
-std::optional<QString> LtxValueProblem(const QString& key, const QString& value)
-{
-    if (!LtxValueReadsBack(value.toStdString()))
-        return U("Недопустимое значение параметра \"%1\": значение не может содержать перевод строки, "
-                 "\";\" или \"///\" (с них в файле начинается комментарий).")
-            .arg(key);
-    return std::nullopt;
-}
-
-std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment)
-{
-    if (!LtxCommentReadsBack(comment.toStdString()))
-        return U("Недопустимый комментарий параметра \"%1\": комментарий не может содержать перевод строки.")
-            .arg(key);
-    return std::nullopt;
-}
-
-std::optional<std::string> TypedTextToCp1251(const QString& text, QString& problem)
-{
-    auto bytes = UnicodeToCp1251(text);
-    if (!bytes)
-        problem = U("Текст \"%1\" содержит символы, которых нет в кодировке Windows-1251: %2")
-                      .arg(text, Cp1251Unmappable(text));
-    return bytes;
-}
 
 // ---------------------------------------------------------------- construction
 
@@ -418,24 +382,14 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
         return false;
     }
     const bool isUser = ds.Field(fIsUser).AsBoolean();
-    std::optional<QString> problem;
-    if (isUser)
-        problem = LtxKeyProblem(name);
-    if (!problem)
-        problem = LtxValueProblem(name, value);
-    if (!problem)
-        problem = LtxCommentProblem(name, comment);
-    QString unmappable;
-    if (!problem)
-        for (const QString& typed : {name, value, comment})
-            if (!TypedTextToCp1251(typed, unmappable)) {
-                problem = unmappable;
-                break;
-            }
-    if (problem) {
-        MessageDlg(*problem, mtError, mbOKOnly);
-        return false;
-    }
+    // A new key is read back by the reader of the section's own file.
+    const TLtxGrammar grammar = m_item ? m_item->Grammar : TLtxGrammar::Config;
+    for (const TTypedText& typed : {isUser ? TypedKey(name, grammar) : TypedCp1251(name), TypedValue(name, value),
+                                    TypedComment(name, comment)})
+        if (typed.Problem) {
+            MessageDlg(*typed.Problem, mtError, mbOKOnly);
+            return false;
+        }
     if (!m_item)
         return true;
 

@@ -27,14 +27,6 @@ class TVrnkContainer;
 // is this followed by the frame's component name.
 extern const char* const FrameStorageSectionPrefix;
 
-// What keeps a typed key, value or comment from reading back unchanged from an
-// ".ltx" file, as a message for the user; nullopt when it is fine.
-std::optional<QString> LtxKeyProblem(const QString& key);
-std::optional<QString> LtxValueProblem(const QString& key, const QString& value);
-std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment);
-// The Windows-1251 bytes of a typed text, or the message that refuses it.
-std::optional<std::string> TypedTextToCp1251(const QString& text, QString& problem);
-
 class TBaseGridFrame : public TChildFrame {
     Q_OBJECT
 public:

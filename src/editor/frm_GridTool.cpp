@@ -2,7 +2,7 @@
 
 #include "editor/editorText.h"
 
-#include "editor/frm_BaseGridFrame.h"
+#include "editor/typedText.h"
 #include "editor/sectionText.h"
 #include "editor/sortText.h"
 #include "editor/frm_GridToolFileDialog.h"
@@ -515,19 +515,12 @@ bool TGridToolFrame::BeforePost(TMemTable& ds)
         const bool changed = f >= static_cast<int>(m_editStart.size()) || text != m_editStart[static_cast<std::size_t>(f)];
         if (!changed)
             continue;
-        std::optional<QString> problem = LtxValueProblem(field.FieldName(), text);
-        std::optional<std::string> bytes;
-        if (!problem) {
-            QString unmappable;
-            bytes = TypedTextToCp1251(text, unmappable);
-            if (!bytes)
-                problem = unmappable;
-        }
-        if (problem) {
-            MessageDlg(*problem, mtError, mbOKOnly);
+        TTypedText typed = TypedValue(field.FieldName(), text);
+        if (typed.Problem) {
+            MessageDlg(*typed.Problem, mtError, mbOKOnly);
             return false;
         }
-        changes.push_back({name, *bytes});
+        changes.push_back({name, std::move(typed.Bytes)});
     }
     for (const Change& c : changes)
         section->SetValue(c.Name, c.Value);

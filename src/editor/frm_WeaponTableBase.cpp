@@ -3,6 +3,7 @@
 #include "editor/editorText.h"
 
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/typedText.h"
 #include "editor/sectionText.h"
 #include "editor/sortText.h"
 #include "model/const_vrnkEditor.h"
@@ -65,18 +66,12 @@ QString TWeaponTableBase::StripPercent(const QString& text)
 
 bool TWeaponTableBase::CheckTypedValue(const QString& key, const QString& text, std::string& bytes)
 {
-    std::optional<QString> problem = LtxValueProblem(key, text);
-    QString unmappable;
-    if (!problem) {
-        if (auto b = TypedTextToCp1251(text, unmappable))
-            bytes = *b;
-        else
-            problem = unmappable;
-    }
-    if (problem) {
-        MessageDlg(*problem, mtError, mbOKOnly);
+    TTypedText typed = TypedValue(key, text);
+    if (typed.Problem) {
+        MessageDlg(*typed.Problem, mtError, mbOKOnly);
         return false;
     }
+    bytes = std::move(typed.Bytes);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/frm_GridTool.h"
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_WeaponMonster.h"
 #include "editor/mainWindowOnSample.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,8 +73,56 @@ protected:
         EXPECT_EQ(w->mnuSave->isEnabled(), pending) << step;
     }
 
+    // A left click on the node's row, as the user picks it in the tree.
+    void Click(TTreeNode* node)
+    {
+        ASSERT_NE(node, nullptr);
+        userInput::ClickCell(w->ObjectTree, w->TreeModel->IndexOf(node));
+    }
+    // The tree's change timer runs out now.
+    void Settle()
+    {
+        if (!w->tmTreeChange->isActive())
+            return;
+        w->tmTreeChange->stop();
+        QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
+    }
+    // Here the menu took the activation from the window; under a window
+    // manager a menu never does.
+    void ChooseFromMenu(QMenu* menu, QAction* item)
+    {
+        userInput::ChooseFromMenu(menu, item);
+        w->activateWindow();
+        Idle();
+    }
+    void ClickTab(QWidget* page)
+    {
+        userInput::ClickTab(w->PageControl, page);
+        Idle();
+    }
+
     QString title;
 };
+
+// The cell of a weapon table in the row of that name and the column of that field.
+QModelIndex TableCell(TWeaponTableBase& table, const char* row, const char* column)
+{
+    TBK_dxDBGrid& grid = *table.gridData;
+    const int name = grid.ColumnIndex(QStringLiteral("ItemName"));
+    for (int r = 0; r < grid.RowCount(); ++r)
+        if (grid.DisplayText(grid.RecordOfRow(r), name) == QString::fromLatin1(row))
+            return grid.model()->index(r, grid.ColumnIndex(QString::fromLatin1(column)));
+    ADD_FAILURE() << row;
+    return {};
+}
+
+// A click, then a double click on the cell, which opens the cell's panel.
+void OpenPanel(TWeaponTableBase& table, const QModelIndex& cell)
+{
+    const QPoint center = table.gridData->visualRect(cell).center();
+    QTest::mouseClick(table.gridData->viewport(), Qt::LeftButton, {}, center);
+    QTest::mouseDClick(table.gridData->viewport(), Qt::LeftButton, {}, center);
+}
 
 // ---------------------------------------------------------------- the weapon tables' cell editor
 
@@ -147,25 +197,13 @@ protected:
         return value.substr(0, value.find(','));
     }
 
-    QModelIndex Cell(const char* row, const char* column)
-    {
-        TBK_dxDBGrid& grid = *table->gridData;
-        const int name = grid.ColumnIndex(QStringLiteral("ItemName"));
-        for (int r = 0; r < grid.RowCount(); ++r)
-            if (grid.DisplayText(grid.RecordOfRow(r), name) == QString::fromLatin1(row))
-                return grid.model()->index(r, grid.ColumnIndex(QString::fromLatin1(column)));
-        ADD_FAILURE() << row;
-        return {};
-    }
+    QModelIndex Cell(const char* row, const char* column) { return TableCell(*table, row, column); }
 
     // A double click on the target cell of the first row opens the panel;
     // Tab goes to the field, whose old text gives way to `text`.
     void TypeInPanel(const QString& text)
     {
-        const QModelIndex cell = Cell("wpn_ak74 / ammo_5.45x39_fmj", GetParam().target);
-        const QPoint center = table->gridData->visualRect(cell).center();
-        QTest::mouseClick(table->gridData->viewport(), Qt::LeftButton, {}, center);
-        QTest::mouseDClick(table->gridData->viewport(), Qt::LeftButton, {}, center);
+        OpenPanel(*table, Cell("wpn_ak74 / ammo_5.45x39_fmj", GetParam().target));
         ASSERT_TRUE(table->EditPanel()->isVisible());
         for (int i = 0; i < GetParam().tabs; ++i)
             userInput::Press(Qt::Key_Tab);
@@ -305,7 +343,6 @@ INSTANTIATE_TEST_SUITE_P(Tables, WeaponTablePending, ::testing::ValuesIn(TableCa
                              return std::string(info.index == 0 ? "WeaponArmor" : "WeaponMonster");
                          });
 
-
 // ---------------------------------------------------------------- the focused object's frame
 
 class ObjectFramePending : public MainWindowPending {
@@ -417,6 +454,54 @@ TEST_F(ObjectFramePending, ARefusedNameOrDescriptionIsToldInOneBox)
         ExpectCaption(true, c.what);
     }
     EXPECT_FALSE(w->Dictionary()->IsModified());
+}
+
+// ---------------------------------------------------------------- a trader list
+
+// A trader list reads a line beginning with "-" as a key: the grid takes such
+// a key there, and the save writes it where the trader reader finds it.
+TEST_F(MainWindowPending, ATraderListTakesAKeyItsReaderReads)
+{
+    Click(Node("trader"));
+    Settle();
+    ASSERT_NE(w->EditFrame, nullptr);
+    TBaseEditFrame& edit = *w->EditFrame;
+    TBK_dxDBGrid& main = *edit.frm_P->gridData;
+    QModelIndex sell;
+    for (int r = 0; r < main.RowCount(); ++r)
+        if (edit.frm_P->cdsData.RowText(main.RecordOfRow(r), TBaseGridFrame::fParamName) == QStringLiteral("sell_condition"))
+            sell = main.model()->index(r, TBaseGridFrame::fParamValue);
+    ASSERT_TRUE(sell.isValid());
+    userInput::ContextMenu(&main, sell);
+    ASSERT_TRUE(edit.frm_P->popGrid->isVisible());
+    ChooseFromMenu(edit.frm_P->popGrid, edit.frm_P->mnuOpenSect);
+    TBaseGridFrame* list = edit.ActiveGrid();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Item(), w->Container()->FindItem("trade_generic_sell"));
+
+    TModalBoxes boxes;
+    userInput::ContextMenu(list->gridData, list->gridData->model()->index(0, TBaseGridFrame::fParamValue));
+    ASSERT_TRUE(list->popGrid->isVisible());
+    ChooseFromMenu(list->popGrid, list->mnuAdd);
+    ASSERT_EQ(list->cdsData.State(), TDataSetState::dsInsert);
+    ASSERT_EQ(list->gridData->FocusedColumn(), +TBaseGridFrame::fParamName);
+    userInput::Type(QStringLiteral("-wpn_pm"));
+    userInput::Press(Qt::Key_Tab);
+    userInput::Type(QStringLiteral("1, 1"));
+    userInput::Press(Qt::Key_Return);
+    Idle();
+    EXPECT_TRUE(boxes.Shown.empty()) << (boxes.Shown.empty() ? std::string() : boxes.Shown[0].toStdString());
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    Idle();
+    EXPECT_TRUE(boxes.Shown.empty());
+    ExpectCaption(false, "saved");
+
+    TVrnkContainer again;
+    again.LoadGameFolder(folder.Path() + "gamedata/");
+    const TVRNKItemBase* read = again.FindItem("trade_generic_sell");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetValue("-wpn_pm"), "1, 1");
+    EXPECT_EQ(read->GetValue("wpn_ak74"), "1.2, 1.5");
 }
 
 }  // namespace
