@@ -64,11 +64,52 @@ QString TWeaponTableBase::StripPercent(const QString& text)
     return at < 0 ? text : text.left(at);
 }
 
-bool TWeaponTableBase::CheckTypedValue(const QString& key, const QString& text, std::string& bytes)
+namespace {
+
+// Why a value has nowhere to go in its target; nullopt when it was written.
+std::optional<QString> WriteRefusal(const QString& what, const TBalanceTarget& target, TValueWrite write)
 {
-    TTypedText typed = TypedValue(key, text);
-    if (typed.Problem) {
-        MessageDlg(*typed.Problem, mtError, mbOKOnly);
+    const QString section = Text(target.SectionName);
+    const QString key = Text(target.Key);
+    switch (write) {
+    case TValueWrite::Written:
+        return std::nullopt;
+    case TValueWrite::NoSection:
+        return U("Значение \"%1\" не записано: нет секции \"%2\".").arg(what, section);
+    case TValueWrite::NoKey:
+        break;
+    }
+    switch (target.Kind) {
+    case TBalanceTarget::TKind::BoneArmor:
+        return U("Броня не записана: ни у секции \"%1\", ни у её прямых родителей нет параметра части тела "
+                 "\"%2\", а новый параметр здесь не создаётся.")
+            .arg(section, key);
+    case TBalanceTarget::TKind::BoneHitScale:
+        return U("Уязвимость не записана: у секции \"%1\" нет ни параметра части тела \"%2\", ни \"default\", "
+                 "а новый параметр здесь не создаётся.")
+            .arg(section, key);
+    case TBalanceTarget::TKind::Value:
+        break;
+    }
+    return U("Значение \"%1\" не записано: у секции \"%2\" нет параметра \"%3\".").arg(what, section, key);
+}
+
+}  // namespace
+
+QString TWeaponTableBase::TPanelField::Name() const
+{
+    return ValueName.isEmpty() ? Label->text() : ValueName;
+}
+
+bool TWeaponTableBase::CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text,
+                                       std::string& bytes)
+{
+    TTypedText typed = TypedValue(what, text);
+    std::optional<QString> problem = typed.Problem;
+    if (!problem)
+        problem = WriteRefusal(what, target, CanWriteBalance(target, typed.Bytes));
+    if (problem) {
+        MessageDlg(*problem, mtError, mbOKOnly);
         return false;
     }
     bytes = std::move(typed.Bytes);
@@ -590,11 +631,13 @@ void TWeaponTableBase::ShowCellEditor()
     const QString field = FocusedTargetField();
     if (field.isEmpty() || !cdsData.CheckBrowseMode())
         return;
-    m_panelMask = BodyPartMask();
-    if (!OpenCellEditor(field))
+    const std::vector<TBalanceTarget> targets = OpenCellEditor(field);
+    if (targets.size() != m_panelFields.size())
         return;
-    for (TPanelField& f : m_panelFields)
-        f.Shown = f.Edit->text();
+    for (std::size_t i = 0; i < m_panelFields.size(); ++i) {
+        m_panelFields[i].Shown = m_panelFields[i].Edit->text();
+        m_panelFields[i].Target = targets[i];
+    }
     QWidget* panel = EditPanel();
     PlacePanel(gridData->visualRect(gridData->currentIndex()));
     panel->show();
@@ -621,6 +664,8 @@ bool TWeaponTableBase::EditPending() const
 
 bool TWeaponTableBase::ApplyCellEditor()
 {
+    // Every changed field is checked before any is written: the panel is
+    // written whole or not at all.
     std::vector<std::optional<std::string>> values(m_panelFields.size());
     for (std::size_t i = 0; i < m_panelFields.size(); ++i) {
         const TPanelField& f = m_panelFields[i];
@@ -628,19 +673,38 @@ bool TWeaponTableBase::ApplyCellEditor()
         if (text == f.Shown)
             continue;
         std::string bytes;
-        if (!CheckTypedValue(f.ValueName.isEmpty() ? f.Label->text() : f.ValueName, text, bytes)) {
+        if (!CheckTypedValue(f.Name(), f.Target, text, bytes)) {
             f.Edit->setFocus();
             return false;
         }
         values[i] = std::move(bytes);
     }
     ClearCache();
-    const bool written = WriteCellEditor(values);
-    for (TPanelField& f : m_panelFields)
-        f.Shown = f.Edit->text();
+    bool written = false;
+    std::optional<QString> refusal;
+    QLineEdit* refused = nullptr;
+    for (std::size_t i = 0; i < m_panelFields.size(); ++i) {
+        TPanelField& f = m_panelFields[i];
+        if (!values[i])
+            continue;
+        // Only a field written counts as applied.
+        const TValueWrite write = WriteBalance(f.Target, *values[i]);
+        if (write == TValueWrite::Written) {
+            f.Shown = f.Edit->text();
+            written = true;
+        } else if (!refusal) {
+            refusal = WriteRefusal(f.Name(), f.Target, write);
+            refused = f.Edit;
+        }
+    }
     RecalcAllRows();
     if (written)
         Modified();
+    if (refusal) {
+        MessageDlg(*refusal, mtError, mbOKOnly);
+        refused->setFocus();
+        return false;
+    }
     RebuildIfOwed();
     return true;
 }
@@ -701,7 +765,7 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
     if (!shot)
         return true;
     struct Write {
-        TShotValueRef ref;
+        TBalanceTarget target;
         QString text;
     };
     std::vector<Write> writes;
@@ -714,19 +778,28 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
         const QString text = ref.Section ? TrimBlanks(f->AsString()) : QString();
         f->SetValue(text);
         if (ref.Section && text != m_editStart[i])
-            writes.push_back({ref, text});
+            writes.push_back({{TBalanceTarget::TKind::Value, ref.Section, ref.Key, ref.Section->Name()}, text});
     }
     std::vector<std::string> bytes(writes.size());
     for (size_t i = 0; i < writes.size(); ++i)
-        if (!CheckTypedValue(QString::fromLatin1(writes[i].ref.Key), writes[i].text, bytes[i]))
+        if (!CheckTypedValue(Text(writes[i].target.Key), writes[i].target, writes[i].text, bytes[i]))
             return false;
     bool written = false;
-    for (size_t i = 0; i < writes.size(); ++i)
-        written = WriteBalanceValue(writes[i].ref.Section, writes[i].ref.Key, bytes[i]) || written;
-    FillRowValues(*shot);
-    CalcRow();
+    std::optional<QString> refusal;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const TValueWrite write = WriteBalance(writes[i].target, bytes[i]);
+        written = written || write == TValueWrite::Written;
+        if (!refusal)
+            refusal = WriteRefusal(Text(writes[i].target.Key), writes[i].target, write);
+    }
     if (written)
         Modified();
+    if (refusal) {
+        MessageDlg(*refusal, mtError, mbOKOnly);
+        return false;
+    }
+    FillRowValues(*shot);
+    CalcRow();
     return true;
 }
 
@@ -806,7 +879,7 @@ QLineEdit* TWeaponTableBase::AddPanelField(QFrame* panel, int column, QLabel*& l
     auto* grid = static_cast<QGridLayout*>(panel->layout());
     grid->addWidget(label, 0, column);
     grid->addWidget(edit, 1, column);
-    m_panelFields.push_back({edit, label, valueName, QString()});
+    m_panelFields.push_back({edit, label, valueName, QString(), TBalanceTarget()});
     edit->installEventFilter(this);
     return edit;
 }

@@ -100,8 +100,9 @@ public:
     void ShowCellEditor();
     // Writes every field of the panel whose text changed into the sections of
     // the cell it was opened on, and recomputes the table. A text that would
-    // not read back is refused with its message: it stays in its field, which
-    // gets the focus, nothing is written and the answer is false.
+    // not read back, or has no key to go into, is refused with its message:
+    // it stays in its field, which gets the focus, nothing is written and the
+    // answer is false.
     bool ApplyCellEditor();
     // Closes the panel; what it holds is dropped.
     void HideCellEditor();
@@ -141,14 +142,9 @@ protected:
     // Fields after the target columns.
     virtual void AddTrailingFields() {}
     virtual void CalcColumn(TField& Field) = 0;
-    // Fills the panel for the focused target column and keeps the sections
-    // it writes; false opens nothing.
-    virtual bool OpenCellEditor(const QString& FieldName) = 0;
-    // Writes the panel's changed fields (in field order; none where a field is
-    // unchanged) into the sections kept by OpenCellEditor; true when a value changed.
-    virtual bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) = 0;
-    // The body-part mask the open panel shows and writes.
-    const std::string& PanelMask() const { return m_panelMask; }
+    // Fills the panel for the focused target column: where each of its fields
+    // writes, in field order; none opens nothing.
+    virtual std::vector<TBalanceTarget> OpenCellEditor(const QString& FieldName) = 0;
 
     // Value cache: keys ignore case; a second put under a key keeps the first value.
     void CachePut(const QString& Key, float Value);
@@ -163,8 +159,11 @@ protected:
     // Recomputes every row under the frame's own filling, the position kept.
     void RecalcAllRows();
     void Modified();
-    // A panel text fit for an ".ltx" value; shows the message and answers false otherwise.
-    static bool CheckTypedValue(const QString& key, const QString& text, std::string& bytes);
+    // A typed text fit for an ".ltx" value that has somewhere to go in the
+    // target; shows the message and answers false otherwise. `what` names the
+    // value in the message.
+    static bool CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text,
+                                std::string& bytes);
     // Puts the editor panel next to a cell given in the grid viewport's coordinates.
     void PlacePanel(const QRect& cellRect);
     // The panel goes with the focused cell wherever the cell moves: another cell
@@ -215,10 +214,12 @@ private:
         QLineEdit* Edit;
         QLabel* Label;
         QString ValueName;
-        QString Shown;  // the text the panel opened with, or last applied
+        QString Shown;          // the text the panel opened with, or last applied
+        TBalanceTarget Target;  // where its text goes
+        // What a message calls the field's value.
+        QString Name() const;
     };
     std::vector<TPanelField> m_panelFields;
-    std::string m_panelMask;
     // The body part and titles the table was built with.
     int m_builtPart = 0;
     bool m_builtShowTitle = false;

@@ -343,6 +343,67 @@ INSTANTIATE_TEST_SUITE_P(Tables, WeaponTablePending, ::testing::ValuesIn(TableCa
                              return std::string(info.index == 0 ? "WeaponArmor" : "WeaponMonster");
                          });
 
+// The armour table with outfits for columns: both outfits of the sample, the
+// heavy one's profile without a key of the pelvis, the body part shown first.
+class OutfitPanel : public MainWindowPending {
+protected:
+    void SetUp() override
+    {
+        MainWindowPending::SetUp();
+        for (const char* section :
+             {"wpn_ak74", "ammo_5.45x39_fmj", "ammo_5.45x39_ap", "varnock_outfit", "varnock_outfit_heavy"})
+            Check(section);
+        ClickTab(w->tabWeaponArmor);
+        table = w->WeaponArmorFrame.data();
+        ASSERT_NE(table, nullptr);
+        userInput::ClickButton(table->radOutfits);
+        ASSERT_TRUE(table->radOutfits->isChecked());
+        ASSERT_EQ(table->cbxBodyPart->currentIndex(), 0);
+    }
+    std::string Damages() const { return TempFolder::ReadBytes(folder.Path() + "gamedata/config/creatures/damages.ltx"); }
+    TWeaponArmorFrame* table = nullptr;
+};
+
+// The armour write makes no key: typed for a body part the outfit's profile
+// has none of, it is told once naming both, and it waits in its field,
+// written nowhere, until Escape drops it.
+TEST_F(OutfitPanel, ArmourForABodyPartTheProfileLacksIsToldAndWaitsInItsField)
+{
+    const std::string before = Damages();
+    const QModelIndex heavy = TableCell(*table, "wpn_ak74 / ammo_5.45x39_fmj", "varnock_outfit_heavy");
+    OpenPanel(*table, heavy);
+    ASSERT_TRUE(table->pntOutfitEdit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), table->edtBN);
+    EXPECT_EQ(table->edtBN->text(), QString());
+    TModalBoxes boxes;
+    userInput::Type(QStringLiteral("0.7"));
+    userInput::Press(Qt::Key_Return);
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].contains(QStringLiteral("\"heavy_outfit_damage\""))) << boxes.Shown[0].toStdString();
+    EXPECT_TRUE(boxes.Shown[0].contains(QStringLiteral("\"bip01_pelvis\""))) << boxes.Shown[0].toStdString();
+    EXPECT_TRUE(table->pntOutfitEdit->isVisible());
+    EXPECT_EQ(table->edtBN->text(), QStringLiteral("0.7"));
+    EXPECT_EQ(QApplication::focusWidget(), table->edtBN);
+    EXPECT_FALSE(w->Container()->IsModified());
+    ExpectCaption(true, "refused");
+
+    // Ctrl+S asks for it once more, and writes nothing.
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_EQ(Damages(), before);
+    ExpectCaption(true, "refused again");
+
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_FALSE(table->pntOutfitEdit->isVisible());
+    ExpectCaption(false, "escaped");
+    OpenPanel(*table, heavy);
+    EXPECT_EQ(table->edtBN->text(), QString());
+    EXPECT_EQ(boxes.Shown.size(), 2u);
+}
+
 // ---------------------------------------------------------------- the focused object's frame
 
 class ObjectFramePending : public MainWindowPending {
