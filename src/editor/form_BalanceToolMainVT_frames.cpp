@@ -26,6 +26,7 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/PendingEdit.h"
 #include "support/ui/UpdateLock.h"
 #include "support/ui/dlg_message.h"
 
@@ -115,6 +116,7 @@ bool RAzedezoDivoViriDoviZE::ObjectTreeFocusChanging()
 {
     // A refusal has shown its message already; the focus just stays.
     try {
+        TApplyOnTheWay onTheWay;
         return PostAllFrames();
     } catch (...) {
         return false;
@@ -157,8 +159,11 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
     // Whatever brought the frame's replacement about (a click that kept the
     // focus on its node, say), its pending edit is committed first; a refused
     // one keeps the frame, which has shown its message.
-    if (!PostObjectFrames())
-        return;
+    {
+        TApplyOnTheWay onTheWay;
+        if (!PostObjectFrames())
+            return;
+    }
     TUpdateLock lock(this);
     QString activeParam;
     if (EditFrame) {
@@ -267,6 +272,8 @@ void RAzedezoDivoViriDoviZE::RefreshComparisonTab()
 
 void RAzedezoDivoViriDoviZE::PageControlChange()
 {
+    // The page shows; what it shows waits until the edits of the others are in.
+    TApplyOnTheWay onTheWay;
     if (!PostAllFrames())
         return;
     RefreshComparisonTab();

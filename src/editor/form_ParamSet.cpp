@@ -293,14 +293,15 @@ bool TParamSetForm::BeforePost(TMemTable& ds)
         return true;
     const QString name = ds.Field(fParamName).AsString();
     const QString description = TrimBlanks(ds.Field(fParamDesc).AsString());
-    if (description.contains(QLatin1Char('\r')) || description.contains(QLatin1Char('\n'))) {
-        MessageDlg(U("Описание параметра \"%1\" не может содержать перевод строки.").arg(name), mtError, mbOKOnly);
-        return false;
-    }
-    if (const TTypedText typed = TypedCp1251(description); typed.Problem) {
-        MessageDlg(*typed.Problem, mtError, mbOKOnly);
-        return false;
-    }
+    const QString typed = name + QLatin1Char('\n') + description;
+    if (description.contains(QLatin1Char('\r')) || description.contains(QLatin1Char('\n')))
+        return m_descEdit
+            .Tell(TApplyResult::Refusal(U("Описание параметра \"%1\" не может содержать перевод строки.").arg(name)),
+                  typed)
+            .Ok();
+    if (const TTypedText checked = TypedCp1251(description); checked.Problem)
+        return m_descEdit.Tell(TApplyResult::Refusal(*checked.Problem), typed).Ok();
+    m_descEdit.Tell(TApplyResult::Done(), typed);
     ds.Field(fParamDesc).SetValue(description);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "model/typ_ParamSetStorage.h"
 #include "platform/memTable.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QDialog>
 
@@ -74,6 +75,7 @@ private:
     bool Filling = false;
     bool m_refocusing = false;
     std::uint8_t m_gridKind = 0;  // the kind the rows belong to
+    TPendingEdit m_descEdit;
 };
 
 // "Настройка параметров": the dialog over `container`, modal over `owner`.

@@ -250,7 +250,7 @@ bool TBaseEditFrame::SaveData(TModelObject* Data)
 {
     if (Data)
         m_item = dynamic_cast<TVRNKItemBase*>(Data);
-    if (!ApplyName() || !ApplyDescription())
+    if (!ApplyName().Ok() || !ApplyDescription().Ok())
         return false;
     if (!frm_P->SaveData(Data))
         return false;
@@ -279,8 +279,6 @@ void TBaseEditFrame::FillHeader()
     if (!m_item)
         return;
     m_filling = true;
-    m_nameRefused = false;
-    m_descRefused = false;
 
     std::unique_ptr<TBitmap> icon = m_container ? m_container->GetItemIcon(m_item) : nullptr;
     if (!icon && m_imageProvider && m_item->HasValue("icon"))
@@ -326,67 +324,83 @@ void TBaseEditFrame::FillHeader()
 
     for (QLineEdit* field : {edtName, edtParent})
         KeepTextWhole(field);
+    m_name.SetShown(edtName->text());
 
     const std::string descId = m_item->GetValue("description");
     memDesc->setPlainText(m_dictionary ? FromTableText(m_dictionary->GetText(descId)) : Text(descId));
     memDesc->setReadOnly(!(m_item->HasValue("description") && !descId.empty()));
     btnUndoDesc->setEnabled(!memDesc->isReadOnly() && m_dictionary && m_dictionary->Exists(descId));
+    m_desc.SetShown(memDesc->toPlainText());
     m_filling = false;
 }
 
-bool TBaseEditFrame::ApplyName()
+TApplyResult TBaseEditFrame::ApplyName()
 {
     tmName->stop();
     if (edtName->isReadOnly())
-        return true;
+        return TApplyResult::Nothing();
     const QString text = TrimBlanks(edtName->text());
     if (text != edtName->text()) {
         m_filling = true;
         edtName->setText(text);
         m_filling = false;
     }
-    m_nameRefused = !ApplyText("inv_name", text);
-    return !m_nameRefused;
+    return Apply(m_name, "inv_name", text);
+}
+
+TApplyResult TBaseEditFrame::ApplyDescription()
+{
+    tmDesc->stop();
+    if (memDesc->isReadOnly())
+        return TApplyResult::Nothing();
+    return Apply(m_desc, "description", memDesc->toPlainText());
 }
 
 bool TBaseEditFrame::EditPending() const
 {
-    return tmName->isActive() || tmDesc->isActive() || m_nameRefused || m_descRefused;
-}
-
-bool TBaseEditFrame::ApplyDescription()
-{
-    tmDesc->stop();
-    if (memDesc->isReadOnly())
+    if ((!edtName->isReadOnly() && m_name.Pending(edtName->text())) ||
+        (!memDesc->isReadOnly() && m_desc.Pending(memDesc->toPlainText())) || frm_P->EditPending())
         return true;
-    QString text = memDesc->toPlainText();
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    m_descRefused = !ApplyText("description", text);
-    return !m_descRefused;
+    return std::any_of(m_subFrames.begin(), m_subFrames.end(), [](const TBaseGridFrame* f) { return f->EditPending(); });
 }
 
-bool TBaseEditFrame::ApplyText(const char* key, const QString& typed)
+TApplyResult TBaseEditFrame::Apply(TPendingEdit& edit, const char* key, const QString& typed)
+{
+    TApplyResult result = TApplyResult::Nothing();
+    if (edit.Pending(typed)) {
+        // String tables keep CR LF; the widgets keep "\n".
+        QString text = typed;
+        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        result = ApplyText(key, text);
+        if (result.Kind == TApplyResult::Applied)
+            edit.SetShown(typed);
+    }
+    return edit.Tell(result, typed);
+}
+
+TApplyResult TBaseEditFrame::ApplyText(const char* key, const QString& typed)
 {
     if (!m_item || !m_dictionary)
-        return true;
+        return TApplyResult::Nothing();
     const TTypedText text = TypedCp1251(typed);
-    if (text.Problem) {
-        MessageDlg(*text.Problem, mtError, mbOKOnly);
-        return false;
-    }
+    if (text.Problem)
+        return TApplyResult::Refusal(*text.Problem);
     const std::string id = m_item->GetValue(key);
-    if (m_dictionary->Exists(id)) {
-        m_dictionary->SetText(id, text.Bytes);
-        Modified(nullptr);
-    } else if (text.Bytes != id) {
+    if (!m_dictionary->Exists(id)) {
+        if (text.Bytes == id)
+            return TApplyResult::Nothing();
         const std::string file = FindStringTableFile(key);
-        if (!file.empty()) {
-            m_dictionary->AddNew(id, file);
-            m_dictionary->SetText(id, text.Bytes);
-            Modified(nullptr);
-        }
+        // A text the string tables cannot take is not dropped without a word.
+        if (file.empty())
+            return TApplyResult::Refusal(
+                U("Текст \"%1\" не записан: идентификатора \"%2\" нет в таблицах строк, и не найдена таблица "
+                  "строк, в которую его добавить.")
+                    .arg(typed, Text(id)));
+        m_dictionary->AddNew(id, file);
     }
-    return true;
+    m_dictionary->SetText(id, text.Bytes);
+    Modified(nullptr);
+    return TApplyResult::Done();
 }
 
 std::string TBaseEditFrame::FindStringTableFile(const std::string& Key) const
@@ -589,7 +603,11 @@ void TBaseEditFrame::PageChanged()
     }
     QWidget* left = m_lastPage;
     // The page changes only when what was typed on the old one is accepted.
-    bool ok = SaveData(nullptr);
+    bool ok;
+    {
+        TApplyOnTheWay onTheWay;
+        ok = SaveData(nullptr);
+    }
     if (ok && m_subTabsStale && left == tab_P) {
         m_pageGuard = true;
         BuildSubTabs();

@@ -205,7 +205,7 @@ bool TBaseGridFrame::SaveData(TModelObject* Data)
 {
     if (Data)
         m_item = dynamic_cast<TVRNKItemBase*>(Data);
-    if (!cdsData.CheckBrowseMode())
+    if (!ApplyRow().Ok())
         return false;
     StoreSection();
     FormStorage.SaveFormPlacement();
@@ -377,19 +377,16 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
         ds.Cancel();
         return false;
     }
-    if (name.isEmpty()) {
-        MessageDlg(U("Параметр не может быть пустым."), mtError, mbOKOnly);
-        return false;
-    }
+    const QString typed = QStringList{name, value, comment}.join(QLatin1Char('\n'));
+    if (name.isEmpty())
+        return RefuseRow(U("Параметр не может быть пустым."), typed);
     const bool isUser = ds.Field(fIsUser).AsBoolean();
     // A new key is read back by the reader of the section's own file.
     const TLtxGrammar grammar = m_item ? m_item->Grammar : TLtxGrammar::Config;
-    for (const TTypedText& typed : {isUser ? TypedKey(name, grammar) : TypedCp1251(name), TypedValue(name, value),
-                                    TypedComment(name, comment)})
-        if (typed.Problem) {
-            MessageDlg(*typed.Problem, mtError, mbOKOnly);
-            return false;
-        }
+    for (const TTypedText& text : {isUser ? TypedKey(name, grammar) : TypedCp1251(name), TypedValue(name, value),
+                                   TypedComment(name, comment)})
+        if (text.Problem)
+            return RefuseRow(*text.Problem, typed);
     if (!m_item)
         return true;
 
@@ -401,10 +398,8 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
             taken = m_item->WalkParents([&](const TVRNKItemBase& p) {
                 return p.HasOwnValue(key) ? TVRNKItemBase::TWalk::Stop : TVRNKItemBase::TWalk::Enter;
             }) != nullptr;
-        if (taken) {
-            MessageDlg(U("Параметр \"%1\" уже существует.").arg(name), mtError, mbOKOnly);
-            return false;
-        }
+        if (taken)
+            return RefuseRow(U("Параметр \"%1\" уже существует.").arg(name), typed);
         // A renamed user row leaves nothing under its old name.
         if (!oldKey.empty() && oldKey != key)
             m_item->DeleteValue(oldKey);
@@ -415,10 +410,31 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
     return true;
 }
 
+bool TBaseGridFrame::RefuseRow(const QString& reason, const QString& typed)
+{
+    m_rowRefusal = reason;
+    m_rowEdit.Tell(TApplyResult::Refusal(reason), typed);
+    return false;
+}
+
+TApplyResult TBaseGridFrame::ApplyRow()
+{
+    const TDataSetState state = cdsData.State();
+    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
+        return TApplyResult::Nothing();
+    m_rowPosted = false;
+    if (cdsData.CheckBrowseMode())
+        return m_rowPosted ? TApplyResult::Done() : TApplyResult::Nothing();
+    // A new row left empty is dropped, not refused.
+    return cdsData.State() == TDataSetState::dsBrowse ? TApplyResult::Nothing() : TApplyResult::Refusal(m_rowRefusal);
+}
+
 void TBaseGridFrame::AfterPost()
 {
     if (m_internalPost)
         return;
+    m_rowPosted = true;
+    m_rowEdit.Tell(TApplyResult::Done(), QString());
     Modified();
     UpdateMenuStates();
 }
@@ -542,7 +558,7 @@ void TBaseGridFrame::UpdateMenuStates()
 void TBaseGridFrame::KeyDown(int& key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        cdsData.CheckBrowseMode();
+        (void)ApplyRow();
 }
 
 void TBaseGridFrame::KeyPress(QChar& key)

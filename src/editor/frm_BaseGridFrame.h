@@ -6,6 +6,7 @@
 #include "platform/memTable.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QString>
 
@@ -38,6 +39,10 @@ public:
     void SetContainer(TVrnkContainer* Container) { m_container = Container; }
     TVrnkContainer* Container() const { return m_container; }
     TVRNKItemBase* Item() const { return m_item; }
+
+    // Posts the row being edited into the section: the one way a typed row
+    // goes in, whatever asks for it; a refusal is told.
+    TApplyResult ApplyRow();
 
     QString GetCurrentParamName() const;
     // Makes the row of that key (any letter case) current; nothing when none.
@@ -119,6 +124,8 @@ private:
     // Opens the current row for rewriting under its posted key.
     void EditRowAs(const std::string& key);
     bool BeforePost(TMemTable& ds);
+    // Refuses the row being posted, with the reason told.
+    bool RefuseRow(const QString& reason, const QString& typed);
     void AfterPost();
     void AfterInsert();
     void ChangeNode();
@@ -134,4 +141,7 @@ private:
     int m_rowCounter = 0;
     QString m_oldName;
     QString m_searchBuffer;
+    TPendingEdit m_rowEdit;
+    QString m_rowRefusal;  // why the last post was refused
+    bool m_rowPosted = false;
 };

@@ -498,6 +498,9 @@ bool TGridToolFrame::BeforePost(TMemTable& ds)
         std::string Value;
     };
     std::vector<Change> changes;
+    QStringList typed;
+    for (int f = 0; f < ds.FieldCount(); ++f)
+        typed << ds.Field(f).AsString();
     for (int f = 0; f < ds.FieldCount(); ++f) {
         TField& field = ds.Field(f);
         if (field.Tag != TagParam)
@@ -515,15 +518,14 @@ bool TGridToolFrame::BeforePost(TMemTable& ds)
         const bool changed = f >= static_cast<int>(m_editStart.size()) || text != m_editStart[static_cast<std::size_t>(f)];
         if (!changed)
             continue;
-        TTypedText typed = TypedValue(field.FieldName(), text);
-        if (typed.Problem) {
-            MessageDlg(*typed.Problem, mtError, mbOKOnly);
-            return false;
-        }
-        changes.push_back({name, std::move(typed.Bytes)});
+        TTypedText checked = TypedValue(field.FieldName(), text);
+        if (checked.Problem)
+            return m_rowEdit.Tell(TApplyResult::Refusal(*checked.Problem), typed.join(QLatin1Char('\n'))).Ok();
+        changes.push_back({name, std::move(checked.Bytes)});
     }
     for (const Change& c : changes)
         section->SetValue(c.Name, c.Value);
+    m_rowEdit.Tell(TApplyResult::Done(), QString());
     return true;
 }
 

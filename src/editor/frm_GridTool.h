@@ -6,6 +6,7 @@
 #include "platform/memTable.h"
 #include "support/EquationParser.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QString>
 #include <QStringList>
@@ -124,4 +125,5 @@ private:
     int m_usefullField = -1;
     // The parameter texts of the row being edited as they were before the edit.
     std::vector<QString> m_editStart;
+    TPendingEdit m_rowEdit;
 };

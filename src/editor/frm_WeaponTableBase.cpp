@@ -101,19 +101,12 @@ QString TWeaponTableBase::TPanelField::Name() const
     return ValueName.isEmpty() ? Label->text() : ValueName;
 }
 
-bool TWeaponTableBase::CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text,
-                                       std::string& bytes)
+TTypedText TWeaponTableBase::CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text)
 {
     TTypedText typed = TypedValue(what, text);
-    std::optional<QString> problem = typed.Problem;
-    if (!problem)
-        problem = WriteRefusal(what, target, CanWriteBalance(target, typed.Bytes));
-    if (problem) {
-        MessageDlg(*problem, mtError, mbOKOnly);
-        return false;
-    }
-    bytes = std::move(typed.Bytes);
-    return true;
+    if (!typed.Problem)
+        typed.Problem = WriteRefusal(what, target, CanWriteBalance(target, typed.Bytes));
+    return typed;
 }
 
 // ---------------------------------------------------------------- construction
@@ -653,7 +646,7 @@ void TWeaponTableBase::HideCellEditor()
     RebuildIfOwed();
 }
 
-bool TWeaponTableBase::EditPending() const
+bool TWeaponTableBase::PanelPending() const
 {
     const QWidget* panel = EditPanel();
     // A panel on a page not shown is still open: isHidden, not isVisible.
@@ -662,8 +655,23 @@ bool TWeaponTableBase::EditPending() const
                        [](const TPanelField& f) { return f.Edit->text() != f.Shown; });
 }
 
-bool TWeaponTableBase::ApplyCellEditor()
+bool TWeaponTableBase::EditPending() const
 {
+    return PanelPending();
+}
+
+QString TWeaponTableBase::PanelTyped() const
+{
+    QStringList texts;
+    for (const TPanelField& f : m_panelFields)
+        texts << f.Edit->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+TApplyResult TWeaponTableBase::ApplyCellEditor()
+{
+    if (!PanelPending())
+        return m_panelEdit.Tell(TApplyResult::Nothing(), PanelTyped());
     // Every changed field is checked before any is written: the panel is
     // written whole or not at all.
     std::vector<std::optional<std::string>> values(m_panelFields.size());
@@ -672,12 +680,12 @@ bool TWeaponTableBase::ApplyCellEditor()
         const QString text = f.Edit->text();
         if (text == f.Shown)
             continue;
-        std::string bytes;
-        if (!CheckTypedValue(f.Name(), f.Target, text, bytes)) {
+        TTypedText typed = CheckTypedValue(f.Name(), f.Target, text);
+        if (typed.Problem) {
             f.Edit->setFocus();
-            return false;
+            return m_panelEdit.Tell(TApplyResult::Refusal(*typed.Problem), PanelTyped());
         }
-        values[i] = std::move(bytes);
+        values[i] = std::move(typed.Bytes);
     }
     ClearCache();
     bool written = false;
@@ -701,12 +709,11 @@ bool TWeaponTableBase::ApplyCellEditor()
     if (written)
         Modified();
     if (refusal) {
-        MessageDlg(*refusal, mtError, mbOKOnly);
         refused->setFocus();
-        return false;
+        return m_panelEdit.Tell(TApplyResult::Refusal(*refusal), PanelTyped());
     }
     RebuildIfOwed();
-    return true;
+    return m_panelEdit.Tell(TApplyResult::Done(), PanelTyped());
 }
 
 bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
@@ -780,10 +787,17 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
         if (ref.Section && text != m_editStart[i])
             writes.push_back({{TBalanceTarget::TKind::Value, ref.Section, ref.Key, ref.Section->Name()}, text});
     }
+    QStringList texts;
+    for (const Write& w : writes)
+        texts << w.text;
+    const QString typed = texts.join(QLatin1Char('\n'));
     std::vector<std::string> bytes(writes.size());
-    for (size_t i = 0; i < writes.size(); ++i)
-        if (!CheckTypedValue(Text(writes[i].target.Key), writes[i].target, writes[i].text, bytes[i]))
-            return false;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        TTypedText checked = CheckTypedValue(Text(writes[i].target.Key), writes[i].target, writes[i].text);
+        if (checked.Problem)
+            return m_rowEdit.Tell(TApplyResult::Refusal(*checked.Problem), typed).Ok();
+        bytes[i] = std::move(checked.Bytes);
+    }
     bool written = false;
     std::optional<QString> refusal;
     for (size_t i = 0; i < writes.size(); ++i) {
@@ -794,10 +808,9 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
     }
     if (written)
         Modified();
-    if (refusal) {
-        MessageDlg(*refusal, mtError, mbOKOnly);
-        return false;
-    }
+    if (refusal)
+        return m_rowEdit.Tell(TApplyResult::Refusal(*refusal), typed).Ok();
+    m_rowEdit.Tell(TApplyResult::Done(), typed);
     FillRowValues(*shot);
     CalcRow();
     return true;

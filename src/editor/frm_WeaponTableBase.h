@@ -4,10 +4,12 @@
 // computed column per checked target section, drawing, sorting and go-to.
 #pragma once
 
+#include "editor/typedText.h"
 #include "model/proc_balance.h"
 #include "platform/memTable.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QString>
 
@@ -98,12 +100,12 @@ public:
     QString GetBoneHitScale(const TVRNKItemBase* DamageSection) const;
     // Opens the editor panel on the focused target cell (Enter, double click, "Редактировать").
     void ShowCellEditor();
-    // Writes every field of the panel whose text changed into the sections of
-    // the cell it was opened on, and recomputes the table. A text that would
-    // not read back, or has no key to go into, is refused with its message:
-    // it stays in its field, which gets the focus, nothing is written and the
-    // answer is false.
-    bool ApplyCellEditor();
+    // The one way the panel's text goes into the model, whatever asks for it:
+    // writes every field whose text changed into the sections of the cell the
+    // panel was opened on, and recomputes the table. A text that would not
+    // read back, or has no key to go into, is refused and told: it stays in
+    // its field, which gets the focus, and nothing is written.
+    TApplyResult ApplyCellEditor();
     // Closes the panel; what it holds is dropped.
     void HideCellEditor();
     void UpdateMenu();
@@ -159,11 +161,9 @@ protected:
     // Recomputes every row under the frame's own filling, the position kept.
     void RecalcAllRows();
     void Modified();
-    // A typed text fit for an ".ltx" value that has somewhere to go in the
-    // target; shows the message and answers false otherwise. `what` names the
-    // value in the message.
-    static bool CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text,
-                                std::string& bytes);
+    // Why a typed text cannot go into the target: it would not read back, or
+    // it has nowhere to go; `what` names the value. Else its bytes.
+    static TTypedText CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text);
     // Puts the editor panel next to a cell given in the grid viewport's coordinates.
     void PlacePanel(const QRect& cellRect);
     // The panel goes with the focused cell wherever the cell moves: another cell
@@ -186,7 +186,10 @@ protected:
 
 private:
     // Applies what the panel holds, if anything; false when it was refused.
-    bool CommitPanel() { return !EditPending() || ApplyCellEditor(); }
+    bool CommitPanel() { return !PanelPending() || ApplyCellEditor().Ok(); }
+    bool PanelPending() const;
+    // The texts of the panel's fields, as the refusal told was about.
+    QString PanelTyped() const;
     // Rebuilds the table, once the events under way are done, if a rebuild was refused.
     void RebuildIfOwed();
     void BuildFields();
@@ -220,6 +223,8 @@ private:
         QString Name() const;
     };
     std::vector<TPanelField> m_panelFields;
+    TPendingEdit m_panelEdit;
+    TPendingEdit m_rowEdit;
     // The body part and titles the table was built with.
     int m_builtPart = 0;
     bool m_builtShowTitle = false;

@@ -517,6 +517,115 @@ TEST_F(ObjectFramePending, ARefusedNameOrDescriptionIsToldInOneBox)
     EXPECT_FALSE(w->Dictionary()->IsModified());
 }
 
+// A refused name or description is told once for the click that leaves it,
+// though the same click also moves the tree's focus or the page; the object
+// stays and the text waits in its field.
+struct LeaveCase {
+    const char* name;
+    bool description;  // else the name
+    bool toPage;       // a click on the tab "Сравнение", else on another object
+};
+
+class RefusedFieldLeft : public ObjectFramePending, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(RefusedFieldLeft, IsToldOnceAndTheObjectStays)
+{
+    TModalBoxes boxes;
+    const bool description = GetParam().description;
+    QWidget* field = description ? Edit().memDesc->viewport() : static_cast<QWidget*>(Edit().edtName);
+    const Qt::KeyboardModifiers whole = description ? Qt::ControlModifier : Qt::NoModifier;
+    QTest::mouseClick(field, Qt::LeftButton);
+    userInput::Press(Qt::Key_End, whole);
+    userInput::Press(Qt::Key_Home, whole | Qt::ShiftModifier);
+    userInput::Type(Unmappable);
+    ASSERT_TRUE(boxes.Shown.empty());
+    if (GetParam().toPage)
+        ClickTab(w->tabGridTool);
+    else
+        Click(Node("wpn_pm"));
+    Idle();
+    Settle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].contains(Unmappable)) << boxes.Shown[0].toStdString();
+    EXPECT_EQ(w->FocusedNode(), Node("wpn_ak74"));
+    ASSERT_NE(w->EditFrame, nullptr);
+    EXPECT_EQ(Edit().Item(), w->Container()->FindItem("wpn_ak74"));
+    EXPECT_EQ(description ? Edit().memDesc->toPlainText() : Edit().edtName->text(), Unmappable);
+    EXPECT_FALSE(w->Dictionary()->IsModified());
+    ExpectCaption(true, GetParam().name);
+}
+
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedFieldLeft,
+                         ::testing::Values(LeaveCase{"NameThenObject", false, false},
+                                           LeaveCase{"NameThenPage", false, true},
+                                           LeaveCase{"DescriptionThenObject", true, false},
+                                           LeaveCase{"DescriptionThenPage", true, true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+// Enter tells a refused value; a page or tree change that runs into the same
+// text again does not tell it again, while "Сохранить" does.
+TEST_F(ObjectFramePending, ARefusalToldIsNotToldAgainByAPageOrTreeChange)
+{
+    TModalBoxes boxes;
+    const std::string cost = Cost();
+    TypeValue(QStringLiteral("cost"), QStringLiteral("2150;x"));
+    userInput::Press(Qt::Key_Return);
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра \"cost\"")));
+    ClickTab(w->tabGridTool);
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "another page";
+    ClickTab(w->tabEdit);
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "back";
+    Click(Node("wpn_pm"));
+    Idle();
+    Settle();
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "another object";
+    EXPECT_EQ(w->FocusedNode(), Node("wpn_ak74"));
+    ExpectCaption(true, "refused");
+    ClickFileMenu(*w, w->mnuSave);
+    EXPECT_EQ(boxes.Shown.size(), 2u) << "saved";
+    EXPECT_EQ(Cost(), cost);
+}
+
+// The same on the comparison page: a refused cell told by Enter is not told
+// again by leaving the page and coming back.
+TEST_F(ObjectFramePending, ARefusedComparisonCellIsNotToldAgainByAPageChange)
+{
+    Check("wpn_ak74");
+    // A double click on a parameter's row chooses it for the comparison.
+    const QPoint row = Grid().visualRect(ValueCell(QStringLiteral("cost"))).center();
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, row);
+    Idle();
+    ClickTab(w->tabGridTool);
+    TGridToolFrame* tool = w->GridToolFrame.data();
+    ASSERT_NE(tool, nullptr);
+    TBK_dxDBGrid& grid = *tool->gridData;
+    ASSERT_EQ(grid.RowCount(), 1);
+    ASSERT_GE(grid.ColumnIndex(QStringLiteral("cost")), 0);
+    const std::string cost = Cost();
+
+    TModalBoxes boxes;
+    userInput::ClickCell(&grid, grid.model()->index(0, grid.ColumnIndex(QStringLiteral("cost"))));
+    userInput::Type(QStringLiteral("2150;x"));
+    userInput::Press(Qt::Key_Return);
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра \"cost\"")));
+    ClickTab(w->tabEdit);
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "another page";
+    ClickTab(w->tabGridTool);
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "back";
+    ExpectCaption(true, "refused");
+    EXPECT_EQ(Cost(), cost);
+}
+
 // ---------------------------------------------------------------- a trader list
 
 // A trader list reads a line beginning with "-" as a key: the grid takes such
