@@ -218,8 +218,7 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     gridData->OnChangeNode = [this] { UpdateMenu(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
     gridData->OnDblClick = [this] { ShowCellEditor(); };
-    auto follow = [this] { FollowFocusedCell(); };
-    connect(gridData->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+    auto follow = [this] { FollowPanelCell(); };
     connect(gridData->model(), &QAbstractItemModel::layoutChanged, this, follow);
     connect(gridData->model(), &QAbstractItemModel::modelReset, this, follow);
     connect(gridData->model(), &QAbstractItemModel::rowsInserted, this, follow);
@@ -546,9 +545,9 @@ void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
         cell.FontColor = Qt::red;
 }
 
-void TWeaponTableBase::FollowFocusedCell()
+void TWeaponTableBase::FollowPanelCell()
 {
-    const QRect cell = gridData->visualRect(gridData->currentIndex());
+    const QRect cell = gridData->visualRect(m_panelCell);
     if (cell.isValid() && cell.intersects(gridData->viewport()->rect()))
         PlacePanel(cell);
 }
@@ -632,7 +631,8 @@ void TWeaponTableBase::ShowCellEditor()
         m_panelFields[i].Target = targets[i];
     }
     QWidget* panel = EditPanel();
-    PlacePanel(gridData->visualRect(gridData->currentIndex()));
+    m_panelCell = gridData->currentIndex();
+    PlacePanel(gridData->visualRect(m_panelCell));
     panel->show();
     panel->raise();
     if (!m_panelFields.empty())
@@ -719,7 +719,7 @@ TApplyResult TWeaponTableBase::ApplyCellEditor()
 bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == gridData->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        FollowFocusedCell();
+        FollowPanelCell();
     const bool panelEdit = std::any_of(m_panelFields.begin(), m_panelFields.end(),
                                        [watched](const TPanelField& f) { return f.Edit == watched; });
     if (panelEdit) {

@@ -11,6 +11,7 @@
 #include "support/ui/FormStorage.h"
 #include "support/ui/PendingEdit.h"
 
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <cstdint>
@@ -166,10 +167,11 @@ protected:
     static TTypedText CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text);
     // Puts the editor panel next to a cell given in the grid viewport's coordinates.
     void PlacePanel(const QRect& cellRect);
-    // The panel goes with the focused cell wherever the cell moves: another cell
-    // focused, a column or row resized, the table scrolled, sorted or resized.
-    // While the cell is out of sight the panel stays where it was.
-    void FollowFocusedCell();
+    // The panel goes with the cell it was opened on, and writes into, wherever
+    // the cell moves: a column or row resized, the table scrolled, sorted or
+    // resized; another cell focused leaves it there. While the cell is out of
+    // sight the panel stays where it was.
+    void FollowPanelCell();
     // Leaving the panel for another control of the window: what it holds is
     // applied, then it closes; a refused text keeps it open.
     void PanelFocusLeft();
@@ -223,6 +225,7 @@ private:
         QString Name() const;
     };
     std::vector<TPanelField> m_panelFields;
+    QPersistentModelIndex m_panelCell;  // the cell the panel was opened on
     TPendingEdit m_panelEdit;
     TPendingEdit m_rowEdit;
     // The body part and titles the table was built with.

@@ -404,6 +404,34 @@ TEST_F(OutfitPanel, ArmourForABodyPartTheProfileLacksIsToldAndWaitsInItsField)
     EXPECT_EQ(boxes.Shown.size(), 2u);
 }
 
+// A click on another cell while the panel holds a refused text leaves the
+// panel beside the cell it writes into; mended, the text goes there.
+TEST_F(OutfitPanel, ThePanelStaysWithTheCellItWasOpenedOn)
+{
+    OpenPanel(*table, TableCell(*table, "wpn_ak74 / ammo_5.45x39_fmj", "varnock_outfit_heavy"));
+    ASSERT_TRUE(table->pntOutfitEdit->isVisible());
+    userInput::Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), table->edtHF);
+    userInput::Retype(QStringLiteral("0.15") + Unmappable);
+    const QRect at = table->pntOutfitEdit->geometry();
+    TModalBoxes boxes;
+    userInput::ClickCell(table->gridData, TableCell(*table, "wpn_ak74 / ammo_5.45x39_ap", "varnock_outfit"));
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].contains(Unmappable)) << boxes.Shown[0].toStdString();
+    EXPECT_TRUE(table->pntOutfitEdit->isVisible());
+    EXPECT_EQ(table->pntOutfitEdit->geometry(), at);
+    ASSERT_EQ(QApplication::focusWidget(), table->edtHF);
+
+    userInput::Press(Qt::Key_Backspace);
+    userInput::Press(Qt::Key_Return);
+    Idle();
+    EXPECT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(w->Container()->FindItem("heavy_outfit_damage")->GetValue("hit_fraction"), "0.15");
+    EXPECT_FALSE(w->Container()->FindItem("outfit_damage")->HasValue("hit_fraction"));
+    EXPECT_EQ(table->pntOutfitEdit->geometry(), at);
+}
+
 // ---------------------------------------------------------------- the focused object's frame
 
 class ObjectFramePending : public MainWindowPending {
