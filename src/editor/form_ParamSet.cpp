@@ -12,6 +12,7 @@
 #include "support/Cursrmn.h"
 #include "support/DataSetCursorGuard.h"
 #include "support/ui/BKSplitter.h"
+#include "support/ui/FocusSelectionModel.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/bkdbGridConfig.h"
 #include "support/ui/dlg_message.h"
@@ -123,8 +124,13 @@ TParamSetForm::TParamSetForm(QWidget* parent) : QDialog(parent)
                     SelectedToggled();
             });
 
-    connect(ParamTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { CurrentKindChanged(current, previous); });
+    // The tree's own current-item signal stays with the selection model it was made with.
+    TFocusSelectionModel* focus = SetFocusSelectionModel(ParamTree);
+    focus->OnFocusChanging = [this](const QModelIndex&, const QModelIndex& index) {
+        return ParamTreeFocusChanging(index);
+    };
+    connect(focus, &QItemSelectionModel::currentChanged, this,
+            [this] { CurrentKindChanged(ParamTree->currentItem()); });
 }
 
 TParamSetForm::~TParamSetForm()
@@ -228,17 +234,16 @@ std::uint8_t TParamSetForm::FocusedKind() const
     return node ? static_cast<std::uint8_t>(node->data(0, KindRole).toInt()) : 0;
 }
 
-void TParamSetForm::CurrentKindChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+bool TParamSetForm::ParamTreeFocusChanging(const QModelIndex& newIndex)
 {
-    if (m_refocusing || !current)
-        return;
-    // The group node is never focused, and a refused row keeps its kind.
-    if (current->childCount() > 0 || !PostParams()) {
-        m_refocusing = true;
-        ParamTree->setCurrentItem(previous);
-        m_refocusing = false;
-        return;
-    }
+    if (ParamTree->model()->hasChildren(newIndex))
+        return false;
+    TApplyOnTheWay onTheWay;
+    return PostParams();
+}
+
+void TParamSetForm::CurrentKindChanged(QTreeWidgetItem* current)
+{
     FillParams(current);
 }
 
