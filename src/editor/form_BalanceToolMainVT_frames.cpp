@@ -140,8 +140,14 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
     frame->raise();
 }
 
+void RAzedezoDivoViriDoviZE::WatchPending(TChildFrame* frame)
+{
+    connect(frame, &TChildFrame::OnPendingChanged, this, [this] { UpdateCaption(); });
+}
+
 void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
 {
+    WatchPending(frame);
     connect(frame, &TBaseEditFrame::OnModified, this, [this] { Guarded([this] { FrameModified(); }); });
     connect(frame, &TBaseEditFrame::OnImageClick, this, [this] { Guarded([this] { ShowItemIcon(); }); });
     connect(frame, &TBaseEditFrame::OnImageDblClick, this, [this] {
@@ -240,6 +246,7 @@ TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(QPointer<TFrame>& frame, QWidget
         made->SetContainer(m_container.get());
         made->SetDictionary(m_dictionary.get());
         connect(made, &TFrame::OnModified, this, [this] { Guarded([this] { FrameModified(); }); });
+        WatchPending(made);
         if constexpr (std::is_same_v<TFrame, TGridToolFrame>)
             connect(made, &TGridToolFrame::OnCheckedChanged, this, [this] {
                 Guarded([this] {

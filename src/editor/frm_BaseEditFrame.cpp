@@ -162,10 +162,12 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
     connect(edtName, &QLineEdit::textChanged, this, [this] {
         if (!m_filling && GetFormActiveControl() == edtName)
             tmName->start();
+        PendingMayHaveChanged();
     });
     connect(memDesc, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_filling && GetFormActiveControl() == memDesc)
             tmDesc->start();
+        PendingMayHaveChanged();
     });
     // Enter or the focus leaving applies a typed name as the timer would.
     connect(edtName, &QLineEdit::returnPressed, this, [this] { (void)ApplyName(); });
@@ -193,6 +195,7 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
         return OpenSectionsFromValue(sender, value);
     };
     connect(frm_P, &TBaseGridFrame::OnModified, this, [this] { MainGridModified(); });
+    connect(frm_P, &TChildFrame::OnPendingChanged, this, [this] { PendingMayHaveChanged(); });
 
     m_lastPage = tab_P;
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
@@ -332,6 +335,7 @@ void TBaseEditFrame::FillHeader()
     btnUndoDesc->setEnabled(!memDesc->isReadOnly() && m_dictionary && m_dictionary->Exists(descId));
     m_desc.SetShown(memDesc->toPlainText());
     m_filling = false;
+    PendingMayHaveChanged();
 }
 
 TApplyResult TBaseEditFrame::ApplyName()
@@ -372,8 +376,10 @@ TApplyResult TBaseEditFrame::Apply(TPendingEdit& edit, const char* key, const QS
         QString text = typed;
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         result = ApplyText(key, text);
-        if (result.Kind == TApplyResult::Applied)
+        if (result.Kind == TApplyResult::Applied) {
             edit.SetShown(typed);
+            PendingMayHaveChanged();
+        }
     }
     return edit.Tell(result, typed);
 }
@@ -469,6 +475,7 @@ void TBaseEditFrame::BuildSubTabs()
         m_subFrames.erase(std::find(m_subFrames.begin(), m_subFrames.end(), f));
         delete f;
     }
+    PendingMayHaveChanged();
 }
 
 void TBaseEditFrame::OpenKeyTab(const QString& Caption, const char* Key)
@@ -534,6 +541,7 @@ QWidget* TBaseEditFrame::OpenSectionTab(const QString& Caption, const std::strin
     frame->setObjectName(QStringLiteral("frmSection%1").arg(n));
     page->layout()->addWidget(frame);
     connect(frame, &TBaseGridFrame::OnModified, this, [this](TChildFrame* sender) { SubGridModified(sender); });
+    connect(frame, &TChildFrame::OnPendingChanged, this, [this] { PendingMayHaveChanged(); });
     frame->Tag = Auto ? 1 : 0;
     m_subFrames.push_back(frame);
     frame->OnOpenSection = [this](TBaseGridFrame* sender, const QString& value) {
@@ -672,4 +680,5 @@ void TBaseEditFrame::mnuCloseSectClick()
     m_pageGuard = false;
     m_lastPage = PageControl->currentWidget();
     UpdateCloseSect();
+    PendingMayHaveChanged();
 }

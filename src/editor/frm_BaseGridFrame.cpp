@@ -122,6 +122,7 @@ TBaseGridFrame::TBaseGridFrame(QWidget* parent) : TChildFrame(parent), FormStora
         return !(cbxParentHide->isChecked() && ds.Field(fParented).AsBoolean());
     };
 
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
     gridData->OnChangeNode = [this] { ChangeNode(); };
     gridData->OnChangeColumn = [this] { UpdateMenuStates(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
@@ -210,6 +211,11 @@ bool TBaseGridFrame::SaveData(TModelObject* Data)
     StoreSection();
     FormStorage.SaveFormPlacement();
     return true;
+}
+
+bool TBaseGridFrame::EditPending() const
+{
+    return gridData->TypedRow();
 }
 
 void TBaseGridFrame::StoreSection()

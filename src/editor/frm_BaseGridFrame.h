@@ -36,6 +36,8 @@ public:
 
     void LoadData(TModelObject* Data) override;
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
+    // A row typed and not posted.
+    bool EditPending() const override;
     void SetContainer(TVrnkContainer* Container) { m_container = Container; }
     TVrnkContainer* Container() const { return m_container; }
     TVRNKItemBase* Item() const { return m_item; }

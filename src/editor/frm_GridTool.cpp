@@ -216,6 +216,7 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
             cdsData.CheckBrowseMode();
     };
     gridData->OnCompare = [this](int a, int b) { return Compare(a, b); };
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
     gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) {
         BandRow(cell, palette());
     };
@@ -264,6 +265,11 @@ void TGridToolFrame::LoadData(TModelObject* Data)
     if (gridData->RowCount() > 0)
         gridData->SetFocusedRowIndex(0);
     UpdatePopupMenu();
+}
+
+bool TGridToolFrame::EditPending() const
+{
+    return gridData->TypedRow();
 }
 
 bool TGridToolFrame::SaveData(TModelObject* Data)

@@ -50,6 +50,8 @@ public:
     void LoadData(TModelObject* Data) override;
     // Posts a pending row edit; false when its values were refused.
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
+    // A row typed and not posted.
+    bool EditPending() const override;
     // One section's check mark changed: its row comes or goes.
     void ItemChanged(TVRNKItemBase* Item);
 

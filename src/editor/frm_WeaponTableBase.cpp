@@ -218,6 +218,7 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     gridData->OnChangeNode = [this] { UpdateMenu(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
     gridData->OnDblClick = [this] { ShowCellEditor(); };
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
     auto follow = [this] { FollowPanelCell(); };
     connect(gridData->model(), &QAbstractItemModel::layoutChanged, this, follow);
     connect(gridData->model(), &QAbstractItemModel::modelReset, this, follow);
@@ -282,6 +283,7 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
     // The panel belongs to a cell of the table being replaced.
     if (QWidget* panel = EditPanel())
         panel->hide();
+    PendingMayHaveChanged();
     StoreSection();
     FormStorage.RestoreFormPlacement();
     m_builtPart = cbxBodyPart->currentIndex();
@@ -323,7 +325,7 @@ void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
     // The tree keeps the new mark; the table follows it once it can. A text
     // still in the panel was refused as the focus left it for the tree: the
     // rebuild waits for it rather than refuse it once more.
-    if (EditPending() || !Reload())
+    if (PanelPending() || !Reload())
         m_rebuildOwed = true;
 }
 
@@ -637,11 +639,13 @@ void TWeaponTableBase::ShowCellEditor()
     panel->raise();
     if (!m_panelFields.empty())
         m_panelFields.front().Edit->setFocus();
+    PendingMayHaveChanged();
 }
 
 void TWeaponTableBase::HideCellEditor()
 {
     EditPanel()->hide();
+    PendingMayHaveChanged();
     gridData->setFocus();
     RebuildIfOwed();
 }
@@ -657,7 +661,7 @@ bool TWeaponTableBase::PanelPending() const
 
 bool TWeaponTableBase::EditPending() const
 {
-    return PanelPending();
+    return PanelPending() || gridData->TypedRow();
 }
 
 QString TWeaponTableBase::PanelTyped() const
@@ -712,6 +716,7 @@ TApplyResult TWeaponTableBase::ApplyCellEditor()
         refused->setFocus();
         return m_panelEdit.Tell(TApplyResult::Refusal(*refusal), PanelTyped());
     }
+    PendingMayHaveChanged();
     RebuildIfOwed();
     return m_panelEdit.Tell(TApplyResult::Done(), PanelTyped());
 }
@@ -894,5 +899,6 @@ QLineEdit* TWeaponTableBase::AddPanelField(QFrame* panel, int column, QLabel*& l
     grid->addWidget(edit, 1, column);
     m_panelFields.push_back({edit, label, valueName, QString(), TBalanceTarget()});
     edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this, [this] { PendingMayHaveChanged(); });
     return edit;
 }

@@ -56,8 +56,8 @@ public:
     // SaveData, then LoadData; false when the pending edit was refused, and
     // the page's controls then show again what the table was built with.
     bool Reload();
-    // The cell editor shows a text other than the one it opened with: SaveData
-    // applies it as Enter does.
+    // The cell editor shows a text other than the one it opened with (SaveData
+    // applies it as Enter does), or a value cell's row is being typed.
     bool EditPending() const override;
     // The tree's check mark of Section changed while the page shows: a
     // section of the rows or of the columns rebuilds the table. Refused for

@@ -654,6 +654,112 @@ TEST_F(ObjectFramePending, ARefusedComparisonCellIsNotToldAgainByAPageChange)
     EXPECT_EQ(Cost(), cost);
 }
 
+// A name or description typed back to the text it had is no change: the
+// caption says so at once, and nothing is told or written after.
+TEST_F(ObjectFramePending, ATextTypedBackToWhatItWasIsNoChange)
+{
+    const std::string strings = TempFolder::ReadBytes(folder.Path() + "gamedata/config/text/rus/st_weapons.xml");
+    TModalBoxes boxes;
+    struct {
+        const char* what;
+        QWidget* field;
+        Qt::KeyboardModifiers whole;
+        QTimer* timer;
+        std::function<QString()> text;
+    } const cases[] = {
+        {"name", Edit().edtName, Qt::NoModifier, Edit().tmName, [this] { return Edit().edtName->text(); }},
+        {"description", Edit().memDesc->viewport(), Qt::ControlModifier, Edit().tmDesc,
+         [this] { return Edit().memDesc->toPlainText(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString old = c.text();
+        boxes.Shown.clear();
+        QTest::mouseClick(c.field, Qt::LeftButton);
+        auto retype = [&c](const QString& text) {
+            userInput::Press(Qt::Key_End, c.whole);
+            userInput::Press(Qt::Key_Home, c.whole | Qt::ShiftModifier);
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    userInput::Press(Qt::Key_Return);
+                userInput::Type(lines[i]);
+            }
+        };
+        retype(Unmappable);
+        EXPECT_TRUE(QTest::qWaitFor([&c] { return !c.timer->isActive(); }, 10000));
+        Idle();
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        ExpectCaption(true, "refused");
+        retype(old);
+        ASSERT_EQ(c.text(), old);
+        ExpectCaption(false, "typed back");
+        QTest::qWait(1200);
+        Idle();
+        EXPECT_EQ(boxes.Shown.size(), 1u);
+        ExpectCaption(false, "a second later");
+    }
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w->Dictionary()->IsModified());
+    EXPECT_EQ(TempFolder::ReadBytes(folder.Path() + "gamedata/config/text/rus/st_weapons.xml"), strings);
+}
+
+// Every grid of the window: the first key typed into a cell shows in the
+// caption and enables "Сохранить" at once, and Escape takes it back, also
+// after "Закрыть" was declined.
+TEST_F(ObjectFramePending, ACellTypedIntoShowsAtOnceAndEscapeTakesItBack)
+{
+    Check("wpn_ak74");
+    Check("ammo_5.45x39_fmj");
+    const QPoint costRow = Grid().visualRect(ValueCell(QStringLiteral("cost"))).center();
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, costRow);
+    QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, costRow);  // chooses "cost" for the comparison
+    Idle();
+    struct {
+        const char* what;
+        QWidget* RAzedezoDivoViriDoviZE::*page;
+        std::function<std::pair<TBK_dxDBGrid*, QModelIndex>()> cell;
+    } const cases[] = {
+        {"parameters", &RAzedezoDivoViriDoviZE::tabEdit,
+         [this] { return std::pair(&Grid(), ValueCell(QStringLiteral("cost"))); }},
+        {"comparison", &RAzedezoDivoViriDoviZE::tabGridTool,
+         [this] {
+             TBK_dxDBGrid* grid = w->GridToolFrame->gridData;
+             return std::pair(grid, grid->model()->index(0, grid->ColumnIndex(QStringLiteral("cost"))));
+         }},
+        {"weapon against armour", &RAzedezoDivoViriDoviZE::tabWeaponArmor,
+         [this] {
+             TWeaponTableBase& table = *w->WeaponArmorFrame;
+             return std::pair(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_fmj", "hit_power"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickTab((*w).*c.page);
+        const auto [grid, cell] = c.cell();
+        ASSERT_TRUE(cell.isValid());
+        ExpectCaption(false, "shown");
+        userInput::ClickCell(grid, cell);
+        userInput::Type(QStringLiteral("7"));
+        ExpectCaption(true, "typed");
+        userInput::Press(Qt::Key_Escape);
+        userInput::Press(Qt::Key_Escape);
+        ExpectCaption(false, "escaped");
+
+        userInput::ClickCell(grid, cell);
+        userInput::Type(QStringLiteral("8"));
+        answers.Results = {mrNo};
+        ClickFileMenu(*w, w->mnuClose);
+        ExpectCaption(true, "declined");
+        userInput::ClickCell(grid, cell);
+        userInput::Press(Qt::Key_Escape);
+        userInput::Press(Qt::Key_Escape);
+        ExpectCaption(false, "declined, then escaped");
+    }
+    EXPECT_EQ(answers.Requests.size(), 3u);
+    EXPECT_FALSE(w->Container()->IsModified());
+}
+
 // ---------------------------------------------------------------- a trader list
 
 // A trader list reads a line beginning with "-" as a key: the grid takes such
