@@ -459,6 +459,24 @@ protected:
         userInput::Type(value);
     }
     std::string Cost() const { return w->Container()->FindItem("wpn_ak74")->GetValue("cost"); }
+    // A double click on a parameter's row chooses it for the comparison.
+    void ChooseForComparison(const QString& name)
+    {
+        const QPoint row = Grid().visualRect(ValueCell(name)).center();
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, row);
+        Idle();
+    }
+    // A cost that would not read back typed into the cell, and Enter: one box says why.
+    static void EnterRefusedCost(TBK_dxDBGrid& grid, const QModelIndex& cell, const TModalBoxes& boxes)
+    {
+        userInput::ClickCell(&grid, cell);
+        userInput::Type(QStringLiteral("2150;x"));
+        userInput::Press(Qt::Key_Return);
+        Idle();
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра \"cost\"")));
+    }
 };
 
 // A refused cell leaves its row pending; Escape drops it, and the caption
@@ -601,11 +619,7 @@ TEST_F(ObjectFramePending, ARefusalToldIsNotToldAgainByAPageOrTreeChange)
 {
     TModalBoxes boxes;
     const std::string cost = Cost();
-    TypeValue(QStringLiteral("cost"), QStringLiteral("2150;x"));
-    userInput::Press(Qt::Key_Return);
-    Idle();
-    ASSERT_EQ(boxes.Shown.size(), 1u);
-    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра \"cost\"")));
+    EnterRefusedCost(Grid(), ValueCell(QStringLiteral("cost")), boxes);
     ClickTab(w->tabGridTool);
     EXPECT_EQ(boxes.Shown.size(), 1u) << "another page";
     ClickTab(w->tabEdit);
@@ -626,11 +640,7 @@ TEST_F(ObjectFramePending, ARefusalToldIsNotToldAgainByAPageOrTreeChange)
 TEST_F(ObjectFramePending, ARefusedComparisonCellIsNotToldAgainByAPageChange)
 {
     Check("wpn_ak74");
-    // A double click on a parameter's row chooses it for the comparison.
-    const QPoint row = Grid().visualRect(ValueCell(QStringLiteral("cost"))).center();
-    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, row);
-    QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, row);
-    Idle();
+    ChooseForComparison(QStringLiteral("cost"));
     ClickTab(w->tabGridTool);
     TGridToolFrame* tool = w->GridToolFrame.data();
     ASSERT_NE(tool, nullptr);
@@ -640,12 +650,7 @@ TEST_F(ObjectFramePending, ARefusedComparisonCellIsNotToldAgainByAPageChange)
     const std::string cost = Cost();
 
     TModalBoxes boxes;
-    userInput::ClickCell(&grid, grid.model()->index(0, grid.ColumnIndex(QStringLiteral("cost"))));
-    userInput::Type(QStringLiteral("2150;x"));
-    userInput::Press(Qt::Key_Return);
-    Idle();
-    ASSERT_EQ(boxes.Shown.size(), 1u);
-    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Недопустимое значение параметра \"cost\"")));
+    EnterRefusedCost(grid, grid.model()->index(0, grid.ColumnIndex(QStringLiteral("cost"))), boxes);
     ClickTab(w->tabEdit);
     EXPECT_EQ(boxes.Shown.size(), 1u) << "another page";
     ClickTab(w->tabGridTool);
@@ -711,10 +716,7 @@ TEST_F(ObjectFramePending, ACellTypedIntoShowsAtOnceAndEscapeTakesItBack)
 {
     Check("wpn_ak74");
     Check("ammo_5.45x39_fmj");
-    const QPoint costRow = Grid().visualRect(ValueCell(QStringLiteral("cost"))).center();
-    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, costRow);
-    QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, costRow);  // chooses "cost" for the comparison
-    Idle();
+    ChooseForComparison(QStringLiteral("cost"));
     struct {
         const char* what;
         QWidget* RAzedezoDivoViriDoviZE::*page;

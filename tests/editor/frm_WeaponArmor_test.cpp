@@ -638,11 +638,7 @@ TEST_F(ArmorEdit, AValueWithNowhereToGoIsRefusedAndNothingIsWritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         answers.Requests.clear();
-        QTest::mouseClick(f.frame.cbxBodyPart, Qt::LeftButton);
-        userInput::Press(Qt::Key_Home);
-        for (int i = 0; i < c.part; ++i)
-            userInput::Press(Qt::Key_Down);
-        userInput::Press(Qt::Key_Return);
+        userInput::ChooseFromList(f.frame.cbxBodyPart, c.part);
         ASSERT_EQ(f.frame.cbxBodyPart->currentIndex(), c.part);
         f.ClickCell("wpn_b / ammo_b", "prof_a");
         QTest::mouseDClick(f.grid().viewport(), Qt::LeftButton, {},

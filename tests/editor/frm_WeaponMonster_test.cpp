@@ -85,11 +85,7 @@ TEST_P(MonsterFormula, CellTexts)
     userInput::Press(Qt::Key_A, Qt::ControlModifier);
     userInput::Type(QString::fromLatin1(c.kh));
     userInput::Press(Qt::Key_Return);
-    QTest::mouseClick(f.frame.cbxBodyPart, Qt::LeftButton);
-    userInput::Press(Qt::Key_Home);
-    for (int i = 0; i < c.part; ++i)
-        userInput::Press(Qt::Key_Down);
-    userInput::Press(Qt::Key_Return);
+    userInput::ChooseFromList(f.frame.cbxBodyPart, c.part);
     ASSERT_EQ(f.frame.cbxBodyPart->currentIndex(), c.part);
     EXPECT_EQ(f.Cell("wpn_t / ammo_t", "bloodsucker"), QString::fromLatin1(c.cell));
     EXPECT_EQ(f.Cell("gren_t / blast", "bloodsucker"), QString::fromLatin1(c.grenadeCell));

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -125,6 +126,16 @@ inline void Retype(const QString& text)
     Press(Qt::Key_End);
     Press(Qt::Key_Home, Qt::ShiftModifier);
     Type(text);
+}
+
+// The list opened with a click and an item chosen with the keyboard.
+inline void ChooseFromList(QComboBox* list, int index)
+{
+    QTest::mouseClick(list, Qt::LeftButton);
+    Press(Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
 }
 
 }  // namespace userInput
