@@ -172,6 +172,7 @@ void RAzedezoDivoViriDoviZE::CreateComponents()
     panelLayout->addWidget(PageControl, 1);
 
     tabEdit = new QWidget;
+    m_shownPage = tabEdit;
     tabEdit->setObjectName(QStringLiteral("tabEdit"));
     tabEdit->setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto* editLayout = new QGridLayout(tabEdit);

@@ -263,4 +263,5 @@ private:
     std::optional<std::int64_t> m_lastProgressTime;
     bool m_restored = false;
     bool m_shown = false;
+    QWidget* m_shownPage = nullptr;  // the page whose change went through last
 };

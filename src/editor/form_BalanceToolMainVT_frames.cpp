@@ -279,10 +279,20 @@ void RAzedezoDivoViriDoviZE::RefreshComparisonTab()
 
 void RAzedezoDivoViriDoviZE::PageControlChange()
 {
-    // The page shows; what it shows waits until the edits of the others are in.
-    TApplyOnTheWay onTheWay;
-    if (!PostAllFrames())
-        return;
+    QWidget* page = PageControl->currentWidget();
+    if (page == m_shownPage)
+        return;  // back from a change refused
+    {
+        TApplyOnTheWay onTheWay;
+        if (!PostAllFrames()) {
+            // A refused text keeps the user on the page where it stands, as
+            // it keeps the tree's focus: the other page would show nothing new.
+            if (m_shownPage && PageControl->isTabVisible(PageControl->indexOf(m_shownPage)))
+                PageControl->setCurrentWidget(m_shownPage);
+            return;
+        }
+    }
+    m_shownPage = page;
     RefreshComparisonTab();
     if (PageControl->currentWidget() == tabEdit)
         RefreshEditFrame(nullptr);

@@ -594,6 +594,7 @@ TEST_P(RefusedFieldLeft, IsToldOnceAndTheObjectStays)
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_TRUE(boxes.Shown[0].contains(Unmappable)) << boxes.Shown[0].toStdString();
     EXPECT_EQ(w->FocusedNode(), Node("wpn_ak74"));
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);
     ASSERT_NE(w->EditFrame, nullptr);
     EXPECT_EQ(Edit().Item(), w->Container()->FindItem("wpn_ak74"));
     EXPECT_EQ(description ? Edit().memDesc->toPlainText() : Edit().edtName->text(), Unmappable);
@@ -614,16 +615,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedFieldLeft,
                          [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 // Enter tells a refused value; a page or tree change that runs into the same
-// text again does not tell it again, while "Сохранить" does.
+// text again does not tell it again, and keeps the user where the text is,
+// while "Сохранить" tells it again.
 TEST_F(ObjectFramePending, ARefusalToldIsNotToldAgainByAPageOrTreeChange)
 {
     TModalBoxes boxes;
     const std::string cost = Cost();
     EnterRefusedCost(Grid(), ValueCell(QStringLiteral("cost")), boxes);
+    // The page stays where the refused text is.
     ClickTab(w->tabGridTool);
     EXPECT_EQ(boxes.Shown.size(), 1u) << "another page";
-    ClickTab(w->tabEdit);
-    EXPECT_EQ(boxes.Shown.size(), 1u) << "back";
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);
+    ClickTab(w->tabWeaponArmor);
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "a third page";
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabEdit);
     Click(Node("wpn_pm"));
     Idle();
     Settle();
@@ -636,7 +641,7 @@ TEST_F(ObjectFramePending, ARefusalToldIsNotToldAgainByAPageOrTreeChange)
 }
 
 // The same on the comparison page: a refused cell told by Enter is not told
-// again by leaving the page and coming back.
+// again by a click on another page, which keeps the user on this one.
 TEST_F(ObjectFramePending, ARefusedComparisonCellIsNotToldAgainByAPageChange)
 {
     Check("wpn_ak74");
@@ -653,8 +658,10 @@ TEST_F(ObjectFramePending, ARefusedComparisonCellIsNotToldAgainByAPageChange)
     EnterRefusedCost(grid, grid.model()->index(0, grid.ColumnIndex(QStringLiteral("cost"))), boxes);
     ClickTab(w->tabEdit);
     EXPECT_EQ(boxes.Shown.size(), 1u) << "another page";
-    ClickTab(w->tabGridTool);
-    EXPECT_EQ(boxes.Shown.size(), 1u) << "back";
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabGridTool);
+    ClickTab(w->tabWeaponMonster);
+    EXPECT_EQ(boxes.Shown.size(), 1u) << "a third page";
+    EXPECT_EQ(w->PageControl->currentWidget(), w->tabGridTool);
     ExpectCaption(true, "refused");
     EXPECT_EQ(Cost(), cost);
 }
