@@ -19,10 +19,8 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/ColoredProgressBar.h"
 #include "support/ui/FormStorage.h"
-#include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/dlg_message.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -31,15 +29,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const char* const MainWindowTitle = "V.A.R.N.O.C.K. Object Editor v2.0.1";
 
@@ -105,16 +103,10 @@ RAzedezoDivoViriDoviZE::RAzedezoDivoViriDoviZE(QStringList arguments, QWidget* p
     CreateModels();
     ClearIconSelection();
     UpdateMenus();
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { WatchTyping(now); });
-    qApp->installEventFilter(this);
 }
 
 RAzedezoDivoViriDoviZE::~RAzedezoDivoViriDoviZE()
 {
-    // The frames go now: their focus moving on is nothing to show.
-    qApp->removeEventFilter(this);
-    disconnect(m_focusWatch);
-    disconnect(m_typingWatch);
     FormStorage->SaveFormPlacement();
     // Nodes and frames point into the models: they go first.
     TreeModel->Clear();
@@ -180,6 +172,7 @@ void RAzedezoDivoViriDoviZE::CreateComponents()
     panelLayout->addWidget(PageControl, 1);
 
     tabEdit = new QWidget;
+    m_shownPage = tabEdit;
     tabEdit->setObjectName(QStringLiteral("tabEdit"));
     tabEdit->setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto* editLayout = new QGridLayout(tabEdit);
@@ -501,75 +494,12 @@ void RAzedezoDivoViriDoviZE::UpdateCaption()
     setWindowTitle(caption);
 }
 
-namespace {
-// A row of the grid holds what the user typed and has not been posted: its
-// in-place editor was typed into, or a cell was written since the row's edit began.
-bool TypedRow(const TBK_dxDBGrid& grid)
-{
-    const TMemTable* data = grid.DataSet();
-    if (!data || (data->State() != TDataSetState::dsEdit && data->State() != TDataSetState::dsInsert))
-        return false;
-    return grid.Editing() || data->Modified();
-}
-}  // namespace
-
 bool RAzedezoDivoViriDoviZE::UnsavedChanges() const
 {
     if ((m_container && m_container->IsModified()) || (m_dictionary && m_dictionary->IsModified()))
         return true;
-    for (const TChildFrame* frame : AllFrames()) {
-        if (!frame)
-            continue;
-        if (frame->EditPending())
-            return true;
-        for (const TBK_dxDBGrid* grid : frame->findChildren<TBK_dxDBGrid*>())
-            if (TypedRow(*grid))
-                return true;
-    }
-    return false;
-}
-
-void RAzedezoDivoViriDoviZE::WatchTyping(QWidget* focused)
-{
-    disconnect(m_typingWatch);
-    // The key that is typed next must find "Сохранить" enabled: the watch
-    // answers at once. A focus change (an editor closed, a frame gone) may come
-    // from a frame that is being destroyed, so its refresh waits.
-    // Once a key made the window show a change, further keys cannot take it
-    // back: they cost no look through the model and the frames.
-    auto typed = [this] {
-        if (!mnuSave->isEnabled())
-            UpdateCaption();
-    };
-    if (focused && isAncestorOf(focused)) {
-        if (auto* line = qobject_cast<QLineEdit*>(focused))
-            m_typingWatch = connect(line, &QLineEdit::textEdited, this, typed);
-        else if (auto* text = qobject_cast<QPlainTextEdit*>(focused))
-            m_typingWatch = connect(text, &QPlainTextEdit::textChanged, this, typed);
-    }
-    CaptionSoon();
-}
-
-void RAzedezoDivoViriDoviZE::CaptionSoon()
-{
-    if (m_captionDue)
-        return;
-    m_captionDue = true;
-    QTimer::singleShot(0, this, [this] {
-        m_captionDue = false;
-        UpdateCaption();
-    });
-}
-
-bool RAzedezoDivoViriDoviZE::eventFilter(QObject* watched, QEvent* event)
-{
-    // Whatever a key or a click in the window did (Escape dropping a row, a
-    // question declined, a refused text), the caption is checked once it is done.
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonRelease) && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this)
-        CaptionSoon();
-    return QMainWindow::eventFilter(watched, event);
+    const auto frames = AllFrames();
+    return std::any_of(frames.begin(), frames.end(), [](const TChildFrame* f) { return f && f->EditPending(); });
 }
 
 void RAzedezoDivoViriDoviZE::UpdateMenus()

@@ -124,7 +124,8 @@ public:
     void UpdateCaption();
     void UpdateMenus();
     // A model modified, or an edit typed and not yet committed: what " *" and
-    // "Сохранить" stand for.
+    // "Сохранить" stand for. The caption follows the frames' and the models'
+    // notices of a change, never a look after each key or click.
     bool UnsavedChanges() const;
 
     // --- folder ---
@@ -164,7 +165,6 @@ protected:
     void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // --- the window's own components, handlers and steps ---
@@ -246,6 +246,8 @@ private:
     template <class TFrame>
     TFrame* ComparisonFrame(QPointer<TFrame>& frame, QWidget* page);
     void SetEditFrameEvents(TBaseEditFrame* frame);
+    // The caption follows the frame's typed text as it comes and goes.
+    void WatchPending(TChildFrame* frame);
     void SetIconFrameEvents();
     void FrameModified();
     void ClearIconSelection();
@@ -261,11 +263,5 @@ private:
     std::optional<std::int64_t> m_lastProgressTime;
     bool m_restored = false;
     bool m_shown = false;
-    // Each text typed into the focused field of the window refreshes the caption.
-    void WatchTyping(QWidget* focused);
-    // UpdateCaption once the events now waiting have run.
-    void CaptionSoon();
-    bool m_captionDue = false;
-    QMetaObject::Connection m_focusWatch;
-    QMetaObject::Connection m_typingWatch;
+    QWidget* m_shownPage = nullptr;  // the page whose change went through last
 };

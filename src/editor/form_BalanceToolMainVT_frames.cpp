@@ -26,6 +26,7 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/PendingEdit.h"
 #include "support/ui/UpdateLock.h"
 #include "support/ui/dlg_message.h"
 
@@ -115,6 +116,7 @@ bool RAzedezoDivoViriDoviZE::ObjectTreeFocusChanging()
 {
     // A refusal has shown its message already; the focus just stays.
     try {
+        TApplyOnTheWay onTheWay;
         return PostAllFrames();
     } catch (...) {
         return false;
@@ -138,8 +140,14 @@ void RAzedezoDivoViriDoviZE::PlaceObjectFrame(TChildFrame* frame)
     frame->raise();
 }
 
+void RAzedezoDivoViriDoviZE::WatchPending(TChildFrame* frame)
+{
+    connect(frame, &TChildFrame::OnPendingChanged, this, [this] { UpdateCaption(); });
+}
+
 void RAzedezoDivoViriDoviZE::SetEditFrameEvents(TBaseEditFrame* frame)
 {
+    WatchPending(frame);
     connect(frame, &TBaseEditFrame::OnModified, this, [this] { Guarded([this] { FrameModified(); }); });
     connect(frame, &TBaseEditFrame::OnImageClick, this, [this] { Guarded([this] { ShowItemIcon(); }); });
     connect(frame, &TBaseEditFrame::OnImageDblClick, this, [this] {
@@ -157,8 +165,11 @@ void RAzedezoDivoViriDoviZE::ShowSelectedObject()
     // Whatever brought the frame's replacement about (a click that kept the
     // focus on its node, say), its pending edit is committed first; a refused
     // one keeps the frame, which has shown its message.
-    if (!PostObjectFrames())
-        return;
+    {
+        TApplyOnTheWay onTheWay;
+        if (!PostObjectFrames())
+            return;
+    }
     TUpdateLock lock(this);
     QString activeParam;
     if (EditFrame) {
@@ -235,6 +246,7 @@ TFrame* RAzedezoDivoViriDoviZE::ComparisonFrame(QPointer<TFrame>& frame, QWidget
         made->SetContainer(m_container.get());
         made->SetDictionary(m_dictionary.get());
         connect(made, &TFrame::OnModified, this, [this] { Guarded([this] { FrameModified(); }); });
+        WatchPending(made);
         if constexpr (std::is_same_v<TFrame, TGridToolFrame>)
             connect(made, &TGridToolFrame::OnCheckedChanged, this, [this] {
                 Guarded([this] {
@@ -267,8 +279,20 @@ void RAzedezoDivoViriDoviZE::RefreshComparisonTab()
 
 void RAzedezoDivoViriDoviZE::PageControlChange()
 {
-    if (!PostAllFrames())
-        return;
+    QWidget* page = PageControl->currentWidget();
+    if (page == m_shownPage)
+        return;  // back from a change refused
+    {
+        TApplyOnTheWay onTheWay;
+        if (!PostAllFrames()) {
+            // A refused text keeps the user on the page where it stands, as
+            // it keeps the tree's focus: the other page would show nothing new.
+            if (m_shownPage && PageControl->isTabVisible(PageControl->indexOf(m_shownPage)))
+                PageControl->setCurrentWidget(m_shownPage);
+            return;
+        }
+    }
+    m_shownPage = page;
     RefreshComparisonTab();
     if (PageControl->currentWidget() == tabEdit)
         RefreshEditFrame(nullptr);

@@ -13,6 +13,7 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/PendingEdit.h"
 #include "support/ui/UpdateLock.h"
 #include "support/ui/dlg_message.h"
 
@@ -40,8 +41,11 @@ const TTreeNode* KindGroupOf(const TTreeNode* node)
 void RAzedezoDivoViriDoviZE::RebuildTree(bool listMode)
 {
     THourGlass hourGlass;
-    if (!PostAllFrames())
-        return;
+    {
+        TApplyOnTheWay onTheWay;
+        if (!PostAllFrames())
+            return;
+    }
     FreeObjectFrames();
     SearchOptions = 0;
     LastFoundNode = nullptr;

@@ -2,15 +2,17 @@
 
 #include "editor/editorText.h"
 
-#include "editor/frm_BaseGridFrame.h"
+#include "editor/typedText.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 #include "platform/messageText.h"
 #include "support/Cursrmn.h"
 #include "support/DataSetCursorGuard.h"
 #include "support/ui/BKSplitter.h"
+#include "support/ui/FocusSelectionModel.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/bkdbGridConfig.h"
 #include "support/ui/dlg_message.h"
@@ -122,8 +124,13 @@ TParamSetForm::TParamSetForm(QWidget* parent) : QDialog(parent)
                     SelectedToggled();
             });
 
-    connect(ParamTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { CurrentKindChanged(current, previous); });
+    // The tree's own current-item signal stays with the selection model it was made with.
+    TFocusSelectionModel* focus = SetFocusSelectionModel(ParamTree);
+    focus->OnFocusChanging = [this](const QModelIndex&, const QModelIndex& index) {
+        return ParamTreeFocusChanging(index);
+    };
+    connect(focus, &QItemSelectionModel::currentChanged, this,
+            [this] { CurrentKindChanged(ParamTree->currentItem()); });
 }
 
 TParamSetForm::~TParamSetForm()
@@ -227,17 +234,16 @@ std::uint8_t TParamSetForm::FocusedKind() const
     return node ? static_cast<std::uint8_t>(node->data(0, KindRole).toInt()) : 0;
 }
 
-void TParamSetForm::CurrentKindChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+bool TParamSetForm::ParamTreeFocusChanging(const QModelIndex& newIndex)
 {
-    if (m_refocusing || !current)
-        return;
-    // The group node is never focused, and a refused row keeps its kind.
-    if (current->childCount() > 0 || !PostParams()) {
-        m_refocusing = true;
-        ParamTree->setCurrentItem(previous);
-        m_refocusing = false;
-        return;
-    }
+    if (ParamTree->model()->hasChildren(newIndex))
+        return false;
+    TApplyOnTheWay onTheWay;
+    return PostParams();
+}
+
+void TParamSetForm::CurrentKindChanged(QTreeWidgetItem* current)
+{
     FillParams(current);
 }
 
@@ -292,15 +298,15 @@ bool TParamSetForm::BeforePost(TMemTable& ds)
         return true;
     const QString name = ds.Field(fParamName).AsString();
     const QString description = TrimBlanks(ds.Field(fParamDesc).AsString());
-    if (description.contains(QLatin1Char('\r')) || description.contains(QLatin1Char('\n'))) {
-        MessageDlg(U("Описание параметра \"%1\" не может содержать перевод строки.").arg(name), mtError, mbOKOnly);
-        return false;
-    }
-    QString problem;
-    if (!TypedTextToCp1251(description, problem)) {
-        MessageDlg(problem, mtError, mbOKOnly);
-        return false;
-    }
+    const QString typed = name + QLatin1Char('\n') + description;
+    if (description.contains(QLatin1Char('\r')) || description.contains(QLatin1Char('\n')))
+        return m_descEdit
+            .Tell(TApplyResult::Refusal(U("Описание параметра \"%1\" не может содержать перевод строки.").arg(name)),
+                  typed)
+            .Ok();
+    if (const TTypedText checked = TypedCp1251(description); checked.Problem)
+        return m_descEdit.Tell(TApplyResult::Refusal(*checked.Problem), typed).Ok();
+    m_descEdit.Tell(TApplyResult::Done(), typed);
     ds.Field(fParamDesc).SetValue(description);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "model/typ_ParamSetStorage.h"
 #include "platform/memTable.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QDialog>
 
@@ -63,7 +64,10 @@ protected:
 private:
     void CreateFields();
     void SetupColumns();
-    void CurrentKindChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    // Before the kind tree's focus moves: the group node is never focused, and
+    // a row that is refused keeps the kind it belongs to, mark and all.
+    bool ParamTreeFocusChanging(const QModelIndex& newIndex);
+    void CurrentKindChanged(QTreeWidgetItem* current);
     bool BeforePost(TMemTable& ds);
     void AfterPost();
     int Compare(int row1, int row2) const;
@@ -72,8 +76,8 @@ private:
     TVrnkContainer* m_container = nullptr;
     TParamSetStorage m_storage;
     bool Filling = false;
-    bool m_refocusing = false;
     std::uint8_t m_gridKind = 0;  // the kind the rows belong to
+    TPendingEdit m_descEdit;
 };
 
 // "Настройка параметров": the dialog over `container`, modal over `owner`.

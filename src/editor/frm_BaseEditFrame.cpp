@@ -4,6 +4,7 @@
 
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/sectionText.h"
+#include "editor/typedText.h"
 #include "model/const_vrnkEditor.h"
 #include "model/proc_ltxLine.h"
 #include "model/typ_UIImageProvider.h"
@@ -161,10 +162,12 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
     connect(edtName, &QLineEdit::textChanged, this, [this] {
         if (!m_filling && GetFormActiveControl() == edtName)
             tmName->start();
+        PendingMayHaveChanged();
     });
     connect(memDesc, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_filling && GetFormActiveControl() == memDesc)
             tmDesc->start();
+        PendingMayHaveChanged();
     });
     // Enter or the focus leaving applies a typed name as the timer would.
     connect(edtName, &QLineEdit::returnPressed, this, [this] { (void)ApplyName(); });
@@ -192,6 +195,7 @@ TBaseEditFrame::TBaseEditFrame(QWidget* parent) : TChildFrame(parent), FormStora
         return OpenSectionsFromValue(sender, value);
     };
     connect(frm_P, &TBaseGridFrame::OnModified, this, [this] { MainGridModified(); });
+    connect(frm_P, &TChildFrame::OnPendingChanged, this, [this] { PendingMayHaveChanged(); });
 
     m_lastPage = tab_P;
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
@@ -249,7 +253,7 @@ bool TBaseEditFrame::SaveData(TModelObject* Data)
 {
     if (Data)
         m_item = dynamic_cast<TVRNKItemBase*>(Data);
-    if (!ApplyName() || !ApplyDescription())
+    if (!ApplyName().Ok() || !ApplyDescription().Ok())
         return false;
     if (!frm_P->SaveData(Data))
         return false;
@@ -278,8 +282,6 @@ void TBaseEditFrame::FillHeader()
     if (!m_item)
         return;
     m_filling = true;
-    m_nameRefused = false;
-    m_descRefused = false;
 
     std::unique_ptr<TBitmap> icon = m_container ? m_container->GetItemIcon(m_item) : nullptr;
     if (!icon && m_imageProvider && m_item->HasValue("icon"))
@@ -325,68 +327,86 @@ void TBaseEditFrame::FillHeader()
 
     for (QLineEdit* field : {edtName, edtParent})
         KeepTextWhole(field);
+    m_name.SetShown(edtName->text());
 
     const std::string descId = m_item->GetValue("description");
     memDesc->setPlainText(m_dictionary ? FromTableText(m_dictionary->GetText(descId)) : Text(descId));
     memDesc->setReadOnly(!(m_item->HasValue("description") && !descId.empty()));
     btnUndoDesc->setEnabled(!memDesc->isReadOnly() && m_dictionary && m_dictionary->Exists(descId));
+    m_desc.SetShown(memDesc->toPlainText());
     m_filling = false;
+    PendingMayHaveChanged();
 }
 
-bool TBaseEditFrame::ApplyName()
+TApplyResult TBaseEditFrame::ApplyName()
 {
     tmName->stop();
     if (edtName->isReadOnly())
-        return true;
+        return TApplyResult::Nothing();
     const QString text = TrimBlanks(edtName->text());
     if (text != edtName->text()) {
         m_filling = true;
         edtName->setText(text);
         m_filling = false;
     }
-    m_nameRefused = !ApplyText("inv_name", text);
-    return !m_nameRefused;
+    return Apply(m_name, "inv_name", text);
+}
+
+TApplyResult TBaseEditFrame::ApplyDescription()
+{
+    tmDesc->stop();
+    if (memDesc->isReadOnly())
+        return TApplyResult::Nothing();
+    return Apply(m_desc, "description", memDesc->toPlainText());
 }
 
 bool TBaseEditFrame::EditPending() const
 {
-    return tmName->isActive() || tmDesc->isActive() || m_nameRefused || m_descRefused;
+    if ((!edtName->isReadOnly() && m_name.Pending(edtName->text())) ||
+        (!memDesc->isReadOnly() && m_desc.Pending(memDesc->toPlainText())) || frm_P->EditPending())
+        return true;
+    return std::any_of(m_subFrames.begin(), m_subFrames.end(), [](const TBaseGridFrame* f) { return f->EditPending(); });
 }
 
-bool TBaseEditFrame::ApplyDescription()
+TApplyResult TBaseEditFrame::Apply(TPendingEdit& edit, const char* key, const QString& typed)
 {
-    tmDesc->stop();
-    if (memDesc->isReadOnly())
-        return true;
-    QString text = memDesc->toPlainText();
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    m_descRefused = !ApplyText("description", text);
-    return !m_descRefused;
-}
-
-bool TBaseEditFrame::ApplyText(const char* key, const QString& typed)
-{
-    if (!m_item || !m_dictionary)
-        return true;
-    QString problem;
-    const auto bytes = TypedTextToCp1251(typed, problem);
-    if (!bytes) {
-        MessageDlg(problem, mtError, mbOKOnly);
-        return false;
-    }
-    const std::string id = m_item->GetValue(key);
-    if (m_dictionary->Exists(id)) {
-        m_dictionary->SetText(id, *bytes);
-        Modified(nullptr);
-    } else if (*bytes != id) {
-        const std::string file = FindStringTableFile(key);
-        if (!file.empty()) {
-            m_dictionary->AddNew(id, file);
-            m_dictionary->SetText(id, *bytes);
-            Modified(nullptr);
+    TApplyResult result = TApplyResult::Nothing();
+    if (edit.Pending(typed)) {
+        // String tables keep CR LF; the widgets keep "\n".
+        QString text = typed;
+        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        result = ApplyText(key, text);
+        if (result.Kind == TApplyResult::Applied) {
+            edit.SetShown(typed);
+            PendingMayHaveChanged();
         }
     }
-    return true;
+    return edit.Tell(result, typed);
+}
+
+TApplyResult TBaseEditFrame::ApplyText(const char* key, const QString& typed)
+{
+    if (!m_item || !m_dictionary)
+        return TApplyResult::Nothing();
+    const TTypedText text = TypedCp1251(typed);
+    if (text.Problem)
+        return TApplyResult::Refusal(*text.Problem);
+    const std::string id = m_item->GetValue(key);
+    if (!m_dictionary->Exists(id)) {
+        if (text.Bytes == id)
+            return TApplyResult::Nothing();
+        const std::string file = FindStringTableFile(key);
+        // A text the string tables cannot take is not dropped without a word.
+        if (file.empty())
+            return TApplyResult::Refusal(
+                U("Текст \"%1\" не записан: идентификатора \"%2\" нет в таблицах строк, и не найдена таблица "
+                  "строк, в которую его добавить.")
+                    .arg(typed, Text(id)));
+        m_dictionary->AddNew(id, file);
+    }
+    m_dictionary->SetText(id, text.Bytes);
+    Modified(nullptr);
+    return TApplyResult::Done();
 }
 
 std::string TBaseEditFrame::FindStringTableFile(const std::string& Key) const
@@ -455,6 +475,7 @@ void TBaseEditFrame::BuildSubTabs()
         m_subFrames.erase(std::find(m_subFrames.begin(), m_subFrames.end(), f));
         delete f;
     }
+    PendingMayHaveChanged();
 }
 
 void TBaseEditFrame::OpenKeyTab(const QString& Caption, const char* Key)
@@ -520,6 +541,7 @@ QWidget* TBaseEditFrame::OpenSectionTab(const QString& Caption, const std::strin
     frame->setObjectName(QStringLiteral("frmSection%1").arg(n));
     page->layout()->addWidget(frame);
     connect(frame, &TBaseGridFrame::OnModified, this, [this](TChildFrame* sender) { SubGridModified(sender); });
+    connect(frame, &TChildFrame::OnPendingChanged, this, [this] { PendingMayHaveChanged(); });
     frame->Tag = Auto ? 1 : 0;
     m_subFrames.push_back(frame);
     frame->OnOpenSection = [this](TBaseGridFrame* sender, const QString& value) {
@@ -589,7 +611,11 @@ void TBaseEditFrame::PageChanged()
     }
     QWidget* left = m_lastPage;
     // The page changes only when what was typed on the old one is accepted.
-    bool ok = SaveData(nullptr);
+    bool ok;
+    {
+        TApplyOnTheWay onTheWay;
+        ok = SaveData(nullptr);
+    }
     if (ok && m_subTabsStale && left == tab_P) {
         m_pageGuard = true;
         BuildSubTabs();
@@ -654,4 +680,5 @@ void TBaseEditFrame::mnuCloseSectClick()
     m_pageGuard = false;
     m_lastPage = PageControl->currentWidget();
     UpdateCloseSect();
+    PendingMayHaveChanged();
 }

@@ -5,6 +5,7 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FitPicture.h"
 #include "support/ui/FormStorage.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QString>
 
@@ -78,11 +79,13 @@ public:
 
     // --- operations ---
     void FillHeader();
-    // False when the typed text was refused.
-    bool ApplyName();
-    bool ApplyDescription();
-    // A name or description typed and not yet applied: its timer runs, or
-    // its text was refused and still stands in its field.
+    // The one way a typed name or description goes into the string table,
+    // whatever asks for it (the timer, Enter, leaving the field, the undo
+    // button, SaveData); a refusal is told.
+    TApplyResult ApplyName();
+    TApplyResult ApplyDescription();
+    // A name or description other than the string table's, or a grid's row
+    // being typed.
     bool EditPending() const override;
     // The string-table file into which a new text id for Key of this object goes.
     std::string FindStringTableFile(const std::string& Key) const;
@@ -121,13 +124,15 @@ private:
     void SetActivePage(QWidget* page);
     void StoreSection();
     QString DictText(const std::string& id) const;
-    bool ApplyText(const char* key, const QString& typed);
+    // Writes the text of the object's key into the string table.
+    TApplyResult ApplyText(const char* key, const QString& typed);
+    TApplyResult Apply(TPendingEdit& edit, const char* key, const QString& typed);
 
     std::vector<TBaseGridFrame*> m_subFrames;
     bool m_subTabsStale = false;
     bool m_filling = false;     // texts set by the frame start no timer
-    bool m_nameRefused = false;  // the text in the field was refused
-    bool m_descRefused = false;
+    TPendingEdit m_name;
+    TPendingEdit m_desc;
     bool m_pageGuard = false;   // page changes made by the frame itself
     QWidget* m_lastPage = nullptr;
 };

@@ -2,7 +2,8 @@
 
 #include "editor/editorText.h"
 
-#include "model/proc_ltxLine.h"
+#include "editor/typedText.h"
+
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkItemBase.h"
 #include "platform/cp1251.h"
@@ -32,43 +33,6 @@ bool AsFlag(const QVariant& v)
 }
 
 }  // namespace
-
-// The model's checks read the typed text's UTF-8 bytes: only ASCII marks count there.
-std::optional<QString> LtxKeyProblem(const QString& key)
-{
-    if (!LtxKeyReadsBack(key.toStdString()))
-        return U("Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", \";\" "
-                 "или \"///\", не может начинаться с \"[\", \"-\" или \"#include\" и не может быть "
-                 "\"class\" (это класс секции).")
-            .arg(key);
-    return std::nullopt;
-}
-
-std::optional<QString> LtxValueProblem(const QString& key, const QString& value)
-{
-    if (!LtxValueReadsBack(value.toStdString()))
-        return U("Недопустимое значение параметра \"%1\": значение не может содержать перевод строки, "
-                 "\";\" или \"///\" (с них в файле начинается комментарий).")
-            .arg(key);
-    return std::nullopt;
-}
-
-std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment)
-{
-    if (!LtxCommentReadsBack(comment.toStdString()))
-        return U("Недопустимый комментарий параметра \"%1\": комментарий не может содержать перевод строки.")
-            .arg(key);
-    return std::nullopt;
-}
-
-std::optional<std::string> TypedTextToCp1251(const QString& text, QString& problem)
-{
-    auto bytes = UnicodeToCp1251(text);
-    if (!bytes)
-        problem = U("Текст \"%1\" содержит символы, которых нет в кодировке Windows-1251: %2")
-                      .arg(text, Cp1251Unmappable(text));
-    return bytes;
-}
 
 // ---------------------------------------------------------------- construction
 
@@ -158,6 +122,7 @@ TBaseGridFrame::TBaseGridFrame(QWidget* parent) : TChildFrame(parent), FormStora
         return !(cbxParentHide->isChecked() && ds.Field(fParented).AsBoolean());
     };
 
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
     gridData->OnChangeNode = [this] { ChangeNode(); };
     gridData->OnChangeColumn = [this] { UpdateMenuStates(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
@@ -241,11 +206,16 @@ bool TBaseGridFrame::SaveData(TModelObject* Data)
 {
     if (Data)
         m_item = dynamic_cast<TVRNKItemBase*>(Data);
-    if (!cdsData.CheckBrowseMode())
+    if (!ApplyRow().Ok())
         return false;
     StoreSection();
     FormStorage.SaveFormPlacement();
     return true;
+}
+
+bool TBaseGridFrame::EditPending() const
+{
+    return gridData->TypedRow();
 }
 
 void TBaseGridFrame::StoreSection()
@@ -413,29 +383,16 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
         ds.Cancel();
         return false;
     }
-    if (name.isEmpty()) {
-        MessageDlg(U("Параметр не может быть пустым."), mtError, mbOKOnly);
-        return false;
-    }
+    const QString typed = QStringList{name, value, comment}.join(QLatin1Char('\n'));
+    if (name.isEmpty())
+        return RefuseRow(U("Параметр не может быть пустым."), typed);
     const bool isUser = ds.Field(fIsUser).AsBoolean();
-    std::optional<QString> problem;
-    if (isUser)
-        problem = LtxKeyProblem(name);
-    if (!problem)
-        problem = LtxValueProblem(name, value);
-    if (!problem)
-        problem = LtxCommentProblem(name, comment);
-    QString unmappable;
-    if (!problem)
-        for (const QString& typed : {name, value, comment})
-            if (!TypedTextToCp1251(typed, unmappable)) {
-                problem = unmappable;
-                break;
-            }
-    if (problem) {
-        MessageDlg(*problem, mtError, mbOKOnly);
-        return false;
-    }
+    // A new key is read back by the reader of the section's own file.
+    const TLtxGrammar grammar = m_item ? m_item->Grammar : TLtxGrammar::Config;
+    for (const TTypedText& text : {isUser ? TypedKey(name, grammar) : TypedCp1251(name), TypedValue(name, value),
+                                   TypedComment(name, comment)})
+        if (text.Problem)
+            return RefuseRow(*text.Problem, typed);
     if (!m_item)
         return true;
 
@@ -447,10 +404,8 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
             taken = m_item->WalkParents([&](const TVRNKItemBase& p) {
                 return p.HasOwnValue(key) ? TVRNKItemBase::TWalk::Stop : TVRNKItemBase::TWalk::Enter;
             }) != nullptr;
-        if (taken) {
-            MessageDlg(U("Параметр \"%1\" уже существует.").arg(name), mtError, mbOKOnly);
-            return false;
-        }
+        if (taken)
+            return RefuseRow(U("Параметр \"%1\" уже существует.").arg(name), typed);
         // A renamed user row leaves nothing under its old name.
         if (!oldKey.empty() && oldKey != key)
             m_item->DeleteValue(oldKey);
@@ -461,10 +416,31 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
     return true;
 }
 
+bool TBaseGridFrame::RefuseRow(const QString& reason, const QString& typed)
+{
+    m_rowRefusal = reason;
+    m_rowEdit.Tell(TApplyResult::Refusal(reason), typed);
+    return false;
+}
+
+TApplyResult TBaseGridFrame::ApplyRow()
+{
+    const TDataSetState state = cdsData.State();
+    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
+        return TApplyResult::Nothing();
+    m_rowPosted = false;
+    if (cdsData.CheckBrowseMode())
+        return m_rowPosted ? TApplyResult::Done() : TApplyResult::Nothing();
+    // A new row left empty is dropped, not refused.
+    return cdsData.State() == TDataSetState::dsBrowse ? TApplyResult::Nothing() : TApplyResult::Refusal(m_rowRefusal);
+}
+
 void TBaseGridFrame::AfterPost()
 {
     if (m_internalPost)
         return;
+    m_rowPosted = true;
+    m_rowEdit.Tell(TApplyResult::Done(), QString());
     Modified();
     UpdateMenuStates();
 }
@@ -588,7 +564,7 @@ void TBaseGridFrame::UpdateMenuStates()
 void TBaseGridFrame::KeyDown(int& key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        cdsData.CheckBrowseMode();
+        (void)ApplyRow();
 }
 
 void TBaseGridFrame::KeyPress(QChar& key)

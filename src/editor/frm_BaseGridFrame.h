@@ -6,6 +6,7 @@
 #include "platform/memTable.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QString>
 
@@ -27,14 +28,6 @@ class TVrnkContainer;
 // is this followed by the frame's component name.
 extern const char* const FrameStorageSectionPrefix;
 
-// What keeps a typed key, value or comment from reading back unchanged from an
-// ".ltx" file, as a message for the user; nullopt when it is fine.
-std::optional<QString> LtxKeyProblem(const QString& key);
-std::optional<QString> LtxValueProblem(const QString& key, const QString& value);
-std::optional<QString> LtxCommentProblem(const QString& key, const QString& comment);
-// The Windows-1251 bytes of a typed text, or the message that refuses it.
-std::optional<std::string> TypedTextToCp1251(const QString& text, QString& problem);
-
 class TBaseGridFrame : public TChildFrame {
     Q_OBJECT
 public:
@@ -43,9 +36,15 @@ public:
 
     void LoadData(TModelObject* Data) override;
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
+    // A row typed and not posted.
+    bool EditPending() const override;
     void SetContainer(TVrnkContainer* Container) { m_container = Container; }
     TVrnkContainer* Container() const { return m_container; }
     TVRNKItemBase* Item() const { return m_item; }
+
+    // Posts the row being edited into the section: the one way a typed row
+    // goes in, whatever asks for it; a refusal is told.
+    TApplyResult ApplyRow();
 
     QString GetCurrentParamName() const;
     // Makes the row of that key (any letter case) current; nothing when none.
@@ -127,6 +126,8 @@ private:
     // Opens the current row for rewriting under its posted key.
     void EditRowAs(const std::string& key);
     bool BeforePost(TMemTable& ds);
+    // Refuses the row being posted, with the reason told.
+    bool RefuseRow(const QString& reason, const QString& typed);
     void AfterPost();
     void AfterInsert();
     void ChangeNode();
@@ -142,4 +143,7 @@ private:
     int m_rowCounter = 0;
     QString m_oldName;
     QString m_searchBuffer;
+    TPendingEdit m_rowEdit;
+    QString m_rowRefusal;  // why the last post was refused
+    bool m_rowPosted = false;
 };

@@ -2,7 +2,7 @@
 
 #include "editor/editorText.h"
 
-#include "editor/frm_BaseGridFrame.h"
+#include "editor/typedText.h"
 #include "editor/sectionText.h"
 #include "editor/sortText.h"
 #include "editor/frm_GridToolFileDialog.h"
@@ -215,6 +215,7 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
             cdsData.CheckBrowseMode();
     };
     gridData->OnCompare = [this](int a, int b) { return Compare(a, b); };
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
     gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) {
         BandRow(cell, palette());
     };
@@ -263,6 +264,11 @@ void TGridToolFrame::LoadData(TModelObject* Data)
     if (gridData->RowCount() > 0)
         gridData->SetFocusedRowIndex(0);
     UpdatePopupMenu();
+}
+
+bool TGridToolFrame::EditPending() const
+{
+    return gridData->TypedRow();
 }
 
 bool TGridToolFrame::SaveData(TModelObject* Data)
@@ -497,6 +503,9 @@ bool TGridToolFrame::BeforePost(TMemTable& ds)
         std::string Value;
     };
     std::vector<Change> changes;
+    QStringList typed;
+    for (int f = 0; f < ds.FieldCount(); ++f)
+        typed << ds.Field(f).AsString();
     for (int f = 0; f < ds.FieldCount(); ++f) {
         TField& field = ds.Field(f);
         if (field.Tag != TagParam)
@@ -514,22 +523,14 @@ bool TGridToolFrame::BeforePost(TMemTable& ds)
         const bool changed = f >= static_cast<int>(m_editStart.size()) || text != m_editStart[static_cast<std::size_t>(f)];
         if (!changed)
             continue;
-        std::optional<QString> problem = LtxValueProblem(field.FieldName(), text);
-        std::optional<std::string> bytes;
-        if (!problem) {
-            QString unmappable;
-            bytes = TypedTextToCp1251(text, unmappable);
-            if (!bytes)
-                problem = unmappable;
-        }
-        if (problem) {
-            MessageDlg(*problem, mtError, mbOKOnly);
-            return false;
-        }
-        changes.push_back({name, *bytes});
+        TTypedText checked = TypedValue(field.FieldName(), text);
+        if (checked.Problem)
+            return m_rowEdit.Tell(TApplyResult::Refusal(*checked.Problem), typed.join(QLatin1Char('\n'))).Ok();
+        changes.push_back({name, std::move(checked.Bytes)});
     }
     for (const Change& c : changes)
         section->SetValue(c.Name, c.Value);
+    m_rowEdit.Tell(TApplyResult::Done(), QString());
     return true;
 }
 

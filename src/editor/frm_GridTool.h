@@ -6,6 +6,7 @@
 #include "platform/memTable.h"
 #include "support/EquationParser.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/PendingEdit.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ public:
     void LoadData(TModelObject* Data) override;
     // Posts a pending row edit; false when its values were refused.
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
+    // A row typed and not posted.
+    bool EditPending() const override;
     // One section's check mark changed: its row comes or goes.
     void ItemChanged(TVRNKItemBase* Item);
 
@@ -124,4 +127,5 @@ private:
     int m_usefullField = -1;
     // The parameter texts of the row being edited as they were before the edit.
     std::vector<QString> m_editStart;
+    TPendingEdit m_rowEdit;
 };

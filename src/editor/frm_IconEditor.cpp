@@ -545,6 +545,7 @@ void TIconEditorFrame::ShowItemIcon()
     ScrollBox->verticalScrollBar()->setValue(IconSelStart.y() -
                                              (client.height() - (IconSelEnd.y() - IconSelStart.y())) / 2);
     pbIcons->update();
+    UpdateMenus();
 }
 
 // --- dragging onto the tree -------------------------------------------------------

@@ -179,29 +179,21 @@ void TWeaponArmorFrame::CalcCell(const QString& CacheName, TField& Field)
 
 // ---------------------------------------------------------------- editing
 
-bool TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
+std::vector<TBalanceTarget> TWeaponArmorFrame::OpenCellEditor(const QString& FieldName)
 {
     const TArmorTarget target = FindTarget(FieldName);
     if (!target.Profile)
-        return false;
-    m_panelTarget = target;
-    m_panelDamage = HitDamage();
-    m_hfKey = HitFractionKey(*Container(), target);
-    edtHF->setText(Text(HitFractionSection(*Container(), target)->GetValue(m_hfKey)));
-    lblHF->setText(QString::fromLatin1(m_hfKey.c_str()));
+        return {};
+    const std::string hfKey = HitFractionKey(*Container(), target);
+    TVRNKItemBase* hfSection = HitFractionSection(*Container(), target);
+    edtHF->setText(Text(hfSection->GetValue(hfKey)));
+    lblHF->setText(QString::fromLatin1(hfKey.c_str()));
     edtBN->setText(GetBoneArmor(target.Profile));
     edtDM->setText(GetBoneHitScale(HitDamage()));
-    return true;
-}
-
-bool TWeaponArmorFrame::WriteCellEditor(const std::vector<std::optional<std::string>>& Values)
-{
-    bool written = false;
-    if (Values[0])
-        written = WriteBoneArmor(m_panelTarget.Profile, PanelMask(), *Values[0]) || written;
-    if (Values[2])
-        written = WriteDamageScale(m_panelDamage, PanelMask(), *Values[2]) || written;
-    if (Values[1])
-        written = WriteBalanceValue(HitFractionSection(*Container(), m_panelTarget), m_hfKey, *Values[1]) || written;
-    return written;
+    // The panel writes the side and body part chosen now, whatever is chosen later.
+    using TKind = TBalanceTarget::TKind;
+    const std::string mask = BodyPartMask();
+    return {{TKind::BoneArmor, target.Profile, mask, target.Profile->Name()},
+            {TKind::Value, hfSection, hfKey, hfSection->Name()},
+            {TKind::BoneHitScale, HitDamage(), mask, HitDamageSectionName(radNPC->isChecked())}};
 }

@@ -42,18 +42,12 @@ protected:
     void ShowBuiltState() override;
     void AddTrailingFields() override;
     void CalcColumn(TField& Field) override;
-    bool OpenCellEditor(const QString& FieldName) override;
-    bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) override;
+    std::vector<TBalanceTarget> OpenCellEditor(const QString& FieldName) override;
 
 private:
     void CalcCell(const QString& CacheName, TField& Field);
     // The outfit (outfit mode) and armour profile of a target column; no profile when there are none.
     TArmorTarget FindTarget(const QString& FieldName) const;
-    // What the open panel writes: its target, the damage section of the side
-    // chosen then, and the hit-fraction key it shows.
-    TArmorTarget m_panelTarget;
-    TVRNKItemBase* m_panelDamage = nullptr;
-    std::string m_hfKey;
     // The side and the kind of columns the table was built with.
     bool m_builtNPC = true;
     bool m_builtOutfits = false;

@@ -78,23 +78,14 @@ void TWeaponMonsterFrame::CalcCell(const QString& FieldName, const TMonsterTarge
         Field.SetValue(Text(ShareCellText(MonsterShare(*Container(), *shot, Target, factors, KhFactor()))));
 }
 
-bool TWeaponMonsterFrame::OpenCellEditor(const QString& FieldName)
+std::vector<TBalanceTarget> TWeaponMonsterFrame::OpenCellEditor(const QString& FieldName)
 {
     const TMonsterTarget target = FindTarget(FieldName);
     if (!target.Monster || !target.Damage || !target.Immunity)
-        return false;
-    m_panelTarget = target;
+        return {};
     edtImmune->setText(Text(target.Immunity->GetValue(ImmunityKey)));
     edtDM->setText(GetBoneHitScale(target.Damage));
-    return true;
-}
-
-bool TWeaponMonsterFrame::WriteCellEditor(const std::vector<std::optional<std::string>>& Values)
-{
-    bool written = false;
-    if (Values[0])
-        written = WriteDamageScale(m_panelTarget.Damage, PanelMask(), *Values[0]) || written;
-    if (Values[1])
-        written = WriteBalanceValue(m_panelTarget.Immunity, ImmunityKey, *Values[1]) || written;
-    return written;
+    using TKind = TBalanceTarget::TKind;
+    return {{TKind::BoneHitScale, target.Damage, BodyPartMask(), target.Damage->Name()},
+            {TKind::Value, target.Immunity, ImmunityKey, target.Immunity->Name()}};
 }

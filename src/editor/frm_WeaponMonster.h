@@ -25,13 +25,10 @@ protected:
     bool HasKAp() const override { return false; }
     bool IsTargetSection(const TVRNKItemBase& Section) const override;
     void CalcColumn(TField& Field) override;
-    bool OpenCellEditor(const QString& FieldName) override;
-    bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) override;
+    std::vector<TBalanceTarget> OpenCellEditor(const QString& FieldName) override;
 
 private:
     void CalcCell(const QString& FieldName, const TMonsterTarget& Target, TField& Field);
     // The monster of a target column with its damage and immunity sections.
     TMonsterTarget FindTarget(const QString& FieldName) const;
-    // The monster whose sections the open panel writes.
-    TMonsterTarget m_panelTarget;
 };

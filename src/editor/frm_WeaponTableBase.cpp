@@ -3,6 +3,7 @@
 #include "editor/editorText.h"
 
 #include "editor/frm_BaseGridFrame.h"
+#include "editor/typedText.h"
 #include "editor/sectionText.h"
 #include "editor/sortText.h"
 #include "model/const_vrnkEditor.h"
@@ -63,21 +64,49 @@ QString TWeaponTableBase::StripPercent(const QString& text)
     return at < 0 ? text : text.left(at);
 }
 
-bool TWeaponTableBase::CheckTypedValue(const QString& key, const QString& text, std::string& bytes)
+namespace {
+
+// Why a value has nowhere to go in its target; nullopt when it was written.
+std::optional<QString> WriteRefusal(const QString& what, const TBalanceTarget& target, TValueWrite write)
 {
-    std::optional<QString> problem = LtxValueProblem(key, text);
-    QString unmappable;
-    if (!problem) {
-        if (auto b = TypedTextToCp1251(text, unmappable))
-            bytes = *b;
-        else
-            problem = unmappable;
+    const QString section = Text(target.SectionName);
+    const QString key = Text(target.Key);
+    switch (write) {
+    case TValueWrite::Written:
+        return std::nullopt;
+    case TValueWrite::NoSection:
+        return U("Значение \"%1\" не записано: нет секции \"%2\".").arg(what, section);
+    case TValueWrite::NoKey:
+        break;
     }
-    if (problem) {
-        MessageDlg(*problem, mtError, mbOKOnly);
-        return false;
+    switch (target.Kind) {
+    case TBalanceTarget::TKind::BoneArmor:
+        return U("Броня не записана: ни у секции \"%1\", ни у её прямых родителей нет параметра части тела "
+                 "\"%2\", а новый параметр здесь не создаётся.")
+            .arg(section, key);
+    case TBalanceTarget::TKind::BoneHitScale:
+        return U("Уязвимость не записана: у секции \"%1\" нет ни параметра части тела \"%2\", ни \"default\", "
+                 "а новый параметр здесь не создаётся.")
+            .arg(section, key);
+    case TBalanceTarget::TKind::Value:
+        break;
     }
-    return true;
+    return U("Значение \"%1\" не записано: у секции \"%2\" нет параметра \"%3\".").arg(what, section, key);
+}
+
+}  // namespace
+
+QString TWeaponTableBase::TPanelField::Name() const
+{
+    return ValueName.isEmpty() ? Label->text() : ValueName;
+}
+
+TTypedText TWeaponTableBase::CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text)
+{
+    TTypedText typed = TypedValue(what, text);
+    if (!typed.Problem)
+        typed.Problem = WriteRefusal(what, target, CanWriteBalance(target, typed.Bytes));
+    return typed;
 }
 
 // ---------------------------------------------------------------- construction
@@ -189,8 +218,8 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     gridData->OnChangeNode = [this] { UpdateMenu(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
     gridData->OnDblClick = [this] { ShowCellEditor(); };
-    auto follow = [this] { FollowFocusedCell(); };
-    connect(gridData->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
+    auto follow = [this] { FollowPanelCell(); };
     connect(gridData->model(), &QAbstractItemModel::layoutChanged, this, follow);
     connect(gridData->model(), &QAbstractItemModel::modelReset, this, follow);
     connect(gridData->model(), &QAbstractItemModel::rowsInserted, this, follow);
@@ -254,6 +283,7 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
     // The panel belongs to a cell of the table being replaced.
     if (QWidget* panel = EditPanel())
         panel->hide();
+    PendingMayHaveChanged();
     StoreSection();
     FormStorage.RestoreFormPlacement();
     m_builtPart = cbxBodyPart->currentIndex();
@@ -295,7 +325,7 @@ void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
     // The tree keeps the new mark; the table follows it once it can. A text
     // still in the panel was refused as the focus left it for the tree: the
     // rebuild waits for it rather than refuse it once more.
-    if (EditPending() || !Reload())
+    if (PanelPending() || !Reload())
         m_rebuildOwed = true;
 }
 
@@ -517,9 +547,9 @@ void TWeaponTableBase::gridDataCustomDrawCell(TCustomDrawCell& cell)
         cell.FontColor = Qt::red;
 }
 
-void TWeaponTableBase::FollowFocusedCell()
+void TWeaponTableBase::FollowPanelCell()
 {
-    const QRect cell = gridData->visualRect(gridData->currentIndex());
+    const QRect cell = gridData->visualRect(m_panelCell);
     if (cell.isValid() && cell.intersects(gridData->viewport()->rect()))
         PlacePanel(cell);
 }
@@ -595,27 +625,32 @@ void TWeaponTableBase::ShowCellEditor()
     const QString field = FocusedTargetField();
     if (field.isEmpty() || !cdsData.CheckBrowseMode())
         return;
-    m_panelMask = BodyPartMask();
-    if (!OpenCellEditor(field))
+    const std::vector<TBalanceTarget> targets = OpenCellEditor(field);
+    if (targets.size() != m_panelFields.size())
         return;
-    for (TPanelField& f : m_panelFields)
-        f.Shown = f.Edit->text();
+    for (std::size_t i = 0; i < m_panelFields.size(); ++i) {
+        m_panelFields[i].Shown = m_panelFields[i].Edit->text();
+        m_panelFields[i].Target = targets[i];
+    }
     QWidget* panel = EditPanel();
-    PlacePanel(gridData->visualRect(gridData->currentIndex()));
+    m_panelCell = gridData->currentIndex();
+    PlacePanel(gridData->visualRect(m_panelCell));
     panel->show();
     panel->raise();
     if (!m_panelFields.empty())
         m_panelFields.front().Edit->setFocus();
+    PendingMayHaveChanged();
 }
 
 void TWeaponTableBase::HideCellEditor()
 {
     EditPanel()->hide();
+    PendingMayHaveChanged();
     gridData->setFocus();
     RebuildIfOwed();
 }
 
-bool TWeaponTableBase::EditPending() const
+bool TWeaponTableBase::PanelPending() const
 {
     const QWidget* panel = EditPanel();
     // A panel on a page not shown is still open: isHidden, not isVisible.
@@ -624,36 +659,72 @@ bool TWeaponTableBase::EditPending() const
                        [](const TPanelField& f) { return f.Edit->text() != f.Shown; });
 }
 
-bool TWeaponTableBase::ApplyCellEditor()
+bool TWeaponTableBase::EditPending() const
 {
+    return PanelPending() || gridData->TypedRow();
+}
+
+QString TWeaponTableBase::PanelTyped() const
+{
+    QStringList texts;
+    for (const TPanelField& f : m_panelFields)
+        texts << f.Edit->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+TApplyResult TWeaponTableBase::ApplyCellEditor()
+{
+    if (!PanelPending())
+        return m_panelEdit.Tell(TApplyResult::Nothing(), PanelTyped());
+    // Every changed field is checked before any is written: the panel is
+    // written whole or not at all.
     std::vector<std::optional<std::string>> values(m_panelFields.size());
     for (std::size_t i = 0; i < m_panelFields.size(); ++i) {
         const TPanelField& f = m_panelFields[i];
         const QString text = f.Edit->text();
         if (text == f.Shown)
             continue;
-        std::string bytes;
-        if (!CheckTypedValue(f.ValueName.isEmpty() ? f.Label->text() : f.ValueName, text, bytes)) {
+        TTypedText typed = CheckTypedValue(f.Name(), f.Target, text);
+        if (typed.Problem) {
             f.Edit->setFocus();
-            return false;
+            return m_panelEdit.Tell(TApplyResult::Refusal(*typed.Problem), PanelTyped());
         }
-        values[i] = std::move(bytes);
+        values[i] = std::move(typed.Bytes);
     }
     ClearCache();
-    const bool written = WriteCellEditor(values);
-    for (TPanelField& f : m_panelFields)
-        f.Shown = f.Edit->text();
+    bool written = false;
+    std::optional<QString> refusal;
+    QLineEdit* refused = nullptr;
+    for (std::size_t i = 0; i < m_panelFields.size(); ++i) {
+        TPanelField& f = m_panelFields[i];
+        if (!values[i])
+            continue;
+        // Only a field written counts as applied.
+        const TValueWrite write = WriteBalance(f.Target, *values[i]);
+        if (write == TValueWrite::Written) {
+            f.Shown = f.Edit->text();
+            written = true;
+        } else if (!refusal) {
+            refusal = WriteRefusal(f.Name(), f.Target, write);
+            refused = f.Edit;
+        }
+    }
     RecalcAllRows();
     if (written)
         Modified();
+    if (refusal) {
+        refused->setFocus();
+        return m_panelEdit.Tell(TApplyResult::Refusal(*refusal), PanelTyped());
+    }
+    PendingMayHaveChanged();
     RebuildIfOwed();
-    return true;
+    return m_panelEdit.Tell(TApplyResult::Done(), PanelTyped());
 }
 
 bool TWeaponTableBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == gridData->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        FollowFocusedCell();
+        FollowPanelCell();
     const bool panelEdit = std::any_of(m_panelFields.begin(), m_panelFields.end(),
                                        [watched](const TPanelField& f) { return f.Edit == watched; });
     if (panelEdit) {
@@ -706,7 +777,7 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
     if (!shot)
         return true;
     struct Write {
-        TShotValueRef ref;
+        TBalanceTarget target;
         QString text;
     };
     std::vector<Write> writes;
@@ -719,19 +790,34 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
         const QString text = ref.Section ? TrimBlanks(f->AsString()) : QString();
         f->SetValue(text);
         if (ref.Section && text != m_editStart[i])
-            writes.push_back({ref, text});
+            writes.push_back({{TBalanceTarget::TKind::Value, ref.Section, ref.Key, ref.Section->Name()}, text});
     }
+    QStringList texts;
+    for (const Write& w : writes)
+        texts << w.text;
+    const QString typed = texts.join(QLatin1Char('\n'));
     std::vector<std::string> bytes(writes.size());
-    for (size_t i = 0; i < writes.size(); ++i)
-        if (!CheckTypedValue(QString::fromLatin1(writes[i].ref.Key), writes[i].text, bytes[i]))
-            return false;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        TTypedText checked = CheckTypedValue(Text(writes[i].target.Key), writes[i].target, writes[i].text);
+        if (checked.Problem)
+            return m_rowEdit.Tell(TApplyResult::Refusal(*checked.Problem), typed).Ok();
+        bytes[i] = std::move(checked.Bytes);
+    }
     bool written = false;
-    for (size_t i = 0; i < writes.size(); ++i)
-        written = WriteBalanceValue(writes[i].ref.Section, writes[i].ref.Key, bytes[i]) || written;
-    FillRowValues(*shot);
-    CalcRow();
+    std::optional<QString> refusal;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const TValueWrite write = WriteBalance(writes[i].target, bytes[i]);
+        written = written || write == TValueWrite::Written;
+        if (!refusal)
+            refusal = WriteRefusal(Text(writes[i].target.Key), writes[i].target, write);
+    }
     if (written)
         Modified();
+    if (refusal)
+        return m_rowEdit.Tell(TApplyResult::Refusal(*refusal), typed).Ok();
+    m_rowEdit.Tell(TApplyResult::Done(), typed);
+    FillRowValues(*shot);
+    CalcRow();
     return true;
 }
 
@@ -811,7 +897,8 @@ QLineEdit* TWeaponTableBase::AddPanelField(QFrame* panel, int column, QLabel*& l
     auto* grid = static_cast<QGridLayout*>(panel->layout());
     grid->addWidget(label, 0, column);
     grid->addWidget(edit, 1, column);
-    m_panelFields.push_back({edit, label, valueName, QString()});
+    m_panelFields.push_back({edit, label, valueName, QString(), TBalanceTarget()});
     edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this, [this] { PendingMayHaveChanged(); });
     return edit;
 }

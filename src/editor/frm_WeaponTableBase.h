@@ -4,11 +4,14 @@
 // computed column per checked target section, drawing, sorting and go-to.
 #pragma once
 
+#include "editor/typedText.h"
 #include "model/proc_balance.h"
 #include "platform/memTable.h"
 #include "support/ui/ChldFrame.h"
 #include "support/ui/FormStorage.h"
+#include "support/ui/PendingEdit.h"
 
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <cstdint>
@@ -53,8 +56,8 @@ public:
     // SaveData, then LoadData; false when the pending edit was refused, and
     // the page's controls then show again what the table was built with.
     bool Reload();
-    // The cell editor shows a text other than the one it opened with: SaveData
-    // applies it as Enter does.
+    // The cell editor shows a text other than the one it opened with (SaveData
+    // applies it as Enter does), or a value cell's row is being typed.
     bool EditPending() const override;
     // The tree's check mark of Section changed while the page shows: a
     // section of the rows or of the columns rebuilds the table. Refused for
@@ -98,11 +101,12 @@ public:
     QString GetBoneHitScale(const TVRNKItemBase* DamageSection) const;
     // Opens the editor panel on the focused target cell (Enter, double click, "Редактировать").
     void ShowCellEditor();
-    // Writes every field of the panel whose text changed into the sections of
-    // the cell it was opened on, and recomputes the table. A text that would
-    // not read back is refused with its message: it stays in its field, which
-    // gets the focus, nothing is written and the answer is false.
-    bool ApplyCellEditor();
+    // The one way the panel's text goes into the model, whatever asks for it:
+    // writes every field whose text changed into the sections of the cell the
+    // panel was opened on, and recomputes the table. A text that would not
+    // read back, or has no key to go into, is refused and told: it stays in
+    // its field, which gets the focus, and nothing is written.
+    TApplyResult ApplyCellEditor();
     // Closes the panel; what it holds is dropped.
     void HideCellEditor();
     void UpdateMenu();
@@ -141,14 +145,9 @@ protected:
     // Fields after the target columns.
     virtual void AddTrailingFields() {}
     virtual void CalcColumn(TField& Field) = 0;
-    // Fills the panel for the focused target column and keeps the sections
-    // it writes; false opens nothing.
-    virtual bool OpenCellEditor(const QString& FieldName) = 0;
-    // Writes the panel's changed fields (in field order; none where a field is
-    // unchanged) into the sections kept by OpenCellEditor; true when a value changed.
-    virtual bool WriteCellEditor(const std::vector<std::optional<std::string>>& Values) = 0;
-    // The body-part mask the open panel shows and writes.
-    const std::string& PanelMask() const { return m_panelMask; }
+    // Fills the panel for the focused target column: where each of its fields
+    // writes, in field order; none opens nothing.
+    virtual std::vector<TBalanceTarget> OpenCellEditor(const QString& FieldName) = 0;
 
     // Value cache: keys ignore case; a second put under a key keeps the first value.
     void CachePut(const QString& Key, float Value);
@@ -163,14 +162,16 @@ protected:
     // Recomputes every row under the frame's own filling, the position kept.
     void RecalcAllRows();
     void Modified();
-    // A panel text fit for an ".ltx" value; shows the message and answers false otherwise.
-    static bool CheckTypedValue(const QString& key, const QString& text, std::string& bytes);
+    // Why a typed text cannot go into the target: it would not read back, or
+    // it has nowhere to go; `what` names the value. Else its bytes.
+    static TTypedText CheckTypedValue(const QString& what, const TBalanceTarget& target, const QString& text);
     // Puts the editor panel next to a cell given in the grid viewport's coordinates.
     void PlacePanel(const QRect& cellRect);
-    // The panel goes with the focused cell wherever the cell moves: another cell
-    // focused, a column or row resized, the table scrolled, sorted or resized.
-    // While the cell is out of sight the panel stays where it was.
-    void FollowFocusedCell();
+    // The panel goes with the cell it was opened on, and writes into, wherever
+    // the cell moves: a column or row resized, the table scrolled, sorted or
+    // resized; another cell focused leaves it there. While the cell is out of
+    // sight the panel stays where it was.
+    void FollowPanelCell();
     // Leaving the panel for another control of the window: what it holds is
     // applied, then it closes; a refused text keeps it open.
     void PanelFocusLeft();
@@ -187,7 +188,10 @@ protected:
 
 private:
     // Applies what the panel holds, if anything; false when it was refused.
-    bool CommitPanel() { return !EditPending() || ApplyCellEditor(); }
+    bool CommitPanel() { return !PanelPending() || ApplyCellEditor().Ok(); }
+    bool PanelPending() const;
+    // The texts of the panel's fields, as the refusal told was about.
+    QString PanelTyped() const;
     // Rebuilds the table, once the events under way are done, if a rebuild was refused.
     void RebuildIfOwed();
     void BuildFields();
@@ -215,10 +219,15 @@ private:
         QLineEdit* Edit;
         QLabel* Label;
         QString ValueName;
-        QString Shown;  // the text the panel opened with, or last applied
+        QString Shown;          // the text the panel opened with, or last applied
+        TBalanceTarget Target;  // where its text goes
+        // What a message calls the field's value.
+        QString Name() const;
     };
     std::vector<TPanelField> m_panelFields;
-    std::string m_panelMask;
+    QPersistentModelIndex m_panelCell;  // the cell the panel was opened on
+    TPendingEdit m_panelEdit;
+    TPendingEdit m_rowEdit;
     // The body part and titles the table was built with.
     int m_builtPart = 0;
     bool m_builtShowTitle = false;

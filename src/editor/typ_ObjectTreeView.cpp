@@ -4,28 +4,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
-void TFocusSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
-{
-    m_refused = false;
-    if (index != currentIndex() && OnFocusChanging && !OnFocusChanging(currentIndex(), index)) {
-        m_refused = true;
-        return;
-    }
-    QItemSelectionModel::setCurrentIndex(index, command);
-}
-
-void TFocusSelectionModel::select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
-{
-    if (!m_refused)
-        QItemSelectionModel::select(index, command);
-}
-
-void TFocusSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
-{
-    if (!m_refused)
-        QItemSelectionModel::select(selection, command);
-}
-
 TObjectTreeView::TObjectTreeView(QWidget* parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
@@ -77,9 +55,7 @@ void TObjectTreeView::dropEvent(QDropEvent* event)
 void TObjectTreeView::setModel(QAbstractItemModel* model)
 {
     QTreeView::setModel(model);
-    QItemSelectionModel* old = selectionModel();
-    setSelectionModel(new TFocusSelectionModel(model, this));
-    delete old;
+    SetFocusSelectionModel(this);
 }
 
 TFocusSelectionModel* TObjectTreeView::FocusModel() const

@@ -2,28 +2,13 @@
 // and a say before the focused node changes (pending edits must commit first).
 #pragma once
 
-#include <QItemSelectionModel>
-#include <QTreeView>
+#include "support/ui/FocusSelectionModel.h"
 
-class QMimeData;
+#include <QTreeView>
 
 #include <functional>
 
-// Asks before the current index moves; a refused move leaves the current
-// index and the selection as they were.
-class TFocusSelectionModel : public QItemSelectionModel {
-    Q_OBJECT
-public:
-    using QItemSelectionModel::QItemSelectionModel;
-    std::function<bool(const QModelIndex& oldIndex, const QModelIndex& newIndex)> OnFocusChanging;
-
-    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
-    void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
-    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
-
-private:
-    bool m_refused = false;  // the last move was refused: its selection change goes too
-};
+class QMimeData;
 
 class TObjectTreeView : public QTreeView {
     Q_OBJECT

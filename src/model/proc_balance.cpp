@@ -290,36 +290,61 @@ std::string BoneArmorText(const TVRNKItemBase* profile, std::string_view mask)
     return key.empty() ? std::string() : AfterFirstComma(profile->GetValue(key));
 }
 
-bool WriteBoneArmor(TVRNKItemBase* profile, std::string_view mask, const std::string& text)
+namespace {
+
+// The keys the armour write changes, each with the section that owns it.
+std::vector<std::pair<TVRNKItemBase*, std::string>> BoneArmorKeys(TVRNKItemBase& profile, std::string_view mask)
+{
+    std::vector<std::pair<TVRNKItemBase*, std::string>> keys;
+    for (const std::string& key : MatchingKeys(profile, mask)) {
+        if (profile.HasOwnValue(key)) {
+            keys.emplace_back(&profile, key);
+            continue;
+        }
+        // A key only a more distant ancestor owns is not written.
+        for (int p = 0; p < profile.ParentCount(); ++p) {
+            TVRNKItemBase* parent = profile.GetParent(p);
+            if (parent && parent->HasOwnValue(key))
+                keys.emplace_back(parent, key);
+        }
+    }
+    return keys;
+}
+
+// The keys the damage-scale write changes.
+std::vector<std::string> BoneHitScaleKeys(const TVRNKItemBase& damage, std::string_view mask)
+{
+    std::vector<std::string> keys = MatchingKeys(damage, mask);
+    if (keys.empty() && damage.HasValue("default"))
+        keys.push_back("default");
+    return keys;
+}
+
+}  // namespace
+
+TValueWrite SetBoneArmor(TVRNKItemBase* profile, std::string_view mask, const std::string& text)
 {
     if (!profile)
-        return false;
-    auto write = [&](TVRNKItemBase* section, const std::string& key) {
+        return TValueWrite::NoSection;
+    const auto keys = BoneArmorKeys(*profile, mask);
+    if (keys.empty())
+        return TValueWrite::NoKey;
+    for (const auto& [section, key] : keys) {
         const std::string v = section->GetValue(key);
         const size_t comma = v.find(',');
         section->SetValue(key, comma == std::string::npos ? text : v.substr(0, comma + 1) + " " + text);
-    };
-    bool written = false;
-    for (const std::string& key : MatchingKeys(*profile, mask)) {
-        if (profile->HasOwnValue(key)) {
-            write(profile, key);
-            written = true;
-            continue;
-        }
-        for (int p = 0; p < profile->ParentCount(); ++p) {
-            TVRNKItemBase* parent = profile->GetParent(p);
-            if (parent && parent->HasOwnValue(key)) {
-                write(parent, key);
-                written = true;
-            }
-        }
     }
-    return written;
+    return TValueWrite::Written;
+}
+
+const char* HitDamageSectionName(bool npc)
+{
+    return npc ? "varnock_damage" : "actor_damage";
 }
 
 TVRNKItemBase* HitDamageSection(const TVrnkContainer& container, bool npc)
 {
-    return container.FindItem(npc ? "varnock_damage" : "actor_damage");
+    return container.FindItem(HitDamageSectionName(npc));
 }
 
 TArmorFactors ArmorFactors(const TVrnkContainer& container, const TArmorTarget& target, std::string_view mask)
@@ -452,31 +477,59 @@ std::string DamageScaleText(const TVRNKItemBase* damage, std::string_view mask)
     return result;
 }
 
-bool WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text)
+TValueWrite SetBoneHitScale(TVRNKItemBase* damageSection, std::string_view mask, const std::string& text)
 {
-    if (!damage)
-        return false;
-    auto write = [&](const std::string& key) {
-        const std::string v = damage->GetValue(key);
+    if (!damageSection)
+        return TValueWrite::NoSection;
+    const std::vector<std::string> keys = BoneHitScaleKeys(*damageSection, mask);
+    if (keys.empty())
+        return TValueWrite::NoKey;
+    for (const std::string& key : keys) {
+        const std::string v = damageSection->GetValue(key);
         const size_t comma = v.find(',');
-        damage->SetValue(key, comma == std::string::npos ? text : text + v.substr(comma));
-    };
-    const std::vector<std::string> keys = MatchingKeys(*damage, mask);
-    for (const std::string& key : keys)
-        write(key);
-    if (keys.empty() && damage->HasValue("default")) {
-        write("default");
-        return true;
+        damageSection->SetValue(key, comma == std::string::npos ? text : text + v.substr(comma));
     }
-    return !keys.empty();
+    return TValueWrite::Written;
 }
 
-bool WriteBalanceValue(TVRNKItemBase* section, const std::string& key, const std::string& text)
+TValueWrite WriteBalanceValue(TVRNKItemBase* section, const std::string& key, const std::string& text)
 {
-    if (!section || (text.empty() && !section->HasValue(key)))
-        return false;
-    section->SetValue(key, text);
-    return true;
+    const TValueWrite can = CanWriteBalance({TBalanceTarget::TKind::Value, section, key, key}, text);
+    if (can == TValueWrite::Written)
+        section->SetValue(key, text);
+    return can;
+}
+
+TValueWrite CanWriteBalance(const TBalanceTarget& target, const std::string& text)
+{
+    if (!target.Section)
+        return TValueWrite::NoSection;
+    bool keys = false;
+    switch (target.Kind) {
+    case TBalanceTarget::TKind::Value:
+        keys = !text.empty() || target.Section->HasValue(target.Key);
+        break;
+    case TBalanceTarget::TKind::BoneArmor:
+        keys = !BoneArmorKeys(*target.Section, target.Key).empty();
+        break;
+    case TBalanceTarget::TKind::BoneHitScale:
+        keys = !BoneHitScaleKeys(*target.Section, target.Key).empty();
+        break;
+    }
+    return keys ? TValueWrite::Written : TValueWrite::NoKey;
+}
+
+TValueWrite WriteBalance(const TBalanceTarget& target, const std::string& text)
+{
+    switch (target.Kind) {
+    case TBalanceTarget::TKind::BoneArmor:
+        return SetBoneArmor(target.Section, target.Key, text);
+    case TBalanceTarget::TKind::BoneHitScale:
+        return SetBoneHitScale(target.Section, target.Key, text);
+    case TBalanceTarget::TKind::Value:
+        break;
+    }
+    return WriteBalanceValue(target.Section, target.Key, text);
 }
 
 // ---------------------------------------------------------------- the comparison

@@ -112,10 +112,8 @@ TVRNKItemBase* HitFractionSection(const TVrnkContainer& container, const TArmorT
 const char* HitFractionKey(const TVrnkContainer& container, const TArmorTarget& target);
 // The armour of the profile on the body part: the value of its first matching key after the comma.
 std::string BoneArmorText(const TVRNKItemBase* profile, std::string_view mask);
-// Writes the armour of every matching key of the profile (or of its direct
-// parents that own it); true when something was written.
-bool WriteBoneArmor(TVRNKItemBase* profile, std::string_view mask, const std::string& text);
 // The player's ("actor_damage") or the NPCs' ("varnock_damage") damage section.
+const char* HitDamageSectionName(bool npc);
 TVRNKItemBase* HitDamageSection(const TVrnkContainer& container, bool npc);
 
 // What a shot meets in one column: its hit fraction and bone armour.
@@ -158,13 +156,36 @@ std::optional<double> MonsterShare(const TVrnkContainer& container, const TBalan
 // The damage scale of a damage section for a mask: "1.0", else "default",
 // else the first matching key, each when it reads as a number.
 std::string DamageScaleText(const TVRNKItemBase* damage, std::string_view mask);
-// Writes the text as the first field of every matching key of a damage
-// section, or of "default" when none matches; true when something was written.
-bool WriteDamageScale(TVRNKItemBase* damage, std::string_view mask, const std::string& text);
 
-// Writes a typed value; an empty one never makes a key the section did not
-// have. True when something was written.
-bool WriteBalanceValue(TVRNKItemBase* section, const std::string& key, const std::string& text);
+// --- writing the values behind a cell ---
+// What a write of a typed value did, or would do: written, or why not. No
+// write makes a section, and none makes a key but a value's own.
+enum class TValueWrite {
+    Written,
+    NoSection,  // there is no section to write into
+    NoKey,      // the section has no key the value goes into
+};
+// The armour of every key of the profile that fits the mask, written where
+// the key is owned: in the profile, else in each direct parent that owns it.
+TValueWrite SetBoneArmor(TVRNKItemBase* profile, std::string_view mask, const std::string& text);
+// The text as the first field of every key of a damage section that fits the
+// mask, or of "default" when none fits.
+TValueWrite SetBoneHitScale(TVRNKItemBase* damageSection, std::string_view mask, const std::string& text);
+// A typed value of a key; an empty one never makes a key the section did not have.
+TValueWrite WriteBalanceValue(TVRNKItemBase* section, const std::string& key, const std::string& text);
+
+// Where a typed value of a table goes: a key of a section, or the armour or
+// damage scale of the body parts a mask stands for.
+struct TBalanceTarget {
+    enum class TKind { Value, BoneArmor, BoneHitScale };
+    TKind Kind = TKind::Value;
+    TVRNKItemBase* Section = nullptr;  // the section, the armour profile or the damage section
+    std::string Key;                   // a value's key, else the body-part mask
+    std::string SectionName;           // the section's name, also when there is none
+};
+// What writing the text into the target does; CanWriteBalance writes nothing.
+TValueWrite CanWriteBalance(const TBalanceTarget& target, const std::string& text);
+TValueWrite WriteBalance(const TBalanceTarget& target, const std::string& text);
 
 // --- the comparison ---
 // The derived value a parameter of a section stands for in the comparison.

@@ -226,16 +226,16 @@ bool HasLineEnd(std::string_view text)
 }
 }  // namespace
 
-bool LtxKeyReadsBack(std::string_view key)
+bool LtxKeyReadsBack(std::string_view key, TLtxGrammar grammar)
 {
     if (HasLineEnd(key))
         return false;
     key = TrimBlanks(key);
     // The general reader takes a "class" line for the section's class, not a parameter.
-    if (key == "class")
+    if (grammar == TLtxGrammar::Config && key == "class")
         return false;
     const std::string line = std::string(key) + " = x";
-    return LtxLineKind(line, TLtxGrammar::Config) == TLtxLine::Key && TLtxKeyLine(line).Key == key;
+    return LtxLineKind(line, grammar) == TLtxLine::Key && TLtxKeyLine(line).Key == key;
 }
 
 bool LtxValueReadsBack(std::string_view value)

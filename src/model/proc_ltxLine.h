@@ -96,10 +96,11 @@ void GetEqualsSpacing(std::string_view line, std::string& before, std::string& a
 // --- typed text ------------------------------------------------------------------
 
 // Whether a key, a value or a comment, blanks trimmed, reads back unchanged
-// from the line the saver writes for it. Keys go by the general grammar, the
-// stricter of the two, where "class" is the section's class and no key. Only ASCII bytes count, so the text may be
-// Windows-1251 or UTF-8.
-bool LtxKeyReadsBack(std::string_view key);
+// from the line the saver writes for it. A key goes by the grammar of the
+// section it goes into: the general reader takes "class" for the section's
+// class and skips a line beginning with "-", the trader reader takes both for
+// keys. Only ASCII bytes count, so the text may be Windows-1251 or UTF-8.
+bool LtxKeyReadsBack(std::string_view key, TLtxGrammar grammar);
 bool LtxValueReadsBack(std::string_view value);
 bool LtxCommentReadsBack(std::string_view comment);
 

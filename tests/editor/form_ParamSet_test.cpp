@@ -285,6 +285,27 @@ TEST_F(ParamSetTest, ADescriptionWithALineBreakIsRefused)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(TParamSetStorage::GetFileName())));
 }
 
+// A click on another kind while a refused description waits in its cell
+// leaves the kind where the text is: the mark, the current node and the rows.
+TEST_F(ParamSetTest, ARefusedDescriptionKeepsTheKindWholeAgainstAClick)
+{
+    form.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
+    userInput::Press(Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    userInput::Type(Q("中"));
+    const Names weapons = Rows();
+    userInput::ClickCell(form.ParamTree, form.ParamTree->indexFromItem(form.KindNode(3)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_TRUE(answerer.Requests[0].Msg.contains(Q("中"))) << answerer.Requests[0].Msg.toStdString();
+    EXPECT_EQ(form.ParamTree->currentItem(), form.KindNode(1));
+    EXPECT_EQ(form.ParamTree->selectedItems(), QList<QTreeWidgetItem*>{form.KindNode(1)});
+    EXPECT_EQ(Rows(), weapons);
+    EXPECT_EQ(form.cdsParams.State(), TDataSetState::dsEdit);
+}
+
 TEST_F(ParamSetTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
 {
     TParamSetStorage stored;

@@ -376,6 +376,35 @@ TEST_F(EditFrame, ANameForAnIdNotInTheTableGoesIntoTheFileOfAnObjectOfTheSameKin
     EXPECT_NE(xml.find("st_brand_new"), std::string::npos);
 }
 
+// A name for an id the string tables lack, with no table in which another
+// object's name lies, has nowhere to go: it is refused in one box and waits
+// in its field, where before it vanished without a word.
+TEST(EditFrameText, ANameWithNoStringTableToGoIntoIsRefusedAndWaitsInItsField)
+{
+    TestGameFolder game;
+    game.Load("[thing]\nclass = II_FOOD\ninv_name = st_nowhere\n");
+    TScriptedAnswerer answerer;
+    DialogAnswererOverride answers{answerer};
+    QWidget host;
+    TBaseEditFrame frame(&host);
+    frame.SetContainer(&game.container);
+    frame.SetDictionary(&game.dictionary);
+    host.resize(900, 600);
+    frame.resize(900, 600);
+    host.show();
+    frame.LoadData(game.Item("thing"));
+    QApplication::processEvents();
+    ASSERT_FALSE(frame.edtName->isReadOnly());
+    TypeOver(frame.edtName, Q("Вещь"));
+    userInput::Press(Qt::Key_Return);
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_TRUE(answerer.Requests[0].Msg.contains(Q("\"st_nowhere\""))) << answerer.Requests[0].Msg.toStdString();
+    EXPECT_EQ(frame.edtName->text(), Q("Вещь"));
+    EXPECT_FALSE(game.dictionary.Exists("st_nowhere"));
+    EXPECT_TRUE(frame.EditPending());
+    EXPECT_FALSE(frame.SaveData(nullptr));
+}
+
 struct TabCase {
     const char* section;
     std::vector<const char*> tabs;

@@ -591,11 +591,11 @@ TEST(WeaponArmorBones, InheritedArmourIsWrittenInTheDirectParentOnly)
     f.frame.cbxBodyPart->setCurrentIndex(12);  // head
     f.frame.LoadData(nullptr);
     EXPECT_EQ(f.frame.GetBoneArmor(f.game.Item("child")), "0.3");
-    EXPECT_TRUE(WriteBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"));
+    EXPECT_EQ(SetBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"), TValueWrite::Written);
     EXPECT_EQ(f.game.Item("parent")->GetValue("bip01_head"), "0.5, 0.6");
     EXPECT_FALSE(f.game.Item("child")->HasOwnValue("bip01_head"));
     f.frame.cbxBodyPart->setCurrentIndex(11);  // neck: only the grandparent owns it
-    EXPECT_FALSE(WriteBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"));
+    EXPECT_EQ(SetBoneArmor(f.game.Item("child"), f.frame.BodyPartMask(), "0.6"), TValueWrite::NoKey);
     EXPECT_EQ(f.game.Item("grand")->GetValue("bip01_neck"), "0.1, 0.1");
 }
 
@@ -613,11 +613,59 @@ TEST(WeaponArmorBones, DamageScaleWritesMatchingKeysElseDefault)
     for (const auto& c : cases) {
         f.frame.cbxBodyPart->setCurrentIndex(c.part);
         EXPECT_EQ(f.frame.GetBoneHitScale(f.frame.HitDamage()), c.scaleShown);
-        EXPECT_TRUE(WriteDamageScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"));
+        EXPECT_EQ(SetBoneHitScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"), TValueWrite::Written);
         EXPECT_EQ(f.game.Item("varnock_damage")->GetValue(c.key), c.after);
     }
     f.frame.radActor->setChecked(true);  // no actor_damage: nothing to write
-    EXPECT_FALSE(WriteDamageScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"));
+    EXPECT_EQ(SetBoneHitScale(f.frame.HitDamage(), f.frame.BodyPartMask(), "1.5"), TValueWrite::NoSection);
+}
+
+// The panel makes no key and no section: a value with nowhere to go is told
+// in one box naming where it found nothing, and nothing of the panel is
+// written, the other field's change neither.
+TEST_F(ArmorEdit, AValueWithNowhereToGoIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        const char* what;
+        int part;  // the body part chosen
+        int tabs;  // from the armour field to the field typed into
+        QStringList named;
+    } cases[] = {
+        {"armour of a body part the profile lacks", 12, 0, {"prof_a", "bip01_head"}},
+        {"damage scale without the side's damage section", 0, 2, {"varnock_damage"}},
+    };
+    f.Activate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.Requests.clear();
+        userInput::ChooseFromList(f.frame.cbxBodyPart, c.part);
+        ASSERT_EQ(f.frame.cbxBodyPart->currentIndex(), c.part);
+        f.ClickCell("wpn_b / ammo_b", "prof_a");
+        QTest::mouseDClick(f.grid().viewport(), Qt::LeftButton, {},
+                           f.grid().visualRect(f.grid().currentIndex()).center());
+        ASSERT_TRUE(f.frame.pntOutfitEdit->isVisible());
+        userInput::Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.frame.edtHF);
+        userInput::Retype(QStringLiteral("0.45"));
+        userInput::Press(Qt::Key_Tab, Qt::ShiftModifier);
+        for (int i = 0; i < c.tabs; ++i)
+            userInput::Press(Qt::Key_Tab);
+        QLineEdit* typed = static_cast<QLineEdit*>(QApplication::focusWidget());
+        userInput::Retype(QStringLiteral("1.5"));
+        userInput::Press(Qt::Key_Return);
+        ASSERT_EQ(answers.Requests.size(), 1u);
+        for (const QString& name : c.named)
+            EXPECT_TRUE(answers.Requests[0].Msg.contains(QStringLiteral("\"%1\"").arg(name)))
+                << answers.Requests[0].Msg.toStdString();
+        EXPECT_EQ(answers.Requests[0].DlgType, mtError);
+        EXPECT_EQ(QApplication::focusWidget(), typed);
+        EXPECT_EQ(typed->text(), QStringLiteral("1.5"));
+        EXPECT_EQ(f.frame.edtHF->text(), QStringLiteral("0.45"));
+        EXPECT_FALSE(f.game.container.IsModified());
+        EXPECT_EQ(modified, 0);
+        userInput::Press(Qt::Key_Escape);
+        EXPECT_FALSE(f.frame.pntOutfitEdit->isVisible());
+    }
 }
 
 TEST_F(ArmorEdit, PanelRefusesATextThatWouldNotReadBack)

@@ -85,11 +85,7 @@ TEST_P(MonsterFormula, CellTexts)
     userInput::Press(Qt::Key_A, Qt::ControlModifier);
     userInput::Type(QString::fromLatin1(c.kh));
     userInput::Press(Qt::Key_Return);
-    QTest::mouseClick(f.frame.cbxBodyPart, Qt::LeftButton);
-    userInput::Press(Qt::Key_Home);
-    for (int i = 0; i < c.part; ++i)
-        userInput::Press(Qt::Key_Down);
-    userInput::Press(Qt::Key_Return);
+    userInput::ChooseFromList(f.frame.cbxBodyPart, c.part);
     ASSERT_EQ(f.frame.cbxBodyPart->currentIndex(), c.part);
     EXPECT_EQ(f.Cell("wpn_t / ammo_t", "bloodsucker"), QString::fromLatin1(c.cell));
     EXPECT_EQ(f.Cell("gren_t / blast", "bloodsucker"), QString::fromLatin1(c.grenadeCell));
@@ -167,6 +163,44 @@ TEST_F(MonsterEdit, PanelWritesDefaultForAMissingBodyPartAndTheImmunity)
     for (const std::string& l : f.game.Lines("config/system.ltx"))
         found = found || l == "default = 1.5, 0.5";
     EXPECT_TRUE(found);
+}
+
+// The damage scale goes into the body part's keys, else into "default"; a
+// damage section with neither makes no key: one box names it and the body
+// part, and the immunity typed beside it waits too.
+TEST(MonsterScale, ADamageSectionWithNowhereToWriteIsToldAndNothingIsWritten)
+{
+    MonsterFixture f;
+    TScriptedAnswerer answers;
+    DialogAnswererOverride over{answers};
+    f.Load("[wpn_t]\nclass = WP_AK74\nammo_class = ammo_t\nhit_power = 0.5\n"
+           "[ammo_t]\nclass = AMMO\nk_hit = 1\nbuck_shot = 1\n"
+           "[flesh]\nclass = SM_FLESH\ndamage = flesh_damage\nimmunities_sect = flesh_immunities\nhealth_hit_part = 1\n"
+           "[flesh_damage]\nbip01_head = 2.0\n"
+           "[flesh_immunities]\nfire_wound_immunity = 0.5\n",
+           "wpn_t ammo_t flesh");
+    f.frame.LoadData(nullptr);
+    f.Activate();
+    const QModelIndex cell = f.frame.gridData->model()->index(
+        f.frame.gridData->DisplayRowOfRecord(f.RowOf("wpn_t / ammo_t")), f.frame.gridData->ColumnIndex("flesh"));
+    const QPoint center = f.frame.gridData->visualRect(cell).center();
+    QTest::mouseClick(f.frame.gridData->viewport(), Qt::LeftButton, {}, center);
+    QTest::mouseDClick(f.frame.gridData->viewport(), Qt::LeftButton, {}, center);
+    ASSERT_TRUE(f.frame.pntMonsterEdit->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtDM);
+    EXPECT_EQ(f.frame.lblDamage->text(), "bip01_pelvis");
+    userInput::Retype(QStringLiteral("1.5"));
+    userInput::Press(Qt::Key_Tab);
+    userInput::Retype(QStringLiteral("0.8"));
+    userInput::Press(Qt::Key_Return);
+    ASSERT_EQ(answers.Requests.size(), 1u);
+    EXPECT_TRUE(answers.Requests[0].Msg.contains("\"flesh_damage\"")) << answers.Requests[0].Msg.toStdString();
+    EXPECT_TRUE(answers.Requests[0].Msg.contains("\"bip01_pelvis\"")) << answers.Requests[0].Msg.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f.frame.edtDM);
+    EXPECT_EQ(f.frame.edtDM->text(), "1.5");
+    EXPECT_EQ(f.frame.edtImmune->text(), "0.8");
+    EXPECT_FALSE(f.game.container.IsModified());
+    EXPECT_FALSE(f.game.Item("flesh_damage")->HasValue("default"));
 }
 
 TEST_F(MonsterEdit, NoPanelWithoutDamageSectionAndEditInPlaceHasNoKAp)

@@ -6,10 +6,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -45,6 +50,31 @@ inline QRect CheckBoxRect(QAbstractItemView* view, const QModelIndex& index)
 inline void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
 {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CheckBoxRect(view, index).center());
+}
+
+// A right click in the middle of the cell: the press makes it current, and
+// the window system asks the view for its context menu.
+inline void ContextMenu(QAbstractItemView* view, const QModelIndex& index)
+{
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menu);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+}
+
+// A left click on an item of a menu that is open.
+inline void ChooseFromMenu(QMenu* menu, QAction* item)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+// A left click on the tab of a page.
+inline void ClickTab(QTabWidget* pages, QWidget* page)
+{
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
 }
 
 // A left click in the middle of a header section.
@@ -96,6 +126,16 @@ inline void Retype(const QString& text)
     Press(Qt::Key_End);
     Press(Qt::Key_Home, Qt::ShiftModifier);
     Type(text);
+}
+
+// The list opened with a click and an item chosen with the keyboard.
+inline void ChooseFromList(QComboBox* list, int index)
+{
+    QTest::mouseClick(list, Qt::LeftButton);
+    Press(Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
 }
 
 }  // namespace userInput

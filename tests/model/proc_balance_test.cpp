@@ -164,22 +164,73 @@ TEST(BalanceWrite, ArmourGoesWhereTheKeyIsOwnedAndAnEmptyTextMakesNoKey)
     TVRNKItemBase* child = game.container.FindItem("prof_child");
     TVRNKItemBase* prof = game.container.FindItem("prof");
     ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(WriteBoneArmor(child, "bip01*head", "0.7"));
+    EXPECT_EQ(SetBoneArmor(child, "bip01*head", "0.7"), TValueWrite::Written);
     EXPECT_EQ(prof->GetValue("bip01_head"), "0, 0.7");
     EXPECT_FALSE(child->HasOwnValue("bip01_head"));
-    EXPECT_FALSE(WriteBoneArmor(child, "jaw*", "0.7"));
+    EXPECT_EQ(SetBoneArmor(child, "jaw*", "0.7"), TValueWrite::NoKey);
 
     TVRNKItemBase* damage = game.container.FindItem("bs_damage");
-    EXPECT_TRUE(WriteDamageScale(damage, "bip01*head", "3"));
+    EXPECT_EQ(SetBoneHitScale(damage, "bip01*head", "3"), TValueWrite::Written);
     EXPECT_EQ(damage->GetValue("bip01_head"), "3, 0.5");
-    EXPECT_TRUE(WriteDamageScale(damage, "jaw*", "4"));
+    EXPECT_EQ(SetBoneHitScale(damage, "jaw*", "4"), TValueWrite::Written);
     EXPECT_EQ(damage->GetValue("default"), "4");
     EXPECT_EQ(DamageScaleText(damage, "jaw*"), "4");
 
-    EXPECT_FALSE(WriteBalanceValue(prof, "k_missing", ""));
+    EXPECT_EQ(WriteBalanceValue(prof, "k_missing", ""), TValueWrite::NoKey);
     EXPECT_FALSE(prof->HasValue("k_missing"));
-    EXPECT_TRUE(WriteBalanceValue(prof, "hit_fraction", ""));
+    EXPECT_EQ(WriteBalanceValue(prof, "hit_fraction", ""), TValueWrite::Written);
     EXPECT_EQ(prof->GetValue("hit_fraction"), "");
+}
+
+// Every write answers what it did, and the check beforehand answers the same
+// while changing nothing: a write with nowhere to go makes no key and no section.
+TEST(BalanceWrite, EachWriteAnswersWhatItDidAndTheCheckTheSameWithoutWriting)
+{
+    Game game("[prof_child]:prof\nbip01_l_hand = 0, 0.1\n[bare_damage]\nbip01_head = 2\n");
+    TVRNKItemBase* child = game.container.FindItem("prof_child");
+    TVRNKItemBase* damage = game.container.FindItem("bs_damage");
+    TVRNKItemBase* bare = game.container.FindItem("bare_damage");
+    using K = TBalanceTarget::TKind;
+    const struct {
+        const char* what;
+        TBalanceTarget target;
+        const char* text;
+        TValueWrite answer;
+        const char* key;    // where it writes
+        const char* after;  // what that key holds afterwards
+    } cases[] = {
+        {"own armour", {K::BoneArmor, child, "bip01*hand", "prof_child"}, "0.3", TValueWrite::Written, "bip01_l_hand",
+         "0, 0.3"},
+        {"armour of a part the profile lacks", {K::BoneArmor, child, "jaw*", "prof_child"}, "0.3",
+         TValueWrite::NoKey, "jaw", ""},
+        {"no profile", {K::BoneArmor, nullptr, "bip01_head", "gone"}, "0.3", TValueWrite::NoSection, nullptr, nullptr},
+        {"scale of a part", {K::BoneHitScale, bare, "bip01_head", "bare_damage"}, "3", TValueWrite::Written,
+         "bip01_head", "3"},
+        {"scale, neither part nor default", {K::BoneHitScale, bare, "bip01_pelvis", "bare_damage"}, "3",
+         TValueWrite::NoKey, "default", ""},
+        {"scale into default", {K::BoneHitScale, damage, "bip01_pelvis", "bs_damage"}, "4", TValueWrite::Written,
+         "default", "4"},
+        {"no damage section", {K::BoneHitScale, nullptr, "bip01_head", "actor_damage"}, "3", TValueWrite::NoSection,
+         nullptr, nullptr},
+        {"a value", {K::Value, child, "hit_fraction", "prof_child"}, "0.4", TValueWrite::Written, "hit_fraction",
+         "0.4"},
+        {"an empty value of no key", {K::Value, child, "k_none", "prof_child"}, "", TValueWrite::NoKey, "k_none", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool modified = game.container.IsModified();
+        EXPECT_EQ(CanWriteBalance(c.target, c.text), c.answer);
+        EXPECT_EQ(game.container.IsModified(), modified);
+        EXPECT_EQ(WriteBalance(c.target, c.text), c.answer);
+        if (c.answer != TValueWrite::Written) {
+            EXPECT_EQ(game.container.IsModified(), modified);
+            if (c.target.Section) {
+                EXPECT_FALSE(c.target.Section->HasOwnValue(c.key)) << c.key;
+            }
+        } else {
+            EXPECT_EQ(c.target.Section->GetValue(c.key), c.after);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the cells of the tables

@@ -198,34 +198,36 @@ TEST(LineHelpers, TypedTextPassesWhenItReadsBackFromTheSavedLine)
     struct Case {
         std::string text;
         bool key, value;
+        bool tradeKey;  // a key of a trader list
     } const cases[] = {
-        {"hit_power", true, true},
-        {"x=y", false, true},
-        {"x;y", false, false},
-        {";x", false, false},
-        {"x///y", false, false},
-        {"x//y", true, true},
-        {"x/", true, true},
-        {"-x", false, true},
-        {"x-y", true, true},
-        {"[x]", false, true},
-        {"x]", true, true},
-        {"#include", false, true},
-        {"#includex", false, true},
-        {"#INCLUDE", true, true},
-        {"class", false, true},  // the section's class to the general reader
-        {"Class", true, true},
-        {"classes", true, true},
-        {"\"q\"", true, true},
-        {"a b", true, true},
-        {"a\nb", false, false},
-        {"a\rb", false, false},
-        {"\xEA\xEB\xFE\xF7", true, true},  // Windows-1251
-        {"\xD0\xBA;", false, false},         // UTF-8
+        {"hit_power", true, true, true},
+        {"x=y", false, true, false},
+        {"x;y", false, false, false},
+        {";x", false, false, false},
+        {"x///y", false, false, false},
+        {"x//y", true, true, true},
+        {"x/", true, true, true},
+        {"-x", false, true, true},  // skipped by the general reader, a key to the trader reader
+        {"x-y", true, true, true},
+        {"[x]", false, true, false},
+        {"x]", true, true, true},
+        {"#include", false, true, false},
+        {"#includex", false, true, false},
+        {"#INCLUDE", true, true, true},
+        {"class", false, true, true},  // the section's class to the general reader
+        {"Class", true, true, true},
+        {"classes", true, true, true},
+        {"\"q\"", true, true, true},
+        {"a b", true, true, true},
+        {"a\nb", false, false, false},
+        {"a\rb", false, false, false},
+        {"\xEA\xEB\xFE\xF7", true, true, true},  // Windows-1251
+        {"\xD0\xBA;", false, false, false},       // UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
-        EXPECT_EQ(LtxKeyReadsBack(c.text), c.key);
+        EXPECT_EQ(LtxKeyReadsBack(c.text, TLtxGrammar::Config), c.key);
+        EXPECT_EQ(LtxKeyReadsBack(c.text, TLtxGrammar::Trade), c.tradeKey);
         EXPECT_EQ(LtxValueReadsBack(c.text), c.value);
         EXPECT_EQ(LtxCommentReadsBack(c.text), c.text.find_first_of("\r\n") == std::string::npos);
     }
@@ -233,9 +235,11 @@ TEST(LineHelpers, TypedTextPassesWhenItReadsBackFromTheSavedLine)
     TempFolder dir;
     for (const char* name : {"a.ltx", "trade_a.ltx"}) {
         SCOPED_TRACE(name);
+        const bool trade = name[0] == 't';
+        auto isKey = [trade](const Case& k) { return trade ? k.tradeKey : k.key; };
         const std::string file = dir.WriteBytes(name, "[s]\nold = 1\n");
         auto load = [&](TVrnkContainer& c) {
-            if (name[0] == 't')
+            if (trade)
                 c.LoadTradeFile(file);
             else
                 c.LoadFile(file);
@@ -244,7 +248,7 @@ TEST(LineHelpers, TypedTextPassesWhenItReadsBackFromTheSavedLine)
         TVrnkContainer c;
         TVRNKItemBase* s = load(c);
         for (const Case& k : cases)
-            if (k.key)
+            if (isKey(k))
                 s->SetValue(k.text, "1");
         for (const Case& v : cases)
             if (v.value) {
@@ -256,7 +260,7 @@ TEST(LineHelpers, TypedTextPassesWhenItReadsBackFromTheSavedLine)
                 EXPECT_EQ(read->GetValue("old"), v.text);
                 EXPECT_EQ(read->GetComment("old"), v.text);
                 for (const Case& k : cases)
-                    if (k.key) {
+                    if (isKey(k)) {
                         EXPECT_EQ(read->GetValue(k.text), "1") << k.text;
                     }
             }

@@ -218,6 +218,17 @@ void TChildFrame::hideEvent(QHideEvent* event)
     DoHide();
 }
 
+void TChildFrame::PendingMayHaveChanged()
+{
+    if (m_destroying)
+        return;
+    const bool pending = EditPending();
+    if (pending == m_pending)
+        return;
+    m_pending = pending;
+    emit OnPendingChanged(this);
+}
+
 bool FocusLeavesControl(const QFocusEvent& event)
 {
     const Qt::FocusReason reason = event.reason();

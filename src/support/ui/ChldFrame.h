@@ -68,7 +68,8 @@ public:
     // keeps the user where he is.
     [[nodiscard]] virtual bool SaveData(TModelObject* Data);
     // Text typed into the frame that SaveData would commit and that no model
-    // holds yet (a grid's unposted row aside): an unsaved change of the window.
+    // holds yet: an unsaved change of the window. A frame tells when it turns
+    // (OnPendingChanged).
     virtual bool EditPending() const { return false; }
 
     // Reserved for derived frames; none overrides or calls them.
@@ -104,6 +105,8 @@ signals:
     void OnHide(TChildFrame* sender);
     // Once the frame shows, after the showing has completed.
     void OnResize(TChildFrame* sender);
+    // EditPending turned, one way or the other.
+    void OnPendingChanged(TChildFrame* sender);
 
 protected:
     // The first step of a frame's destruction, while every part of it still
@@ -118,6 +121,9 @@ protected:
     // to the translator, under each class of the frame from TChildFrame to its
     // own, each named without its leading "T".
     virtual void Loaded();
+    // Tells OnPendingChanged when EditPending has turned since it was last told;
+    // every frame calls it wherever its typed text or a grid's row may change.
+    void PendingMayHaveChanged();
     bool event(QEvent* event) override;
     virtual void DoShow();
     virtual void DoHide();
@@ -133,4 +139,5 @@ private:
     std::unique_ptr<TRqstBroadcaster> m_broadcaster;
     bool m_constructed = false;
     bool m_destroying = false;
+    bool m_pending = false;  // EditPending as last told
 };

@@ -78,9 +78,17 @@ void TBK_dxDBGrid::SetDataSet(TMemTable* dataSet)
     if (model) {
         model->BufferRowGetter = [this](int& row) { return ReadBufferRow(row); };
         model->BufferRowSetter = [this](int row) { return WriteBufferRow(row); };
-        connect(model.get(), &TMemTableModel::CurrentRecordChanged, this, [this] { SyncCurrentFromTable(); });
-        connect(model.get(), &TMemTableModel::ControlsSwitched, this, [this](bool off) { ControlsSwitched(off); });
+        connect(model.get(), &TMemTableModel::CurrentRecordChanged, this, [this] {
+            SyncCurrentFromTable();
+            CheckTypedRow();
+        });
+        connect(model.get(), &TMemTableModel::ControlsSwitched, this, [this](bool off) {
+            ControlsSwitched(off);
+            CheckTypedRow();
+        });
         connect(model.get(), &TMemTableModel::UpdateRecordRequested, this, [this] { FlushEditor(); });
+        connect(model.get(), &QAbstractItemModel::dataChanged, this, [this] { CheckTypedRow(); });
+        connect(model.get(), &QAbstractItemModel::modelReset, this, [this] { CheckTypedRow(); });
     }
     m_dataSet = dataSet;
     m_proxy->setSourceModel(model.get());
@@ -89,6 +97,7 @@ void TBK_dxDBGrid::SetDataSet(TMemTable* dataSet)
     setUpdatesEnabled(!m_controlsOff);
     ModelWasReset();
     SyncCurrentFromTable();
+    CheckTypedRow();
 }
 
 // ---------------------------------------------------------------- columns
@@ -535,12 +544,30 @@ void TBK_dxDBGrid::DelayedEditTimeout()
 void TBK_dxDBGrid::EditorOpened(QWidget* editor)
 {
     m_editor = editor;
+    CheckTypedRow();
 }
 
 void TBK_dxDBGrid::EditorClosed(QWidget* editor)
 {
     if (m_editor == editor)
         m_editor = nullptr;
+    CheckTypedRow();
+}
+
+bool TBK_dxDBGrid::TypedRow() const
+{
+    if (!m_dataSet || (m_dataSet->State() != TDataSetState::dsEdit && m_dataSet->State() != TDataSetState::dsInsert))
+        return false;
+    return Editing() || m_dataSet->Modified();
+}
+
+void TBK_dxDBGrid::CheckTypedRow()
+{
+    const bool typed = TypedRow();
+    if (typed == m_typedRow)
+        return;
+    m_typedRow = typed;
+    emit TypedRowChanged();
 }
 
 void TBK_dxDBGrid::EditorTextEdited()
@@ -561,6 +588,7 @@ void TBK_dxDBGrid::FlushEditor()
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     m_editor = nullptr;
+    CheckTypedRow();
 }
 
 void TBK_dxDBGrid::EditorEnter(Qt::KeyboardModifiers modifiers)

@@ -96,6 +96,9 @@ public:
     // Writes an open in-place editor's text into the row and closes it.
     void HideEditor() { FlushEditor(); }
     bool Editing() const { return m_editor != nullptr; }
+    // The row being edited holds what the user typed and has not posted: its
+    // in-place editor was typed into, or a cell was written since its edit began.
+    bool TypedRow() const;
 
     // --- fitting ---
     // Every shown column whose field is not named in SkipFields (";"-separated,
@@ -156,6 +159,10 @@ public:
 
     using QTableView::edit;
 
+signals:
+    // TypedRow turned, one way or the other.
+    void TypedRowChanged();
+
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -196,6 +203,7 @@ private:
     void EditorOpened(QWidget* editor);
     void EditorClosed(QWidget* editor);
     void EditorTextEdited();
+    void CheckTypedRow();
     void EditorEnter(Qt::KeyboardModifiers modifiers);
     void ColumnButtonClicked(int column);
     void DelayedEditTimeout();
@@ -223,6 +231,7 @@ private:
     QTimer* m_delayedEdit = nullptr;
     QPersistentModelIndex m_delayedEditIndex;
     bool m_afterDoubleClick = false;
+    bool m_typedRow = false;  // TypedRow as last told
 };
 
 // The grid's built-in texts, registered under "BKDxDBGrid" as the program starts.

@@ -1,0 +1,64 @@
+#include "editor/typedText.h"
+
+#include "editor/editorText.h"
+
+#include "platform/cp1251.h"
+
+namespace {
+
+TTypedText Checked(std::optional<QString> problem, const QString& text)
+{
+    if (problem)
+        return {std::string(), std::move(problem)};
+    return TypedCp1251(text);
+}
+
+}  // namespace
+
+// The model's checks read the typed text's UTF-8 bytes: only ASCII marks count there.
+TTypedText TypedKey(const QString& key, TLtxGrammar grammar)
+{
+    if (LtxKeyReadsBack(key.toStdString(), grammar))
+        return TypedCp1251(key);
+    const char* rule = grammar == TLtxGrammar::Trade
+                           ? "Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", "
+                             "\";\" или \"///\" и не может начинаться с \"[\" или \"#include\"."
+                           : "Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", "
+                             "\";\" или \"///\", не может начинаться с \"[\", \"-\" или \"#include\" и не "
+                             "может быть \"class\" (это класс секции).";
+    return {std::string(), U(rule).arg(key)};
+}
+
+std::optional<QString> LtxValueProblem(const QString& key, const QString& value)
+{
+    if (!LtxValueReadsBack(value.toStdString()))
+        return U("Недопустимое значение параметра \"%1\": значение не может содержать перевод строки, "
+                 "\";\" или \"///\" (с них в файле начинается комментарий).")
+            .arg(key);
+    return std::nullopt;
+}
+
+TTypedText TypedValue(const QString& key, const QString& value)
+{
+    return Checked(LtxValueProblem(key, value), value);
+}
+
+TTypedText TypedComment(const QString& key, const QString& comment)
+{
+    std::optional<QString> problem;
+    if (!LtxCommentReadsBack(comment.toStdString()))
+        problem = U("Недопустимый комментарий параметра \"%1\": комментарий не может содержать перевод строки.")
+                      .arg(key);
+    return Checked(std::move(problem), comment);
+}
+
+TTypedText TypedCp1251(const QString& text)
+{
+    TTypedText typed;
+    if (auto bytes = UnicodeToCp1251(text))
+        typed.Bytes = std::move(*bytes);
+    else
+        typed.Problem = U("Текст \"%1\" содержит символы, которых нет в кодировке Windows-1251: %2")
+                            .arg(text, Cp1251Unmappable(text));
+    return typed;
+}
