@@ -143,14 +143,6 @@ constexpr uint32_t kHasOriginal = 0x80000000u;
 
 static_assert(sizeof(TValueData) == 24, "a value costs every key line of a folder");
 
-TValueData::TValueData(TValueData&& other) noexcept
-    : LineNo(other.LineNo), Modified(other.Modified), IsUser(other.IsUser), HasEquals(other.HasEquals),
-      Part(other.Part), m_size(other.m_size)
-{
-    std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-    other.m_size = 0;
-}
-
 TValueData& TValueData::operator=(TValueData&& other) noexcept
 {
     if (this != &other) {
@@ -523,7 +515,7 @@ const TValueData* TVRNKItemBase::FindOwnValueData(std::string_view key) const
 TValueData* TVRNKItemBase::AddOwnValue(std::string_view key, TValueData data)
 {
     auto pos = m_values.begin() + (LowerBound(key) - m_values.cbegin());
-    return &m_values.insert(pos, ValueEntry{InternKey(key), std::move(data)})->data;
+    return &m_values.insert(pos, ValueEntry(InternKey(key), std::move(data)))->data;
 }
 
 bool TVRNKItemBase::HasOwnValue(std::string_view key) const
@@ -690,12 +682,8 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
         if (i + 1 < count && same(order[i], order[i + 1]))
             continue;
         const TLoadedValue& l = lines[order[i].line];
-        ValueEntry& e = m_values.emplace_back(ValueEntry{InternKey(l.Key), TValueData()});
+        ValueEntry& e = m_values.emplace_back(InternKey(l.Key), l);
         e.data.SetLoaded(l.Value, l.Comment);
-        e.data.LineNo = l.Line;
-        e.data.Part = l.Part;
-        e.data.Modified = false;
-        e.data.HasEquals = l.HasEquals;
     }
     NoteChanged();
 }

@@ -6,6 +6,7 @@
 #include "model/proc_ltxLine.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,11 +25,21 @@ public:
 // One parameter of a section. A loaded value is kept once: the loaded text is
 // stored apart only after the value changed. A short value with no comment
 // lives in the entry itself; any other in one block with its comment.
+struct TLoadedValue;
+
 class TValueData {
 public:
     TValueData() = default;
+    // The line, part and "=" of a key line as read; unmodified, no value yet.
+    explicit TValueData(const TLoadedValue& read);
     ~TValueData() { Free(); }
-    TValueData(TValueData&& other) noexcept;
+    TValueData(TValueData&& other) noexcept
+        : LineNo(other.LineNo), Modified(other.Modified), IsUser(other.IsUser), HasEquals(other.HasEquals),
+          Part(other.Part), m_size(other.m_size)
+    {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        other.m_size = 0;
+    }
     TValueData& operator=(TValueData&& other) noexcept;
     TValueData(const TValueData&) = delete;
     TValueData& operator=(const TValueData&) = delete;
@@ -92,6 +103,11 @@ struct TLoadedValue {
     bool HasEquals = false;
     std::uint8_t Part = 0;  // of the section being read: the file the line is in
 };
+
+inline TValueData::TValueData(const TLoadedValue& read)
+    : LineNo(read.Line), Modified(false), IsUser(false), HasEquals(read.HasEquals), Part(read.Part)
+{
+}
 
 class TVRNKItemBase : public TModelObject {
 public:
@@ -248,6 +264,9 @@ private:
     // keys hundreds of thousands of times). The data lives in the entry itself:
     // a pointer to it holds until the section's keys change.
     struct ValueEntry {
+        ValueEntry(const std::string* k, TValueData&& d) : key(k), data(std::move(d)) {}
+        // A key line as read, made in place.
+        ValueEntry(const std::string* k, const TLoadedValue& read) : key(k), data(read) {}
         const std::string* key;
         TValueData data;
     };
