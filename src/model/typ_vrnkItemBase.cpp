@@ -629,6 +629,7 @@ void TVRNKItemBase::SetLoadedValue(std::string_view key, std::string_view value,
     TValueData* data = GetOwnValueData(key);
     data->SetLoaded(value, comment);
     data->LineNo = line;
+    data->Part = 0;
     data->Modified = false;
     data->HasEquals = hasEquals;
 }
@@ -637,10 +638,8 @@ void TVRNKItemBase::SetLoadedValues(const std::vector<TLoadedValue>& lines, size
 {
     count = std::min(count, lines.size());
     if (!m_values.empty()) {
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i)
             SetLoadedValue(lines[i].Key, lines[i].Value, lines[i].Line, lines[i].Comment, lines[i].HasEquals);
-            OwnValueData(lines[i].Key)->Part = lines[i].Part;
-        }
         return;
     }
     // Sorted by key once, the last line of each key kept: one allocation for

@@ -30,7 +30,8 @@ struct TLoadedValue;
 class TValueData {
 public:
     TValueData() = default;
-    // The line, part and "=" of a key line as read; unmodified, no value yet.
+    // The line and "=" of a key line as read, in the section's own file;
+    // unmodified, no value yet.
     explicit TValueData(const TLoadedValue& read);
     ~TValueData() { Free(); }
     TValueData(TValueData&& other) noexcept
@@ -101,11 +102,10 @@ struct TLoadedValue {
     std::string Comment;
     int Line = 0;
     bool HasEquals = false;
-    std::uint8_t Part = 0;  // of the section being read: the file the line is in
 };
 
 inline TValueData::TValueData(const TLoadedValue& read)
-    : LineNo(read.Line), Modified(false), IsUser(false), HasEquals(read.HasEquals), Part(read.Part)
+    : LineNo(read.Line), Modified(false), IsUser(false), HasEquals(read.HasEquals)
 {
 }
 
@@ -174,7 +174,8 @@ public:
     void SetValue(std::string_view key, std::string_view value);
     void SetOriginalValue(std::string_view key, std::string_view value);
     // A key line as a reader finds it in a section being read (no parents and
-    // no deleted keys yet): loaded and unmodified; a repeated key keeps its last line.
+    // no deleted keys yet), in the section's own file: loaded and unmodified;
+    // a repeated key keeps its last line.
     void SetLoadedValue(std::string_view key, std::string_view value, int line, std::string_view comment,
                         bool hasEquals);
     // The first `count` key lines of a section being read, all at once, in
