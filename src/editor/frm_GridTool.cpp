@@ -22,6 +22,7 @@
 #include "support/FormatLineCSV.h"
 #include "support/Suport.h"
 #include "support/dbsupport.h"
+#include "support/saveErrors.h"
 #include "support/typ_AttribStorage.h"
 #include "support/ui/bandedRows.h"
 #include "support/ui/bk_dxDBGrid.h"
@@ -624,8 +625,10 @@ bool TGridToolFrame::ExportTo(const std::string& fileName)
     }
     if (!table)
         return false;
-    // One write of the whole text: a disk that fills up leaves the old file whole.
-    WriteExportFile(fileName, std::string("Formula:") + UserListSeparator() + Bytes(edtFormula->currentText()) + "\r\n" + *table);
+    // One write of the whole text, with no ".bak": a disk that fills up
+    // leaves the old file whole.
+    SaveWholeFile(fileName, std::string("Formula:") + UserListSeparator() + Bytes(edtFormula->currentText()) + "\r\n" + *table,
+                  false);
     return true;
 }
 

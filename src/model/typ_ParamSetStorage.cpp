@@ -7,6 +7,7 @@
 #include "platform/winPath.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
+#include "support/saveErrors.h"
 
 #include <filesystem>
 
@@ -102,9 +103,7 @@ void TParamSetStorage::SaveTo(const std::string& fileName) const
         if (!e.Set.Description.empty())
             bytes += "desc=" + e.Set.Description + "\r\n";
     }
-    std::string error;
-    if (!SafeWriteFile(fileName, bytes, false, error))
-        throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
+    SaveWholeFile(fileName, bytes, false);
 }
 
 bool TParamSetStorage::IsSelected(std::string_view key, std::uint8_t kind) const

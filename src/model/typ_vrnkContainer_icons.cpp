@@ -9,6 +9,7 @@
 #include "platform/numText.h"
 #include "support/FileNames.h"
 #include "support/filehelper.h"
+#include "support/saveErrors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -146,8 +147,8 @@ void TVrnkContainer::SaveIconSheet()
     if (asRead)
         if (std::optional<std::string> kept = KeepUntouchedDdsBlocks(*IconSheet, IconDxtFormat, bytes, *m_iconSheetFile))
             bytes = std::move(*kept);
-    if (!(asRead && onDisk == bytes) && !SafeWriteFile(name, bytes, true, error))
-        throw EFileError("Не удалось сохранить " + QuotedPath(name) + ": " + error);
+    if (!(asRead && onDisk == bytes))
+        SaveWholeFile(name, bytes, true);
     m_iconSheetFile = AsRead(name, std::move(bytes), *IconSheet);
     IconSheet->SetModified(false);
 }

@@ -376,9 +376,8 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TCh
 
     // A file the changes leave as it was is not written again.
     const std::string bytes = lines.Bytes();
-    std::string error;
-    if (!(existed && bytes == old) && !SafeWriteFile(fileName, bytes, true, error))
-        throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
+    if (!(existed && bytes == old))
+        SaveWholeFile(fileName, bytes, true);
 
     // The file holds the new state: the model follows it.
     for (auto& p : plans) {

@@ -6,6 +6,7 @@
 #include "support/DataSetCursorGuard.h"
 #include "support/FileNames.h"
 #include "support/FormatLineCSV.h"
+#include "support/saveErrors.h"
 
 #include <filesystem>
 #include <vector>
@@ -137,15 +138,9 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
         if (!ReadWholeFile(FileName, bytes, error))
             throw EFileError(error);
     }
-    WriteExportFile(FileName, bytes + *text);
+    // No ".bak": an export is made again at will.
+    SaveWholeFile(FileName, bytes + *text, false);
     return true;
-}
-
-void WriteExportFile(const std::string& FileName, std::string_view Content)
-{
-    std::string error;
-    if (!SafeWriteFile(FileName, Content, false, error))
-        throw EFileError("Не удалось сохранить " + QuotedPath(FileName) + ": " + error);
 }
 
 std::vector<std::string> ReadExportedLine(std::string_view line, char separator)

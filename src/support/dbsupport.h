@@ -39,11 +39,6 @@ std::optional<std::string> DataSetText(TMemTable* DataSet, bool AllFields, bool 
 bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool AllFields, bool FixedWidth,
                          const TExportProgressEvent& OnProgress, bool Overwrite);
 
-// Makes Content the file's whole content through the safe write, without a
-// ".bak" (an export is made again at will); raises EFileError naming the file
-// and the cause when that fails, the file then being as it was.
-void WriteExportFile(const std::string& FileName, std::string_view Content);
-
 // The values of one exported line, in order, empty ones included. A quoted
 // value loses its quotes, a doubled quote inside stands for one, and the
 // blanks that pad it to its column's width are dropped (so are its own

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/messageText.h"
+#include "platform/safeFile.h"
 #include "support/FileNames.h"
 
 namespace {
@@ -15,6 +16,13 @@ std::string OutOfMemoryOnSave(const std::string& fileName)
 }
 
 }  // namespace
+
+void SaveWholeFile(const std::string& fileName, std::string_view bytes, bool keepBackup)
+{
+    std::string error;
+    if (!SafeWriteFile(fileName, bytes, keepBackup, error))
+        throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
+}
 
 bool TSaveErrors::Try(const std::string& fileName, const std::function<void()>& save)
 {

@@ -4,7 +4,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Makes `bytes` the file's whole content through the safe write, its old
+// content kept as the ".bak" copy when `keepBackup`. Raises EFileError
+// naming the file and the cause when that fails, the file then as it was.
+void SaveWholeFile(const std::string& fileName, std::string_view bytes, bool keepBackup);
 
 class TSaveErrors {
 public:
