@@ -389,14 +389,15 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
     const bool isUser = ds.Field(fIsUser).AsBoolean();
     // A new key is read back by the reader of the section's own file.
     const TLtxGrammar grammar = m_item ? m_item->Grammar : TLtxGrammar::Config;
-    for (const TTypedText& text : {isUser ? TypedKey(name, grammar) : TypedCp1251(name), TypedValue(name, value),
-                                   TypedComment(name, comment)})
+    const TTypedText texts[] = {isUser ? TypedKey(name, grammar) : TypedCp1251(name), TypedValue(name, value),
+                                TypedComment(name, comment)};
+    for (const TTypedText& text : texts)
         if (text.Problem)
             return RefuseRow(*text.Problem, typed);
     if (!m_item)
         return true;
 
-    const std::string key = Bytes(name);
+    const std::string& key = texts[0].Bytes;
     if (isUser) {
         const std::string oldKey = Bytes(m_oldName);
         bool taken = m_item->HasOwnValue(key) && key != oldKey;
@@ -410,8 +411,8 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
         if (!oldKey.empty() && oldKey != key)
             m_item->DeleteValue(oldKey);
     }
-    m_item->SetComment(key, Bytes(comment));
-    m_item->SetValue(key, Bytes(value));
+    m_item->SetComment(key, texts[2].Bytes);
+    m_item->SetValue(key, texts[1].Bytes);
     FillRow(m_item, key);
     return true;
 }
