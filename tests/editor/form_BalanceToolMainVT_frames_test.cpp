@@ -106,32 +106,6 @@ protected:
         return found;
     }
 
-    // A left click on the node's row, as the user picks it in the tree.
-    void Click(TTreeNode* node)
-    {
-        ASSERT_NE(node, nullptr);
-        const QModelIndex index = w->TreeModel->IndexOf(node);
-        w->ObjectTree->scrollTo(index);
-        const QRect rect = w->ObjectTree->visualRect(index);
-        ASSERT_TRUE(rect.isValid());
-        QTest::mouseClick(w->ObjectTree->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-    // The tree's change timer runs out now.
-    void Settle()
-    {
-        if (!w->tmTreeChange->isActive())
-            return;
-        w->tmTreeChange->stop();
-        QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
-    }
-    // A click on the node's check box.
-    void Check(const char* section)
-    {
-        TTreeNode* node = Node(section);
-        ASSERT_NE(node, nullptr) << section;
-        userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
-    }
-
     TBaseEditFrame* Edit() { return w->EditFrame.data(); }
     TBK_dxDBGrid& Grid() { return *Edit()->frm_P->gridData; }
     // The grid's cell of a parameter's row.

@@ -60,33 +60,12 @@ protected:
     // The program runs its events between two gestures of the user.
     static void Idle() { QCoreApplication::processEvents(); }
 
-    void Check(const char* section)
-    {
-        TTreeNode* node = Node(section);
-        ASSERT_NE(node, nullptr) << section;
-        userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
-    }
-
     void ExpectCaption(bool pending, const char* step)
     {
         EXPECT_EQ(w->windowTitle().toStdString(), (pending ? title + " *" : title).toStdString()) << step;
         EXPECT_EQ(w->mnuSave->isEnabled(), pending) << step;
     }
 
-    // A left click on the node's row, as the user picks it in the tree.
-    void Click(TTreeNode* node)
-    {
-        ASSERT_NE(node, nullptr);
-        userInput::ClickCell(w->ObjectTree, w->TreeModel->IndexOf(node));
-    }
-    // The tree's change timer runs out now.
-    void Settle()
-    {
-        if (!w->tmTreeChange->isActive())
-            return;
-        w->tmTreeChange->stop();
-        QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
-    }
     // Here the menu took the activation from the window; under a window
     // manager a menu never does.
     void ChooseFromMenu(QMenu* menu, QAction* item)
@@ -116,12 +95,10 @@ QModelIndex TableCell(TWeaponTableBase& table, const char* row, const char* colu
     return {};
 }
 
-// A click, then a double click on the cell, which opens the cell's panel.
+// A double click on the cell opens the cell's panel.
 void OpenPanel(TWeaponTableBase& table, const QModelIndex& cell)
 {
-    const QPoint center = table.gridData->visualRect(cell).center();
-    QTest::mouseClick(table.gridData->viewport(), Qt::LeftButton, {}, center);
-    QTest::mouseDClick(table.gridData->viewport(), Qt::LeftButton, {}, center);
+    userInput::DoubleClickCell(table.gridData, cell);
 }
 
 // ---------------------------------------------------------------- the weapon tables' cell editor
@@ -462,9 +439,7 @@ protected:
     // A double click on a parameter's row chooses it for the comparison.
     void ChooseForComparison(const QString& name)
     {
-        const QPoint row = Grid().visualRect(ValueCell(name)).center();
-        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, row);
-        QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, row);
+        userInput::DoubleClickCell(&Grid(), ValueCell(name));
         Idle();
     }
     // A cost that would not read back typed into the cell, and Enter: one box says why.

@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, TheLoadShowsEachStepInReadableLetters)
     TScriptedFileChooser chooser;
     FileDialogChooserOverride choose{chooser};
     chooser.Answers.push_back({cyrillicGame});
-    w->mnuOpen->trigger();
+    ClickFileMenu(*w, w->mnuOpen);
     ASSERT_FALSE(w->TreeModel->Root()->Children.empty());
     EXPECT_TRUE(shown.texts.contains(QStringLiteral("  Загрузка: ") + cyrillicGame + "config/system.ltx ...")) << shown.texts.join('\n').toStdString();
     EXPECT_TRUE(shown.texts.contains(QStringLiteral("  Загрузка: Связывание объектов ..."))) << shown.texts.join('\n').toStdString();

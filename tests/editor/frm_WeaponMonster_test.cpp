@@ -183,9 +183,7 @@ TEST(MonsterScale, ADamageSectionWithNowhereToWriteIsToldAndNothingIsWritten)
     f.Activate();
     const QModelIndex cell = f.frame.gridData->model()->index(
         f.frame.gridData->DisplayRowOfRecord(f.RowOf("wpn_t / ammo_t")), f.frame.gridData->ColumnIndex("flesh"));
-    const QPoint center = f.frame.gridData->visualRect(cell).center();
-    QTest::mouseClick(f.frame.gridData->viewport(), Qt::LeftButton, {}, center);
-    QTest::mouseDClick(f.frame.gridData->viewport(), Qt::LeftButton, {}, center);
+    userInput::DoubleClickCell(f.frame.gridData, cell);
     ASSERT_TRUE(f.frame.pntMonsterEdit->isVisible());
     ASSERT_EQ(QApplication::focusWidget(), f.frame.edtDM);
     EXPECT_EQ(f.frame.lblDamage->text(), "bip01_pelvis");

@@ -5,12 +5,15 @@
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/typ_ObjectTreeModel.h"
+#include "editor/typ_ObjectTreeView.h"
+#include "editor/userInput.h"
 #include "model/typ_vrnkContainer.h"
 #include "support/ui/dlg_message.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -36,6 +39,31 @@ protected:
     {
         TVRNKItemBase* item = w->Container()->FindItem(section);
         return item ? w->FindObjectNode(item) : nullptr;
+    }
+
+    // A left click on the node's row, as the user picks it in the tree.
+    void Click(TTreeNode* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const QModelIndex index = w->TreeModel->IndexOf(node);
+        w->ObjectTree->scrollTo(index);
+        ASSERT_TRUE(w->ObjectTree->visualRect(index).isValid());
+        userInput::ClickCell(w->ObjectTree, index);
+    }
+    // The tree's change timer runs out now.
+    void Settle()
+    {
+        if (!w->tmTreeChange->isActive())
+            return;
+        w->tmTreeChange->stop();
+        QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
+    }
+    // A click on the node's check box.
+    void Check(const char* section)
+    {
+        TTreeNode* node = Node(section);
+        ASSERT_NE(node, nullptr) << section;
+        userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
     }
 
     TempFolder folder;

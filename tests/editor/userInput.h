@@ -28,6 +28,14 @@ inline void ClickCell(QAbstractItemView* view, const QModelIndex& index, Qt::Key
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
 }
 
+// A double click in the middle of the cell, as a hand makes it: the first
+// click, then the second.
+inline void DoubleClickCell(QAbstractItemView* view, const QModelIndex& index)
+{
+    ClickCell(view, index);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
 // Where the view's own delegate draws the cell's check box.
 inline QRect CheckBoxRect(QAbstractItemView* view, const QModelIndex& index)
 {
