@@ -85,6 +85,8 @@ public:
     QString FormatText(const QVariant& value) const;
     // The value of `text` in this field's type; nullopt when it is none.
     std::optional<QVariant> ParseText(const QString& text) const;
+    // Two values this field shows alike, as text and as empty or not.
+    bool SameValue(const QVariant& a, const QVariant& b) const;
 
 private:
     TMemTable& m_table;
@@ -194,6 +196,9 @@ public:
     bool CheckBrowseMode();
     // A field was written since the edit began.
     bool Modified() const { return m_modified; }
+    // The current row's value as it was posted: for the row being edited,
+    // the value before the edit.
+    const QVariant& PostedValue(int field) const;
 
     // --- finding ---
     bool Locate(const QString& fieldName, const QVariant& value, TLocateOptions options = {});

@@ -188,6 +188,16 @@ void TMemTable::Delete()
     NotifyCurrent();
 }
 
+const QVariant& TMemTable::PostedValue(int field) const
+{
+    static const QVariant none;
+    if (field < 0 || field >= FieldCount())
+        return none;
+    if (m_editRecord)
+        return m_editRecord->Values[static_cast<std::size_t>(field)];
+    return RowValue(m_current, field);
+}
+
 bool TMemTable::CheckBrowseMode()
 {
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)

@@ -171,6 +171,11 @@ std::optional<QVariant> TField::ParseText(const QString& text) const
     return std::nullopt;
 }
 
+bool TField::SameValue(const QVariant& a, const QVariant& b) const
+{
+    return a.isNull() == b.isNull() && FormatText(a) == FormatText(b);
+}
+
 void TField::SetValue(const QVariant& value)
 {
     QVariant stored;

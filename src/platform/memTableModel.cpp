@@ -93,8 +93,7 @@ bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     if (!m_table->SetCurrentRow(index.row()))
         return false;
-    const QVariant& old = m_table->RowValue(index.row(), index.column());
-    if (field.FormatText(old) == field.FormatText(*newValue) && old.isNull() == newValue->isNull())
+    if (field.SameValue(m_table->RowValue(index.row(), index.column()), *newValue))
         return true;
     if (!m_table->Edit())
         return false;

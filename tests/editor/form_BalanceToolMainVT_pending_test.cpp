@@ -12,6 +12,7 @@
 #include "editor/frm_WeaponArmor.h"
 #include "editor/frm_WeaponMonster.h"
 #include "editor/mainWindowOnSample.h"
+#include "editor/mainWindowPending.h"
 #include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
@@ -39,67 +40,6 @@
 #include <functional>
 
 namespace {
-
-const QString Unmappable = QString::fromUtf8("中");
-
-class MainWindowPending : public MainWindowOnSample {
-protected:
-    void SetUp() override
-    {
-        SetRussianMessageTexts();
-        auto ini = TMemIniFile::Shared(AppName().IniFileName());
-        ini->Refresh();
-        for (const std::string& section : ini->ReadSections())
-            if (section.rfind("RAzedezoDivoViriDoviZE", 0) == 0)
-                ini->EraseSection(section);
-        ini->UpdateFile();
-        OpenSample();
-        title = w->windowTitle();
-    }
-
-    // The program runs its events between two gestures of the user.
-    static void Idle() { QCoreApplication::processEvents(); }
-
-    void ExpectCaption(bool pending, const char* step)
-    {
-        EXPECT_EQ(w->windowTitle().toStdString(), (pending ? title + " *" : title).toStdString()) << step;
-        EXPECT_EQ(w->mnuSave->isEnabled(), pending) << step;
-    }
-
-    // Here the menu took the activation from the window; under a window
-    // manager a menu never does.
-    void ChooseFromMenu(QMenu* menu, QAction* item)
-    {
-        userInput::ChooseFromMenu(menu, item);
-        w->activateWindow();
-        Idle();
-    }
-    void ClickTab(QWidget* page)
-    {
-        userInput::ClickTab(w->PageControl, page);
-        Idle();
-    }
-
-    QString title;
-};
-
-// The cell of a weapon table in the row of that name and the column of that field.
-QModelIndex TableCell(TWeaponTableBase& table, const char* row, const char* column)
-{
-    TBK_dxDBGrid& grid = *table.gridData;
-    const int name = grid.ColumnIndex(QStringLiteral("ItemName"));
-    for (int r = 0; r < grid.RowCount(); ++r)
-        if (grid.DisplayText(grid.RecordOfRow(r), name) == QString::fromLatin1(row))
-            return grid.model()->index(r, grid.ColumnIndex(QString::fromLatin1(column)));
-    ADD_FAILURE() << row;
-    return {};
-}
-
-// A double click on the cell opens the cell's panel.
-void OpenPanel(TWeaponTableBase& table, const QModelIndex& cell)
-{
-    userInput::DoubleClickCell(table.gridData, cell);
-}
 
 // ---------------------------------------------------------------- the weapon tables' cell editor
 
@@ -421,14 +361,7 @@ protected:
     }
     TBaseEditFrame& Edit() { return *w->EditFrame; }
     TBK_dxDBGrid& Grid() { return *Edit().frm_P->gridData; }
-    QModelIndex ValueCell(const QString& name)
-    {
-        for (int r = 0; r < Grid().RowCount(); ++r)
-            if (Edit().frm_P->cdsData.RowText(Grid().RecordOfRow(r), TBaseGridFrame::fParamName) == name)
-                return Grid().model()->index(r, TBaseGridFrame::fParamValue);
-        ADD_FAILURE() << name.toStdString();
-        return {};
-    }
+    QModelIndex ValueCell(const QString& name) { return ParamCell(*Edit().frm_P, name, TBaseGridFrame::fParamValue); }
     // A click on the value's cell; its first key opens the editor with itself.
     void TypeValue(const QString& name, const QString& value)
     {
@@ -720,22 +653,26 @@ TEST_F(ObjectFramePending, ACellTypedIntoShowsAtOnceAndEscapeTakesItBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ClickTab((*w).*c.page);
-        const auto [grid, cell] = c.cell();
-        ASSERT_TRUE(cell.isValid());
+        // The cell is looked up for every click: a posted or dropped row re-sorts the table.
+        auto click = [&c] {
+            const auto [grid, cell] = c.cell();
+            ASSERT_TRUE(cell.isValid());
+            userInput::ClickCell(grid, cell);
+        };
         ExpectCaption(false, "shown");
-        userInput::ClickCell(grid, cell);
+        click();
         userInput::Type(QStringLiteral("7"));
         ExpectCaption(true, "typed");
         userInput::Press(Qt::Key_Escape);
         userInput::Press(Qt::Key_Escape);
         ExpectCaption(false, "escaped");
 
-        userInput::ClickCell(grid, cell);
+        click();
         userInput::Type(QStringLiteral("8"));
         answers.Results = {mrNo};
         ClickFileMenu(*w, w->mnuClose);
         ExpectCaption(true, "declined");
-        userInput::ClickCell(grid, cell);
+        click();
         userInput::Press(Qt::Key_Escape);
         userInput::Press(Qt::Key_Escape);
         ExpectCaption(false, "declined, then escaped");

@@ -2,6 +2,7 @@
 // program starts with that folder given, for the tests that drive the window.
 #pragma once
 
+#include "common/ScriptedAnswerer.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/typ_ObjectTreeModel.h"

@@ -29,11 +29,13 @@ inline void ClickCell(QAbstractItemView* view, const QModelIndex& index, Qt::Key
 }
 
 // A double click in the middle of the cell, as a hand makes it: the first
-// click, then the second.
+// click, then the second at the same place, whatever the first one did.
 inline void DoubleClickCell(QAbstractItemView* view, const QModelIndex& index)
 {
-    ClickCell(view, index);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Where the view's own delegate draws the cell's check box.

@@ -73,7 +73,7 @@ QWidget* TBKGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
                              [grid = m_grid, column] { grid->ColumnButtonClicked(column); });
         }
     }
-    m_grid->EditorOpened(editor);
+    m_grid->EditorOpened(editor, index);
     return editor;
 }
 

@@ -9,9 +9,12 @@ TBKGridSelection::TBKGridSelection(QAbstractItemModel* model, TBK_dxDBGrid* grid
 
 void TBKGridSelection::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
 {
-    if (!m_grid->AllowCurrentChange(index))
+    const TBK_dxDBGrid::TCurrentChange change(*m_grid);
+    // Should the table change under the move after all, the move follows its cell.
+    const QPersistentModelIndex target(index);
+    if (!m_grid->AllowCurrentChange(target))
         return;
-    QItemSelectionModel::setCurrentIndex(index, command);
+    QItemSelectionModel::setCurrentIndex(target, command);
     SelectCurrentRow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/iniFile.h"
 #include "platform/memTableModel.h"
+#include "support/ui/PendingEdit.h"
 #include "support/ui/bkGridDelegate.h"
 #include "support/ui/bkGridProxy.h"
 #include "support/ui/bkGridSelection.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -52,6 +54,10 @@ TBK_dxDBGrid::TBK_dxDBGrid(QWidget* parent)
             m_columns[static_cast<std::size_t>(c)].Width = size;
     });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { ModelWasReset(); });
+    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] { TableChangesShape(); });
+    connect(m_proxy, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { TableChangesShape(); });
+    connect(m_proxy, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { TableChangesShape(); });
+    connect(m_proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { TableChangesShape(); });
     connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { SourceDataChanged(); });
 
     // The corner cell of the two headers is the "<>" button.
@@ -349,7 +355,9 @@ void TBK_dxDBGrid::SetFocusedRowIndex(int displayRow)
     if (displayRow < 0 || displayRow >= RowCount())
         return;
     const int column = std::max(0, FocusedColumn());
-    selectionModel()->setCurrentIndex(m_proxy->index(displayRow, column), QItemSelectionModel::NoUpdate);
+    const QPersistentModelIndex target(m_proxy->index(displayRow, column));
+    if (LeaveRowFor(target) != TLeave::Refused && target.isValid())
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
 }
 
 int TBK_dxDBGrid::RecordOfRow(int displayRow) const
@@ -405,6 +413,9 @@ bool TBK_dxDBGrid::AllowCurrentChange(const QModelIndex& proxyIndex)
     const int row = m_proxy->mapToSource(proxyIndex).row();
     if (row == m_dataSet->CurrentRow())
         return true;
+    // Every way into another row has posted the typed one before Qt moved.
+    Q_ASSERT_X(m_dataSet->State() == TDataSetState::dsBrowse, "TBK_dxDBGrid",
+               "a typed row posted while Qt moves the current cell");
     m_viewDriven = true;
     const bool moved = m_dataSet->SetCurrentRow(row);
     m_viewDriven = false;
@@ -430,6 +441,30 @@ void TBK_dxDBGrid::SyncCurrentFromTable()
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     m_tableDriven = false;
     scrollTo(target);
+}
+
+// The row being typed is posted before Qt moves the current cell off it,
+// never while Qt moves it: a post may sort, filter or refill the table, and
+// Qt holds plain indexes into it until its move is done. Every way into
+// another row (a click, a drag, a key, Tab out of a cell's editor, a frame
+// choosing a row) comes here first; a refused post leaves the user where he is.
+TBK_dxDBGrid::TLeave TBK_dxDBGrid::LeaveRowFor(const QModelIndex& target)
+{
+    if (!target.isValid() || target.model() != m_proxy || !m_dataSet || !m_model || !m_dataSet->Active() ||
+        m_dataSet->ControlsDisabled())
+        return TLeave::Stayed;
+    const TDataSetState state = m_dataSet->State();
+    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
+        return TLeave::Stayed;
+    if (m_proxy->mapToSource(target).row() == m_dataSet->CurrentRow())
+        return TLeave::Stayed;
+    Q_ASSERT_X(m_currentChange == 0, "TBK_dxDBGrid", "a typed row posted while Qt moves the current cell");
+    return m_dataSet->CheckBrowseMode() ? TLeave::Posted : TLeave::Refused;
+}
+
+void TBK_dxDBGrid::TableChangesShape() const
+{
+    Q_ASSERT_X(m_currentChange == 0, "TBK_dxDBGrid", "the table changed shape while Qt moves the current cell");
 }
 
 void TBK_dxDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -541,24 +576,69 @@ void TBK_dxDBGrid::DelayedEditTimeout()
     edit(index, AllEditTriggers, nullptr);
 }
 
-void TBK_dxDBGrid::EditorOpened(QWidget* editor)
+void TBK_dxDBGrid::EditorOpened(QWidget* editor, const QModelIndex& index)
 {
     m_editor = editor;
+    m_editorIndex = index;
     CheckTypedRow();
 }
 
 void TBK_dxDBGrid::EditorClosed(QWidget* editor)
 {
-    if (m_editor == editor)
+    if (m_editor == editor) {
         m_editor = nullptr;
+        m_editorIndex = QPersistentModelIndex();
+    }
     CheckTypedRow();
 }
 
 bool TBK_dxDBGrid::TypedRow() const
 {
-    if (!m_dataSet || (m_dataSet->State() != TDataSetState::dsEdit && m_dataSet->State() != TDataSetState::dsInsert))
+    if (!m_dataSet)
         return false;
-    return Editing() || m_dataSet->Modified();
+    switch (m_dataSet->State()) {
+    case TDataSetState::dsInsert:
+        return Editing() || m_dataSet->Modified();
+    case TDataSetState::dsEdit:
+        break;
+    default:
+        return false;
+    }
+    // A row typed back to what it was holds nothing to post.
+    const auto* line = qobject_cast<const QLineEdit*>(m_editor);
+    if (m_editor && (!line || !m_editorIndex.isValid()))
+        return true;
+    const int edited = line ? m_proxy->mapToSource(m_editorIndex).column() : -1;
+    for (int f = 0; f < m_dataSet->FieldCount(); ++f) {
+        const TField& field = m_dataSet->Field(f);
+        if (field.Calculated)
+            continue;
+        const QVariant& posted = m_dataSet->PostedValue(f);
+        if (f == edited) {
+            const std::optional<QVariant> typed = field.ParseText(line->text());
+            if (!typed || !field.SameValue(*typed, posted))
+                return true;
+        } else if (!field.SameValue(m_dataSet->RowValue(m_dataSet->CurrentRow(), f), posted)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TBK_dxDBGrid::PostTypedRowOnTheWay()
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return true;
+    const TDataSetState state = m_dataSet->State();
+    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
+        return true;
+    {
+        TApplyOnTheWay onTheWay;
+        if (m_dataSet->CheckBrowseMode())
+            return true;
+    }
+    setFocus();
+    return false;
 }
 
 void TBK_dxDBGrid::CheckTypedRow()
@@ -578,6 +658,7 @@ void TBK_dxDBGrid::EditorTextEdited()
     const int row = m_proxy->mapToSource(currentIndex()).row();
     if (m_dataSet->SetCurrentRow(row))
         m_dataSet->Edit();
+    CheckTypedRow();
 }
 
 void TBK_dxDBGrid::FlushEditor()
@@ -596,6 +677,30 @@ void TBK_dxDBGrid::EditorEnter(Qt::KeyboardModifiers modifiers)
     int key = Qt::Key_Return;
     if (OnKeyDown)
         OnKeyDown(key, modifiers);
+}
+
+void TBK_dxDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab out of the last cell of a row goes on into the next row: the typed
+    // row is posted first, and a refusal keeps the user in it.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        const QPersistentModelIndex target(
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier));
+        switch (LeaveRowFor(target)) {
+        case TLeave::Stayed:
+            break;
+        case TLeave::Refused:
+            return;
+        case TLeave::Posted:
+            if (target.isValid()) {
+                selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+                if (target.flags() & Qt::ItemIsEditable)
+                    edit(target);
+            }
+            return;
+        }
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 void TBK_dxDBGrid::ColumnButtonClicked(int column)
@@ -658,7 +763,52 @@ void TBK_dxDBGrid::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
+    if (const std::optional<CursorAction> action = CursorActionOf(*event)) {
+        const QPersistentModelIndex target(moveCursor(*action, event->modifiers()));
+        switch (LeaveRowFor(target)) {
+        case TLeave::Stayed:
+            break;
+        case TLeave::Refused:
+            event->accept();
+            return;
+        case TLeave::Posted:
+            // The key goes to the cell it pointed at, wherever the post put its row.
+            if (target.isValid())
+                selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
+}
+
+std::optional<QAbstractItemView::CursorAction> TBK_dxDBGrid::CursorActionOf(const QKeyEvent& event) const
+{
+    // The keys with which Qt moves the current cell.
+    switch (event.key()) {
+    case Qt::Key_Down:
+        return MoveDown;
+    case Qt::Key_Up:
+        return MoveUp;
+    case Qt::Key_Left:
+        return MoveLeft;
+    case Qt::Key_Right:
+        return MoveRight;
+    case Qt::Key_Home:
+        return MoveHome;
+    case Qt::Key_End:
+        return MoveEnd;
+    case Qt::Key_PageUp:
+        return MovePageUp;
+    case Qt::Key_PageDown:
+        return MovePageDown;
+    case Qt::Key_Tab:
+        return tabKeyNavigation() ? std::optional(MoveNext) : std::nullopt;
+    case Qt::Key_Backtab:
+        return tabKeyNavigation() ? std::optional(MovePrevious) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 void TBK_dxDBGrid::keyboardSearch(const QString&)
@@ -666,11 +816,88 @@ void TBK_dxDBGrid::keyboardSearch(const QString&)
     // Typing never jumps to a row by itself; frames that want it do it.
 }
 
+namespace {
+
+// The same mouse event `offset` further on, on the screen as in the view.
+QMouseEvent Moved(const QMouseEvent& event, QPoint offset)
+{
+    return QMouseEvent(event.type(), event.position() + offset, event.scenePosition() + offset,
+                       event.globalPosition() + offset, event.button(), event.buttons(), event.modifiers(),
+                       event.pointingDevice());
+}
+
+}  // namespace
+
+// A press on another row posts the typed row before Qt sees the press; the
+// press then lands on the cell the user pressed, wherever the post put its
+// row, and on nothing when the post was refused or took the row away.
+void TBK_dxDBGrid::PressOnCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler)
+{
+    const QPoint at = event->position().toPoint();
+    const QPersistentModelIndex target(indexAt(at));
+    const QRect before = visualRect(target);
+    switch (LeaveRowFor(target)) {
+    case TLeave::Stayed:
+        m_pressAim = QPoint();
+        break;
+    case TLeave::Refused:
+        m_pressAim.reset();
+        break;
+    case TLeave::Posted:
+        if (!target.isValid()) {
+            m_pressAim.reset();
+            break;
+        }
+        scrollTo(target);
+        m_pressAim = visualRect(target).topLeft() - before.topLeft();
+        break;
+    }
+    ToPressedCell(event, handler);
+}
+
+// The rest of a press's gesture goes where its press went.
+void TBK_dxDBGrid::ToPressedCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler)
+{
+    if (!m_pressAim) {
+        event->accept();
+        return;
+    }
+    if (m_pressAim->isNull()) {
+        handler(event);
+        return;
+    }
+    QMouseEvent moved = Moved(*event, *m_pressAim);
+    handler(&moved);
+    event->setAccepted(moved.isAccepted());
+}
+
 void TBK_dxDBGrid::mousePressEvent(QMouseEvent* event)
 {
     m_delayedEdit->stop();
     m_afterDoubleClick = false;
-    QTableView::mousePressEvent(event);
+    PressOnCell(event, [this](QMouseEvent* e) { QTableView::mousePressEvent(e); });
+}
+
+void TBK_dxDBGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    // Dragging with the button down moves the current row too.
+    ToPressedCell(event, [this](QMouseEvent* e) {
+        if (LeaveRowFor(indexAt(e->position().toPoint())) == TLeave::Refused) {
+            m_pressAim.reset();
+            e->accept();
+            return;
+        }
+        QTableView::mouseMoveEvent(e);
+    });
+}
+
+void TBK_dxDBGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    ToPressedCell(event, [this](QMouseEvent* e) { QTableView::mouseReleaseEvent(e); });
 }
 
 void TBK_dxDBGrid::focusOutEvent(QFocusEvent* event)
@@ -685,7 +912,18 @@ void TBK_dxDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_delayedEdit->stop();
     m_afterDoubleClick = true;  // its release is no click on a selected cell
-    QTableView::mouseDoubleClickEvent(event);
+    // The second press of a double click goes where the first one went, and
+    // nowhere when that one led to no move.
+    if (!m_pressAim) {
+        event->accept();
+        return;
+    }
+    const QPoint first = *m_pressAim;
+    QMouseEvent second = Moved(*event, first);
+    PressOnCell(&second, [this](QMouseEvent* e) { QTableView::mouseDoubleClickEvent(e); });
+    if (!m_pressAim)
+        return;
+    *m_pressAim += first;
     if (OnDblClick)
         OnDblClick();
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class TMemTableModel;
@@ -97,8 +98,14 @@ public:
     void HideEditor() { FlushEditor(); }
     bool Editing() const { return m_editor != nullptr; }
     // The row being edited holds what the user typed and has not posted: its
-    // in-place editor was typed into, or a cell was written since its edit began.
+    // in-place editor or a cell written since its edit began holds a text
+    // other than the row's posted one.
     bool TypedRow() const;
+    // Posts the typed row on the way to something that refills the table (a
+    // tick in the tree, a formula, a filter): a refusal told already for the
+    // same text is not told again, and the focus comes back to the row. False
+    // when the post was refused.
+    bool PostTypedRowOnTheWay();
 
     // --- fitting ---
     // Every shown column whose field is not named in SkipFields (";"-separated,
@@ -165,9 +172,12 @@ signals:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -189,18 +199,41 @@ private:
         TColumnSort Sort = TColumnSort::csNone;
     };
 
+    // What leaving the table's current row for another cell came to.
+    enum class TLeave {
+        Stayed,   // the cell is in the same row, or no row was being typed
+        Posted,   // the typed row was posted (or an untouched new one dropped)
+        Refused,  // the post was refused: the user stays on the typed row
+    };
+    // Qt's change of the current cell under way, counted while it runs.
+    class TCurrentChange {
+    public:
+        explicit TCurrentChange(TBK_dxDBGrid& grid) : m_grid(grid) { ++m_grid.m_currentChange; }
+        ~TCurrentChange() { --m_grid.m_currentChange; }
+        TCurrentChange(const TCurrentChange&) = delete;
+        TCurrentChange& operator=(const TCurrentChange&) = delete;
+
+    private:
+        TBK_dxDBGrid& m_grid;
+    };
+
     TColumn MakeColumn(const TField& field) const;
     void EnsureColumns();
     void ApplyColumns();
     void ApplySort();
     void HeaderClicked(int column);
     bool AllowCurrentChange(const QModelIndex& proxyIndex);
+    TLeave LeaveRowFor(const QModelIndex& target);
+    void PressOnCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler);
+    void ToPressedCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler);
+    std::optional<CursorAction> CursorActionOf(const QKeyEvent& event) const;
+    void TableChangesShape() const;
     void SyncCurrentFromTable();
     void ControlsSwitched(bool disabled);
     void ModelWasReset();
     void SourceDataChanged();
     void FlushEditor();
-    void EditorOpened(QWidget* editor);
+    void EditorOpened(QWidget* editor, const QModelIndex& index);
     void EditorClosed(QWidget* editor);
     void EditorTextEdited();
     void CheckTypedRow();
@@ -219,6 +252,7 @@ private:
     std::vector<TColumn> m_columns;
     QAbstractButton* m_corner = nullptr;
     QWidget* m_editor = nullptr;
+    QPersistentModelIndex m_editorIndex;  // the cell m_editor edits
     std::unique_ptr<TBkDbGridConfig_Dx> m_config;
     QString m_headerButtonCaption = QStringLiteral("<>");
     bool m_headerButtonAligns = true;
@@ -232,6 +266,11 @@ private:
     QPersistentModelIndex m_delayedEditIndex;
     bool m_afterDoubleClick = false;
     bool m_typedRow = false;  // TypedRow as last told
+    int m_currentChange = 0;  // Qt's changes of the current cell under way
+    // Where the rest of a press's gesture (moves, release, double click)
+    // goes: as far off as the post moved the pressed row; nowhere when the
+    // press led to no move.
+    std::optional<QPoint> m_pressAim = QPoint();
 };
 
 // The grid's built-in texts, registered under "BKDxDBGrid" as the program starts.

@@ -1,0 +1,215 @@
+// Leaving a typed row for another one, by every gesture that does it: the
+// row is posted before the grid moves, the move lands on the row the user
+// aimed at wherever the post sorted it, and a refused post keeps the user in
+// the typed row, told once. The table is sorted by the typed column, so that
+// every post moves rows under the view.
+#include "editor/userInput.h"
+#include "platform/memTable.h"
+#include "support/ui/bk_dxDBGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int fName = 1;
+constexpr int fValue = 2;
+constexpr int fLine = 3;
+
+struct LeavingTest : ::testing::Test {
+    LeavingTest()
+    {
+        table.AddField("PKey", TFieldType::ftInteger).Visible = false;
+        table.AddField("ParamName", TFieldType::ftString, 50);
+        table.AddField("ParamValue", TFieldType::ftString, 200);
+        table.AddField("LineNo", TFieldType::ftInteger);
+        table.CreateDataSet();
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            table.Append();
+            table.FieldByName("PKey").SetValue(table.RecordCount());
+            table.FieldByName("ParamName").SetAsString(QString::fromLatin1(name));
+            table.FieldByName("ParamValue").SetAsString(QString::number(table.RecordCount()));
+            table.Post();
+        }
+        // As the frames do: Enter posts, a value "x" is refused and counted.
+        table.BeforePost = [this](TMemTable& ds) {
+            if (ds.FieldByName("ParamValue").AsString() != QLatin1String("x"))
+                return true;
+            ++refusals;
+            return false;
+        };
+        grid.OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_Return)
+                table.CheckBrowseMode();
+        };
+        grid.resize(500, 300);
+        grid.CreateDefaultColumns(&table);
+        grid.SetDataSet(&table);
+        grid.SetColumnSort(fValue, TColumnSort::csUp);
+        grid.show();
+        grid.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+    }
+
+    // The cell of the row named so, in the column given, where it is shown now.
+    QModelIndex Cell(const char* name, int column) const
+    {
+        for (int r = 0; r < grid.RowCount(); ++r)
+            if (grid.DisplayText(grid.RecordOfRow(r), fName) == QLatin1String(name))
+                return grid.model()->index(r, column);
+        ADD_FAILURE() << name;
+        return {};
+    }
+    // The row the table and the grid stand on, by name; the two must agree.
+    QString Current() const
+    {
+        const QString table_ = table.CurrentRow() < 0 ? QString() : table.RowText(table.CurrentRow(), fName);
+        EXPECT_EQ(grid.DisplayText(grid.RecordOfRow(grid.FocusedRowIndex()), fName), table_);
+        return table_;
+    }
+    QString Value(const char* name) const { return table.RowText(grid.RecordOfRow(Cell(name, fName).row()), fValue); }
+
+    // A click on "a"'s value and `text` typed: "a" stands first until posted.
+    void TypeIntoA(const QString& text)
+    {
+        userInput::ClickCell(&grid, Cell("a", fValue));
+        userInput::Type(text);
+        ASSERT_EQ(table.State(), TDataSetState::dsEdit);
+        ASSERT_TRUE(grid.TypedRow());
+    }
+
+    TMemTable table;
+    TBK_dxDBGrid grid;
+    int refusals = 0;
+};
+
+// A gesture that leaves "a" for another row; `lands` is the row it aims at,
+// null where the mouse, not the row, decides (a drag).
+struct Gesture {
+    const char* name;
+    std::function<void(LeavingTest&)> act;
+    const char* lands;
+};
+
+class Leaving : public LeavingTest, public ::testing::WithParamInterface<Gesture> {};
+
+const Gesture Gestures[] = {
+    {"ClickOnAValue", [](LeavingTest& t) { userInput::ClickCell(&t.grid, t.Cell("c", fValue)); }, "c"},
+    {"ClickOnAName", [](LeavingTest& t) { userInput::ClickCell(&t.grid, t.Cell("c", fName)); }, "c"},
+    {"DoubleClick", [](LeavingTest& t) { userInput::DoubleClickCell(&t.grid, t.Cell("d", fValue)); }, "d"},
+    {"Drag",
+     [](LeavingTest& t) {
+         QWidget* viewport = t.grid.viewport();
+         const QPoint from = t.grid.visualRect(t.Cell("a", fName)).center();
+         const QPoint to = t.grid.visualRect(t.Cell("c", fName)).center();
+         QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+         QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+         QApplication::sendEvent(viewport, &move);
+         QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+     },
+     nullptr},
+    {"Down", [](LeavingTest&) { userInput::Press(Qt::Key_Down); }, "b"},
+    {"PageDown", [](LeavingTest&) { userInput::Press(Qt::Key_PageDown); }, "e"},
+    {"TabOutOfTheRow",
+     [](LeavingTest&) {
+         userInput::Press(Qt::Key_Tab);  // to the line number, in the same row
+         userInput::Press(Qt::Key_Tab);  // out of the row
+     },
+     "b"},
+};
+
+void PrintTo(const Gesture& g, std::ostream* os)
+{
+    *os << g.name;
+}
+
+TEST_P(Leaving, PostsTheTypedRowAndLandsOnTheRowAimedAt)
+{
+    TypeIntoA(QStringLiteral("9"));
+    GetParam().act(*this);
+    QApplication::processEvents();
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Value("a"), QStringLiteral("9"));
+    EXPECT_EQ(Cell("a", fName).row(), grid.RowCount() - 1) << "sorted after the post";
+    EXPECT_FALSE(grid.TypedRow());
+    if (GetParam().lands)
+        EXPECT_EQ(Current(), QString::fromLatin1(GetParam().lands));
+    EXPECT_EQ(refusals, 0);
+}
+
+TEST_P(Leaving, ARefusedPostIsToldOnceAndKeepsTheUserInTheRow)
+{
+    TypeIntoA(QStringLiteral("x"));
+    GetParam().act(*this);
+    QApplication::processEvents();
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Current(), QStringLiteral("a"));
+    EXPECT_EQ(Value("a"), QStringLiteral("x"));
+    EXPECT_TRUE(grid.TypedRow());
+    userInput::Press(Qt::Key_Escape);
+    userInput::Press(Qt::Key_Escape);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Value("a"), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, Leaving, ::testing::ValuesIn(Gestures),
+                         [](const ::testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
+
+// A click that leaves the typed row many times over, each post re-sorting the
+// rows under the view: Qt never sees an index the post made stale.
+TEST_F(LeavingTest, ManyClicksOnOtherRowsEachPostOnce)
+{
+    int posts = 0;
+    table.AfterPost = [&](TMemTable&) { ++posts; };
+    const char* const names[] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 40; ++i) {
+        const char* from = names[i % 5];
+        const char* to = names[(i + 2) % 5];
+        userInput::ClickCell(&grid, Cell(from, fValue));
+        userInput::Type(QString::number(100 - i));
+        userInput::ClickCell(&grid, Cell(to, i % 2 ? fName : fValue));
+        ASSERT_EQ(Current(), QString::fromLatin1(to)) << i;
+        ASSERT_EQ(Value(from), QString::number(100 - i)) << i;
+    }
+    EXPECT_EQ(posts, 40);
+}
+
+// A cell typed back to what it holds leaves nothing typed, at once.
+TEST_F(LeavingTest, ACellTypedBackIsNoTypedRow)
+{
+    QSignalSpy told(&grid, &TBK_dxDBGrid::TypedRowChanged);
+    userInput::ClickCell(&grid, Cell("a", fValue));
+    userInput::Type(QStringLiteral("1"));  // over "1"
+    EXPECT_FALSE(grid.TypedRow());
+    userInput::Type(QStringLiteral("5"));
+    EXPECT_TRUE(grid.TypedRow());
+    userInput::Press(Qt::Key_Backspace);
+    EXPECT_FALSE(grid.TypedRow());
+    userInput::Press(Qt::Key_Tab);  // written into the row, which holds its old text
+    EXPECT_FALSE(grid.TypedRow());
+    userInput::Type(QStringLiteral("7"));
+    EXPECT_TRUE(grid.TypedRow());
+    EXPECT_GE(told.count(), 3);
+    userInput::Press(Qt::Key_Escape);
+    userInput::Press(Qt::Key_Escape);
+    EXPECT_FALSE(grid.TypedRow());
+}
+
+#ifndef QT_NO_DEBUG
+// A table refilled while Qt moves the current cell stops a debug build at
+// once, where a release build would read a freed index only now and then.
+TEST_F(LeavingTest, ATableRefilledWhileTheCurrentCellMovesStopsADebugBuild)
+{
+    grid.OnChangeNode = [this] { table.EmptyDataSet(); };
+    EXPECT_DEATH(userInput::ClickCell(&grid, Cell("c", fValue)), "changed shape while Qt moves the current cell");
+}
+#endif
+
+}  // namespace
