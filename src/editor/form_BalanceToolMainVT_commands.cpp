@@ -20,6 +20,7 @@
 #include "support/Cursrmn.h"
 #include "support/Suport.h"
 #include "support/ui/ChldFrame.h"
+#include "support/ui/PendingEdit.h"
 #include "support/ui/dlg_message.h"
 
 #include <QAction>
@@ -222,6 +223,13 @@ void RAzedezoDivoViriDoviZE::mnuAddFileClick()
 
 void RAzedezoDivoViriDoviZE::mnuReloadItemClick()
 {
+    // What is typed goes into the model first, so that the question below
+    // knows of it.
+    {
+        TApplyOnTheWay onTheWay;
+        if (!PostAllFrames())
+            return;
+    }
     TTreeNode* node = FocusedNode();
     TModelObject* object = GetFocusedObject();
     if (auto* item = dynamic_cast<TVRNKItemBase*>(object)) {

@@ -271,8 +271,13 @@ void RAzedezoDivoViriDoviZE::RefreshComparisonTab()
         frame = ComparisonFrame(WeaponArmorFrame, page);
     else if (page == tabWeaponMonster)
         frame = ComparisonFrame(WeaponMonsterFrame, page);
-    if (!frame || !PostAllFrames())
+    if (!frame)
         return;
+    {
+        TApplyOnTheWay onTheWay;
+        if (!PostAllFrames())
+            return;
+    }
     TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }

@@ -436,9 +436,12 @@ bool TBaseEditFrame::eventFilter(QObject* watched, QEvent* event)
             emit OnImageDblClick(imgItem);
     } else if ((watched == edtName || watched == memDesc) && event->type() == QEvent::FocusOut) {
         // A message box about a refused text takes the focus too: the user has
-        // not left the field, and one refusal is told once.
-        if (FocusLeavesControl(*static_cast<QFocusEvent*>(event)))
+        // not left the field, and one refusal is told once. Leaving for
+        // another control is on the way there, like a page change.
+        if (FocusLeavesControl(*static_cast<QFocusEvent*>(event))) {
+            TApplyOnTheWay onTheWay;
             (void)(watched == edtName ? ApplyName() : ApplyDescription());
+        }
     }
     return TChildFrame::eventFilter(watched, event);
 }

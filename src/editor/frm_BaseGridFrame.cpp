@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -141,9 +142,21 @@ TBaseGridFrame::TBaseGridFrame(QWidget* parent) : TChildFrame(parent), FormStora
         }
     };
 
-    connect(cbxImportant, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
-    connect(cbxParentHide, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
-    connect(cbxShowTitle, &QCheckBox::toggled, this, [this] { ShowTitleClick(); });
+    // The boxes reshape the rows: a typed row goes in on the way first, and
+    // a refused one keeps the rows, and the box, as they were.
+    auto reshape = [this](QCheckBox* box, void (TBaseGridFrame::*change)()) {
+        connect(box, &QCheckBox::toggled, this, [this, box, change] {
+            if (gridData->PostTypedRowOnTheWay()) {
+                (this->*change)();
+                return;
+            }
+            const QSignalBlocker blocker(box);
+            box->setChecked(!box->isChecked());
+        });
+    };
+    reshape(cbxImportant, &TBaseGridFrame::ApplyFilter);
+    reshape(cbxParentHide, &TBaseGridFrame::ApplyFilter);
+    reshape(cbxShowTitle, &TBaseGridFrame::ShowTitleClick);
     UpdateMenuStates();
 }
 

@@ -216,7 +216,10 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
             cdsData.CheckBrowseMode();
     };
     gridData->OnCompare = [this](int a, int b) { return Compare(a, b); };
-    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] {
+        PendingMayHaveChanged();
+        FollowOwedMarks();
+    });
     gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) {
         BandRow(cell, palette());
     };
@@ -254,6 +257,7 @@ void TGridToolFrame::LoadData(TModelObject* Data)
 {
     TChildFrame::LoadData(Data);
     THourGlass hourGlass;
+    m_marksOwed = false;
     LoadFormulaHistory();
     gridData->SetDataSet(nullptr);
     cdsData.Close();
@@ -335,6 +339,10 @@ void TGridToolFrame::ApplyColumnEditors()
 
 void TGridToolFrame::AddItemRow(TVRNKItemBase* Item)
 {
+    // A row the user typed is posted as typed before the fill starts, never
+    // by the fill's own Append, which would take it without writing it.
+    if (!cdsData.CheckBrowseMode())
+        return;
     const QScopedValueRollback filling(m_filling, true);
     if (!cdsData.Append())
         return;
@@ -390,16 +398,48 @@ void TGridToolFrame::ItemChanged(TVRNKItemBase* Item)
 {
     if (!Item || !cdsData.Active())
         return;
+    if (m_marksOwed && gridData->TypedRow()) {
+        gridData->setFocus();  // the refused row is still there, and told
+        return;
+    }
+    if (m_marksOwed || !gridData->PostTypedRowOnTheWay()) {
+        m_marksOwed = true;
+        return;
+    }
+    FollowMark(Item);
+}
+
+void TGridToolFrame::FollowOwedMarks()
+{
+    if (!m_marksOwed || gridData->TypedRow() || cdsData.State() != TDataSetState::dsBrowse)
+        return;
+    // Not inside the post or the cancel that ended the row.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_marksOwed || !cdsData.Active() || cdsData.State() != TDataSetState::dsBrowse || !m_container)
+                return;
+            m_marksOwed = false;
+            for (int r = cdsData.RecordCount() - 1; r >= 0; --r)
+                if (TVRNKItemBase* item = RowItem(cdsData.RowValue(r, fPKey).toInt()); item && !item->Checked)
+                    FollowMark(item);
+            for (int i = 0; i < m_container->ItemCount(); ++i)
+                if (TVRNKItemBase* item = m_container->GetItem(i); item && item->Checked)
+                    FollowMark(item);
+        },
+        Qt::QueuedConnection);
+}
+
+void TGridToolFrame::FollowMark(TVRNKItemBase* Item)
+{
     const int row = RowOfItem(Item);
     if (Item->Checked && row < 0) {
         AddItemRow(Item);
         ApplyColumnEditors();
         UpdatePopupMenu();
     } else if (!Item->Checked && row >= 0) {
-        if (!cdsData.SetCurrentRow(row)) {
-            cdsData.Cancel();  // a refused edit of another row goes: this row must
-            cdsData.SetCurrentRow(row);
-        }
+        if (!cdsData.SetCurrentRow(row))
+            return;
         cdsData.Delete();
         const int index = RowKeyIndex(Item);
         if (index < static_cast<int>(m_rowItems.size()))
@@ -440,6 +480,9 @@ void TGridToolFrame::CalcFields(TMemTable& ds)
 void TGridToolFrame::Recalculate()
 {
     LastCalcOK = false;
+    // The usefulness of a typed row is that of its values once they are in.
+    if (!gridData->PostTypedRowOnTheWay())
+        return;
     Parser.SetEquation(Bytes(edtFormula->currentText()));
     if (cdsData.Active())
         cdsData.Refresh();

@@ -52,7 +52,9 @@ public:
     [[nodiscard]] bool SaveData(TModelObject* Data) override;
     // A row typed and not posted.
     bool EditPending() const override;
-    // One section's check mark changed: its row comes or goes.
+    // One section's check mark changed: its row comes or goes, once the row
+    // being typed is posted (a refused one keeps the rows as they are until
+    // it is posted or dropped).
     void ItemChanged(TVRNKItemBase* Item);
 
     // --- components ---
@@ -100,6 +102,8 @@ private:
     void SetupColumns();
     void ApplyColumnEditors();
     void AddItemRow(TVRNKItemBase* Item);
+    void FollowMark(TVRNKItemBase* Item);
+    void FollowOwedMarks();
     QString RowCaption(TVRNKItemBase* Item) const;
     QString GetCellText(TVRNKItemBase* Item, const std::string& Name, bool& Derived) const;
     TVRNKItemBase* RowItem(int key) const;
@@ -120,6 +124,9 @@ private:
     TVrnkContainer* m_container = nullptr;
     TVRNKDictionary* m_dictionary = nullptr;
     bool m_filling = false;
+    // Marks changed while a refused row held the table: the rows follow them
+    // once that row is gone.
+    bool m_marksOwed = false;
     // The sections of the rows: "PKEY" is the index into it plus one.
     std::vector<TVRNKItemBase*> m_rowItems;
     // Per field, the parameter it shows ("" for the caption and usefulness fields).

@@ -218,7 +218,11 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     gridData->OnChangeNode = [this] { UpdateMenu(); };
     gridData->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { KeyDown(key); };
     gridData->OnDblClick = [this] { ShowCellEditor(); };
-    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] { PendingMayHaveChanged(); });
+    connect(gridData, &TBK_dxDBGrid::TypedRowChanged, this, [this] {
+        PendingMayHaveChanged();
+        if (!gridData->TypedRow())
+            RebuildIfOwed();
+    });
     auto follow = [this] { FollowPanelCell(); };
     connect(gridData->model(), &QAbstractItemModel::layoutChanged, this, follow);
     connect(gridData->model(), &QAbstractItemModel::modelReset, this, follow);
@@ -324,9 +328,13 @@ void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
         return;
     // The tree keeps the new mark; the table follows it once it can. A text
     // still in the panel was refused as the focus left it for the tree: the
-    // rebuild waits for it rather than refuse it once more.
-    if (PanelPending() || !Reload())
+    // rebuild waits for it rather than refuse it once more. A typed row is
+    // posted on the way; refused, it keeps the user and the old rows.
+    if (PanelPending() || !Reload()) {
         m_rebuildOwed = true;
+        if (gridData->TypedRow())
+            gridData->setFocus();
+    }
 }
 
 void TWeaponTableBase::RebuildIfOwed()
@@ -337,7 +345,14 @@ void TWeaponTableBase::RebuildIfOwed()
 
 bool TWeaponTableBase::Reload()
 {
-    if (!SaveData(nullptr)) {
+    bool saved;
+    {
+        // Every rebuild follows a mark, a box or a coefficient: what is typed
+        // is applied on the way there.
+        TApplyOnTheWay onTheWay;
+        saved = SaveData(nullptr);
+    }
+    if (!saved) {
         // The columns, captions and the panel's sections stay those of the old build.
         ShowBuiltState();
         return false;
@@ -764,6 +779,12 @@ void TWeaponTableBase::PanelFocusLeft()
     QWidget* focused = QApplication::focusWidget();
     if (!focused || panel->isAncestorOf(focused) || focused->window() != window())
         return;
+    // Another cell of the table is where the text would go instead: a
+    // refusal is told again there, as the grid tells it for its own rows.
+    // Anywhere else the focus went on its way.
+    std::optional<TApplyOnTheWay> onTheWay;
+    if (focused != gridData && !gridData->isAncestorOf(focused))
+        onTheWay.emplace();
     if (!CommitPanel())
         return;
     HideCellEditor();

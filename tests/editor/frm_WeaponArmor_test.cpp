@@ -685,7 +685,9 @@ TEST_F(ArmorEdit, PanelRefusesATextThatWouldNotReadBack)
 
 // A control that rebuilds the table, touched while the panel holds a refused
 // text, goes back to what the table was built with: the panel still writes
-// the side, body part and sections its columns were computed for.
+// the side, body part and sections its columns were computed for. The
+// refusal is told by the first of them; the rebuild is on the way, and the
+// others do not tell it again.
 TEST_F(ArmorEdit, ARefusedPanelTextPutsTheRebuildingControlsBack)
 {
     f.Activate();
@@ -713,7 +715,6 @@ TEST_F(ArmorEdit, ARefusedPanelTextPutsTheRebuildingControlsBack)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        answers.Requests.clear();
         step.act();
         QApplication::processEvents();
         EXPECT_EQ(answers.Requests.size(), 1u);
