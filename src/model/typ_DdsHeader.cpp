@@ -33,6 +33,18 @@ constexpr std::size_t AtSize = 4, AtFlags = 8, AtHeight = 12, AtWidth = 16, AtPi
                       AtMipMaps = 28, AtPfSize = 76, AtPfFlags = 80, AtFourCC = 84, AtBitCount = 88,
                       AtMasks = 92, AtCaps2 = 112;
 
+// The mask fields of the two layouts with 10-bit channels and 2-bit alpha.
+// Whatever the format says, these make the library keep 16 bits a channel:
+// right for a 32-bit picture with alpha; any other gets mipmaps of twice the
+// size, or 16-bit values written past the end of its 8-bit pixels.
+bool SixteenBitMasks(std::string_view head)
+{
+    const uint32_t r = Get32(head, AtMasks), g = Get32(head, AtMasks + 4), b = Get32(head, AtMasks + 8),
+                   a = Get32(head, AtMasks + 12);
+    return g == 0x000FFC00 && a == 0xC0000000 &&
+           ((r == 0x3FF00000 && b == 0x000003FF) || (r == 0x000003FF && b == 0x3FF00000));
+}
+
 // A channel mask: one run of set bits inside the pixel's bits.
 bool WholeMask(uint32_t mask, uint32_t bitCount)
 {
@@ -80,6 +92,7 @@ std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSiz
 
     const uint32_t pfFlags = Get32(head, AtPfFlags);
     const uint32_t bitCount = Get32(head, AtBitCount);
+    bool alpha = false;
     if (pfFlags & DDPF_FOURCC) {
         const std::string_view fourCC = head.substr(AtFourCC, 4);
         if (fourCC == "DXT1")
@@ -90,10 +103,14 @@ std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSiz
             header.DxtFormat = IL_DXT5;
         else
             return std::nullopt;
+        // With a pitch and no linear size the library reads a level as rows
+        // of width times the bit count, which a compressed format has not.
+        if ((flags & (DDSD_PITCH | DDSD_LINEARSIZE)) == DDSD_PITCH)
+            return std::nullopt;
     } else if (pfFlags & DDPF_RGB) {
         if (bitCount != 16 && bitCount != 24 && bitCount != 32)
             return std::nullopt;
-        const bool alpha = (pfFlags & DDPF_ALPHAPIXELS) != 0;
+        alpha = (pfFlags & DDPF_ALPHAPIXELS) != 0;
         uint32_t seen = 0;
         for (int i = 0; i < (alpha ? 4 : 3); ++i) {
             const uint32_t mask = Get32(head, AtMasks + 4 * static_cast<std::size_t>(i));
@@ -105,6 +122,8 @@ std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSiz
     } else {
         return std::nullopt;
     }
+    if (SixteenBitMasks(head) && !(header.DxtFormat == IL_DXT_NO_COMP && alpha && bitCount == 32))
+        return std::nullopt;
 
     const uint32_t mipMaps = Get32(head, AtMipMaps);
     if (mipMaps > static_cast<uint32_t>(LevelsOf(header.Width, header.Height)))

@@ -1,8 +1,10 @@
 // The header of a DDS picture, checked against the file itself before the
 // picture library sees a byte of it. The library trusts every field it reads
-// (sizes, linear size, mipmap count, pixel format) and reads and writes past
-// its buffers, or decodes for minutes, when a field lies; so only the layouts
-// it decodes safely pass, and only when the file holds every byte they need.
+// (sizes, depth, linear size or pitch, mipmap count, pixel format, bit count,
+// masks, cube-map faces) and sizes its buffers by them, reads and writes past
+// them, or decodes for minutes, when a field lies; so only the layouts it
+// decodes safely pass, only when every field it sizes memory by agrees with
+// the sides and the format, and only when the file holds every byte they need.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,11 @@ struct TDdsHeader {
 //   and the flags name the height, the width and the pixel format;
 // - the pixel format is DXT1, DXT3 or DXT5, or uncompressed RGB of 16, 24 or
 //   32 bits with whole, disjoint channel masks (alpha too where it is flagged);
+// - a compressed picture's flags do not name a pitch without the linear size
+//   (the library would size its levels by the bit count); its bit count and
+//   masks are read nowhere else, and may hold anything;
+// - the masks are not one of the 10-bit layouts that the library keeps at 16
+//   bits a channel, unless the picture is 32-bit RGB with alpha;
 // - it is a plain picture: no cube map, no volume (depth 0 or 1);
 // - both sides are 1..MaxDdsSide and the picture fits a bitmap;
 // - the mipmap count is at most the levels the size allows;

@@ -147,7 +147,9 @@ void TVrnkContainer::SaveIconSheet()
     if (asRead)
         if (std::optional<std::string> kept = KeepUntouchedDdsBlocks(*IconSheet, IconDxtFormat, bytes, *m_iconSheetFile))
             bytes = std::move(*kept);
-    if (!(asRead && onDisk == bytes))
+    if (asRead && onDisk == bytes)
+        FinishInterruptedSave(name);
+    else
         SaveWholeFile(name, bytes, true);
     m_iconSheetFile = AsRead(name, std::move(bytes), *IconSheet);
     IconSheet->SetModified(false);

@@ -374,9 +374,12 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TCh
                 break;
             }
 
-    // A file the changes leave as it was is not written again.
+    // A file the changes leave as it was is not written again; a save of it
+    // that was killed halfway is finished all the same.
     const std::string bytes = lines.Bytes();
-    if (!(existed && bytes == old))
+    if (existed && bytes == old)
+        FinishInterruptedSave(fileName);
+    else
         SaveWholeFile(fileName, bytes, true);
 
     // The file holds the new state: the model follows it.

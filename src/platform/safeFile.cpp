@@ -232,8 +232,26 @@ std::string ResolveFileLink(const std::string& fileName)
     return name;
 }
 
+void FinishInterruptedSave(const std::string& fileName)
+{
+    const std::string target = ResolveFileLink(fileName);
+    const std::string bak = target + ".bak";
+    const std::string leftover = bak + ".tmp";
+    struct stat st{};
+    if (::lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const bool copyCutShort = ::lstat((target + ".tmp").c_str(), &st) == 0;
+    if (copyCutShort || ::lstat(bak.c_str(), &st) == 0)
+        DeleteFileForce(leftover);
+    else
+        RenameFileForce(leftover, bak);
+    SyncFolder(FolderOf(target));
+}
+
 bool SafeWriteFile(const std::string& fileName, std::string_view bytes, bool keepBackup, std::string& error)
 {
+    if (keepBackup)
+        FinishInterruptedSave(fileName);
     const std::string target = ResolveFileLink(fileName);
     struct stat st{};
     const bool existed = ::stat(target.c_str(), &st) == 0;

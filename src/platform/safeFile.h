@@ -36,6 +36,16 @@ std::string ResolveFileLink(const std::string& fileName);
 // they were and no temporary file stays.
 bool SafeWriteFile(const std::string& fileName, std::string_view bytes, bool keepBackup, std::string& error);
 
+// A save killed between its two renames leaves the file with its new content
+// and its old one in "<file>.bak.tmp", the only copy of it. This finishes that
+// step for the file that fileName stands for: the leftover becomes "<file>.bak"
+// when there is none, else it goes. A leftover beside "<file>.tmp" is a copy
+// the kill may have cut short, the file itself still whole: it goes too.
+// SafeWriteFile does this first when it keeps a ".bak"; a save that leaves a
+// file as it was calls it itself. A step that fails leaves the leftover for
+// the next save, nothing lost.
+void FinishInterruptedSave(const std::string& fileName);
+
 // The whole file; false with `error` set when it cannot be opened or read.
 bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string& error);
 

@@ -4,11 +4,13 @@
 // large inputs are large enough that a step quadratic in them would run past
 // the test time limit.
 #include "model/class_dialogs.h"
+#include "model/proc_openIL.h"
 #include "model/typ_ParamSetStorage.h"
 #include "model/typ_UIImageProvider.h"
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 
+#include "common/ILAllocations.h"
 #include "common/TempFolder.h"
 #include "platform/bmpFile.h"
 #include "platform/xmlDocument.h"
@@ -407,18 +409,23 @@ TEST(HostileDialogs, AChainOfAHundredThousandPhrases)
 
 // --- pictures ----------------------------------------------------------------
 
+// Nor do they make the picture library ask for memory: it never sees them,
+// so it is asked for no more than its own record of an image.
 TEST(HostilePictures, DdsHeadersThatLieGiveNoSheetAndNoTexture)
 {
+    InitOpenIL();  // its own start-up is not what a picture costs
     for (const auto& e : fs::directory_iterator(Hostile + "dds")) {
         SCOPED_TRACE(e.path().filename().string());
         TempFolder game;
         fs::create_directories(game.Path() + "textures/ui");
         fs::copy_file(e.path(), game.Path() + "textures/ui/ui_icon_equipment.dds");
+        ILAllocations allocations;
         TVrnkContainer c;
         c.SetGamePath(game.Path());
         EXPECT_EQ(c.IconSheet, nullptr);
         TUIImageProvider atlas;
         EXPECT_EQ(atlas.LoadDds(game.Path() + "textures/ui/ui_icon_equipment.dds"), nullptr);
+        EXPECT_LE(allocations.Largest(), 4096u);
     }
 }
 

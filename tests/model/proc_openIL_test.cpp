@@ -1,13 +1,16 @@
 #include "model/proc_openIL.h"
 
 #include "common/DdsFixture.h"
+#include "common/ILAllocations.h"
 #include "common/TempFolder.h"
 
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -356,6 +359,46 @@ TEST_F(OpenIL, LoadImageFileFailsOnUnknownTypesAndMissingFiles)
     EXPECT_FALSE(LoadImageFile(dir.Path() + "missing.dds", IL_DDS));
     EXPECT_FALSE(LoadImageFile(dir.WriteBytes("broken.dds", "DDS |"), IL_DDS));
     ilDeleteImages(1, &image);
+}
+
+// Every DDS file the program reads or refuses: the game's own pictures, the
+// fuzzing seeds and the hostile ones. The library is asked at most for what
+// the picture's pixels need (16 bits a channel, the most it keeps) or for the
+// file's checked bytes; for a refused file, for no more than its own record
+// of an image.
+TEST_F(OpenIL, LoadDdsImageAsksTheLibraryForNoMoreThanThePictureNeeds)
+{
+    const std::string source = VRNK_SOURCE_DIR;
+    constexpr std::size_t ImageRecord = 4096;
+    int loaded = 0, refused = 0;
+    const std::string folders[] = {source + "/samples/gamedata/textures/ui", source + "/fuzz/seeds/dds",
+                                   std::string(VRNK_FIXTURES_DIR) + "/hostile/dds"};
+    for (const std::string& folder : folders) {
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string file = e.path().string();
+            SCOPED_TRACE(file);
+            const std::string bytes = TempFolder::ReadBytes(file);
+            const std::optional<TDdsHeader> header = CheckDdsHeader(bytes, bytes.size());
+            std::size_t need = ImageRecord;
+            if (header)
+                need = std::max<std::size_t>({need, header->DataSize,
+                                              static_cast<std::size_t>(header->Width) * header->Height * 8});
+            ILuint image = 0;
+            ilGenImages(1, &image);
+            ilBindImage(image);
+            {
+                ILAllocations allocations;
+                const bool ok = LoadDdsImage(file);
+                EXPECT_EQ(ok, header.has_value());
+                (ok ? loaded : refused) += 1;
+                EXPECT_LE(allocations.Largest(), need);
+            }
+            ilDeleteImages(1, &image);
+        }
+    }
+    // The two sample pictures and the good seeds load.
+    EXPECT_GE(loaded, 5);
+    EXPECT_GE(refused, 20);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -218,10 +220,14 @@ bool HoldsPaintedCell(const TVrnkContainer& c)
 
 // Two files, each with a changed value, a new key and a new section; the first
 // file already has a ".bak" from an earlier save. With the icon sheet, the
-// folder's sheet is changed too.
+// folder's sheet is changed too. With `valuesOnly`, the changed values alone,
+// so that the same edits can be saved again over what they wrote.
 class LtxScenario : public SaveScenario {
 public:
-    explicit LtxScenario(bool withIconSheet = false) : m_withIconSheet(withIconSheet) {}
+    explicit LtxScenario(bool withIconSheet = false, bool valuesOnly = false)
+        : m_withIconSheet(withIconSheet), m_valuesOnly(valuesOnly)
+    {
+    }
     void Prepare(const TempFolder& folder) override
     {
         m_folder = folder.Path();
@@ -243,8 +249,10 @@ public:
                           "hit_power = 0.5\n");
         c.LoadFile(m_folder + "config/system.ltx");
         c.FindItem("base")->SetValue("cost", "20");
-        c.FindItem("base")->SetValue("added", "1");
         c.FindItem("wpn_a")->SetValue("hit_power", "0.75");
+        if (m_valuesOnly)
+            return;
+        c.FindItem("base")->SetValue("added", "1");
         auto fresh = std::make_unique<TVRNKItemBase>(&c);
         fresh->SetName("wpn_b");
         fresh->ParentsText = "wpn_a";
@@ -265,6 +273,7 @@ public:
 
 private:
     bool m_withIconSheet;
+    bool m_valuesOnly;
     std::string m_folder;
     TVrnkContainer c;
 };
@@ -697,6 +706,91 @@ TEST(SaveGoesOn, AFileThatFailsLeavesTheOthersWritten)
         }
         ASSERT_TRUE(Saves(*s));
         EXPECT_EQ(Snapshot(folder.Path()), after);
+    }
+}
+
+// --- a save killed halfway -----------------------------------------------------
+
+// Runs the save in a child process that ends, as a kill would, the moment the
+// save comes to `step` on the file named `at`; true when it got there.
+bool KilledAt(SaveScenario& s, TFileStep step, const std::string& at)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetFileFaultHook([step, at](TFileStep now, const std::string& file) {
+            if (now == step && file == at)
+                std::_Exit(0);
+            return false;
+        });
+        try {
+            s.Save();
+        } catch (...) {
+        }
+        std::_Exit(1);  // never back into the test program's run
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A save of every file kind with a ".bak", killed between moving a file's new
+// content into place and its old content onto "<file>.bak", or while copying
+// the old content. The model still holds the same edits, as after a save that
+// failed there: saving them again writes the file no more, yet leaves no
+// "<file>.bak.tmp" and a ".bak" with an old content, the one the killed save
+// kept where there was no older ".bak".
+TEST(SaveKilled, TheNextSaveFinishesTheKilledOnesBak)
+{
+    HookReset reset;
+    const SavePath paths[] = {
+        {"ltx", [] { return std::make_unique<LtxScenario>(false, true); }, LtxFiles},
+        {"string tables", [] { return std::make_unique<StringTableScenario>(); }, StringTableFiles},
+        {"icon sheet DXT5", [] { return std::make_unique<IconSheetScenario>(IL_DXT5); }, {SheetFile}},
+        {"icon sheet uncompressed", [] { return std::make_unique<IconSheetScenario>(0); }, {SheetFile}},
+    };
+    for (const SavePath& path : paths) {
+        TSnapshot unused;
+        const TSnapshot after = CleanSave(path.make, unused);
+        for (const std::string& killed : path.files)
+            for (const bool betweenRenames : {true, false})
+                for (const bool olderBak : {false, true}) {
+                    SCOPED_TRACE(std::string(path.name) + ", " + killed +
+                                 (betweenRenames ? " between its renames" : " copying its old content") +
+                                 (olderBak ? ", an older .bak" : ", no .bak"));
+                    TempFolder folder;
+                    auto s = path.make();
+                    s->Prepare(folder);
+                    for (const std::string& f : path.files) {
+                        if (!olderBak)
+                            fs::remove(folder.Path() + f + ".bak");
+                        else if (!fs::exists(folder.Path() + f + ".bak"))
+                            folder.WriteBytes(f + ".bak", "an older save\r\n");
+                    }
+                    const TSnapshot before = Snapshot(folder.Path());
+                    const std::string file = folder.Path() + killed;
+                    ASSERT_TRUE(betweenRenames ? KilledAt(*s, TFileStep::Rename, file + ".bak")
+                                               : KilledAt(*s, TFileStep::Write, file + ".bak.tmp"));
+                    const TSnapshot cut = Snapshot(folder.Path());
+                    if (betweenRenames) {
+                        ASSERT_EQ(cut.at(killed), after.at(killed));
+                        ASSERT_EQ(cut.at(killed + ".bak.tmp"), before.at(killed));
+                    } else {
+                        ASSERT_EQ(cut.at(killed), before.at(killed));
+                        ASSERT_TRUE(cut.count(killed + ".tmp") && cut.count(killed + ".bak.tmp"));
+                    }
+
+                    ASSERT_TRUE(Saves(*s));
+                    const TSnapshot now = Snapshot(folder.Path());
+                    for (const std::string& f : path.files) {
+                        SCOPED_TRACE(f);
+                        EXPECT_EQ(now.at(f), after.at(f));
+                        EXPECT_FALSE(s->HoldsChanges(f));
+                        EXPECT_FALSE(now.count(f + ".tmp"));
+                        EXPECT_FALSE(now.count(f + ".bak.tmp"));
+                        // Only the killed file, left written, keeps its older ".bak".
+                        const bool keepsOlder = f == killed && betweenRenames && olderBak;
+                        EXPECT_TRUE(BakOf(now, f) == (keepsOlder ? BakOf(before, f) : before.at(f)));
+                    }
+                }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LieCase{"MipMapsBeyondTheBytes", 28, 4}, LieCase{"PixelFormatSize", 76, 0},
                       LieCase{"NoFourCCFlag", 80, 0}, LieCase{"FourCCDXT2", 84, 0x32545844},
                       LieCase{"FourCCFloat", 84, 116}, LieCase{"FourCCDX10", 84, 0x30315844},
-                      LieCase{"CubeMap", 112, 0xFE00}, LieCase{"Volume", 112, 0x200000}),
+                      LieCase{"CubeMap", 112, 0xFE00}, LieCase{"Volume", 112, 0x200000},
+                      LieCase{"PitchInsteadOfLinearSize", 8, 0x2100F}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DdsHeader, BitMasksMustBeOnesTheLibraryDecodes)
@@ -134,6 +136,53 @@ TEST(DdsHeader, BitMasksMustBeOnesTheLibraryDecodes)
     Set32(padded, 20, 12);
     EXPECT_FALSE(Check(padded));
     EXPECT_TRUE(Check(padded + std::string(8, 'x')));
+}
+
+// The library sizes its buffers from more than the sides: a compressed level
+// from the bit count when the flags name a pitch but no linear size, every
+// level at 16 bits a channel when the masks are the 10-bit layouts. Those
+// fields must agree with the format; where the library reads them not, they
+// may hold anything.
+TEST(DdsHeader, FieldsTheLibrarySizesMemoryFromAgreeWithTheFormat)
+{
+    struct Edit {
+        std::size_t offset;
+        uint32_t value;
+    };
+    const std::vector<Edit> tenBitMasks = {{92, 0x3FF00000}, {96, 0x000FFC00}, {100, 0x000003FF}, {104, 0xC0000000}};
+    const std::vector<Edit> tenBitMasksSwapped = {{92, 0x000003FF}, {96, 0x000FFC00}, {100, 0x3FF00000}, {104, 0xC0000000}};
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<Edit> edits;
+        bool taken;
+    };
+    const std::string dxt1 = DxtHeader(4, 4, "DXT1", 8) + std::string(8, 'x');
+    const std::string rgba = DdsHeader(2, 2) + std::string(16, 'x');
+    std::vector<Edit> rgbWithTenBits = tenBitMasks;
+    rgbWithTenBits.push_back({80, 0x40});  // alpha not flagged, its mask still there
+    const Case cases[] = {
+        // The bit count of a compressed picture.
+        {"DXT1 pitch, bit count 0xFFFFFFFF", dxt1, {{8, 0x100F}, {88, 0xFFFFFFFF}}, false},
+        {"DXT1 pitch, bit count 0", dxt1, {{8, 0x100F}}, false},
+        {"DXT1 pitch, bit count 32", dxt1, {{8, 0x100F}, {88, 32}}, false},
+        {"DXT1 pitch and linear size, bit count 0xFFFFFFFF", dxt1, {{8, 0x8100F}, {88, 0xFFFFFFFF}}, true},
+        {"DXT1 linear size, bit count and caps 0xFFFFFFFF", dxt1, {{88, 0xFFFFFFFF}, {108, 0xFFFFFFFF}}, true},
+        {"DXT1 neither, bit count 0xFFFFFFFF", dxt1, {{8, 0x1007}, {88, 0xFFFFFFFF}}, true},
+        // Masks that make the library keep 16 bits a channel.
+        {"RGBA 32 bits, 10-bit masks", rgba, tenBitMasks, true},
+        {"RGBA 32 bits, 10-bit masks swapped", rgba, tenBitMasksSwapped, true},
+        {"RGB 32 bits, 10-bit masks and an alpha mask", rgba, rgbWithTenBits, false},
+        {"DXT1, 10-bit masks", dxt1, tenBitMasks, false},
+        {"RGB 32 bits, an alpha mask not flagged", rgba, {{80, 0x40}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = c.file;
+        for (const Edit& e : c.edits)
+            Set32(file, e.offset, e.value);
+        EXPECT_EQ(Check(file).has_value(), c.taken);
+    }
 }
 
 TEST(DdsHeader, ReadDdsFileReadsOnlyTheBytesTheHeaderNeeds)

@@ -175,6 +175,79 @@ TEST_F(FileHelperTest, SafeWriteFileThatCannotPutTheOldContentBackKeepsIt)
     EXPECT_NE(error.find(file + ".bak.tmp"), std::string::npos) << error;
 }
 
+// What a save killed halfway left beside a file, and what finishing it leaves.
+TEST_F(FileHelperTest, FinishInterruptedSaveMakesTheLeftoverTheBakOnlyWhereItIsWholeAndThereIsNone)
+{
+    struct Case {
+        const char* name;
+        bool bak;        // an older ".bak" is there
+        bool tmp;        // the new content still waits in "<file>.tmp": the copy was cut short
+        bool becomesBak;
+    } cases[] = {
+        {"killed between the renames, no .bak", false, false, true},
+        {"killed between the renames, an older .bak", true, false, false},
+        {"killed copying the old content, no .bak", false, true, false},
+        {"killed copying the old content, an older .bak", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        auto at = [&dir](const char* name) { return dir.filePath(QString::fromUtf8(name)).toStdString(); };
+        const std::string file = at("a.ltx");
+        std::ofstream(file, std::ios::binary) << "file";
+        std::ofstream(at("a.ltx.bak.tmp"), std::ios::binary) << "leftover";
+        if (c.bak)
+            std::ofstream(at("a.ltx.bak"), std::ios::binary) << "older";
+        if (c.tmp)
+            std::ofstream(at("a.ltx.tmp"), std::ios::binary) << "new";
+        FinishInterruptedSave(file);
+        EXPECT_EQ(Read(file), "file");
+        EXPECT_FALSE(Exists(at("a.ltx.bak.tmp")));
+        EXPECT_EQ(Read(at("a.ltx.bak")), c.becomesBak ? "leftover" : c.bak ? "older" : "");
+        EXPECT_EQ(Exists(at("a.ltx.bak")), c.becomesBak || c.bak);
+        EXPECT_EQ(Exists(at("a.ltx.tmp")), c.tmp);
+    }
+}
+
+// Beside the file a link leads to, as the save writes it; a leftover that is
+// not a file of ours is left alone.
+TEST_F(FileHelperTest, FinishInterruptedSaveFollowsTheFilesLinkAndLeavesOddLeftovers)
+{
+    const std::string real = Write("real.ltx", "file");
+    Write("real.ltx.bak.tmp", "leftover");
+    const std::string link = PathOf("link.ltx");
+    fs::create_symlink(real, link);
+    FinishInterruptedSave(link);
+    EXPECT_EQ(Read(real + ".bak"), "leftover");
+    EXPECT_FALSE(Exists(real + ".bak.tmp"));
+    EXPECT_FALSE(Exists(link + ".bak"));
+
+    const std::string other = Write("other.ltx", "file");
+    fs::create_directory(other + ".bak.tmp");
+    FinishInterruptedSave(other);
+    EXPECT_TRUE(fs::is_directory(other + ".bak.tmp"));
+    EXPECT_FALSE(Exists(other + ".bak"));
+
+    const std::string third = Write("third.ltx", "file");
+    fs::create_symlink(real, third + ".bak.tmp");
+    FinishInterruptedSave(third);
+    EXPECT_TRUE(fs::is_symlink(third + ".bak.tmp"));
+    EXPECT_FALSE(Exists(third + ".bak"));
+    EXPECT_EQ(Read(real), "file");
+}
+
+// Nothing left over: nothing changes, and no file is made.
+TEST_F(FileHelperTest, FinishInterruptedSaveWithoutALeftoverDoesNothing)
+{
+    const std::string file = Write("a.ltx", "file");
+    Write("a.ltx.bak", "older");
+    FinishInterruptedSave(file);
+    FinishInterruptedSave(PathOf("missing.ltx"));
+    EXPECT_EQ(Read(file), "file");
+    EXPECT_EQ(Read(file + ".bak"), "older");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path().toStdString()), fs::directory_iterator()), 2);
+}
+
 TEST_F(FileHelperTest, IsFileWritable)
 {
     const std::string file = Write("file", "x");
