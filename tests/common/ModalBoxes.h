@@ -1,8 +1,9 @@
 // Real message boxes, for the faults that show only when a box takes the
 // focus (scripted answers take none): each box is shown modally as the
-// program shows it, kept in the order it opened, and closed by Enter on its
-// focused button as soon as it is the active modal window, after which the
-// window it came over is active again.
+// program shows it, kept in the order it opened, and closed as soon as it is
+// the active modal window, after which the window it came over is active
+// again: with the next of Results where one is left, else by Enter on its
+// focused button.
 #pragma once
 
 #include "support/ui/dlg_message.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <deque>
 #include <vector>
 
 class TModalBoxes : public IDialogAnswerer {
@@ -20,10 +22,16 @@ public:
     TModalBoxes()
     {
         m_closer.setInterval(10);
-        QObject::connect(&m_closer, &QTimer::timeout, [] {
+        QObject::connect(&m_closer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            if (!Results.empty()) {
+                const int result = Results.front();
+                Results.pop_front();
+                box->done(result);
+                return;
+            }
             QWidget* focused = QApplication::focusWidget();
             QTest::keyClick(focused && box->isAncestorOf(focused) ? focused : box, Qt::Key_Return);
             if (box->isVisible())
@@ -55,6 +63,8 @@ public:
 
     // The message of every box shown, in the order they opened.
     std::vector<QString> Shown;
+    // The answers of the next boxes, in turn.
+    std::deque<int> Results;
 
 private:
     QTimer m_closer;

@@ -306,6 +306,112 @@ TEST_F(ParamSetTest, ARefusedDescriptionKeepsTheKindWholeAgainstAClick)
     EXPECT_EQ(form.cdsParams.State(), TDataSetState::dsEdit);
 }
 
+// A description typed into its cell against every gesture that may end the
+// typing: 'A' applies it (a refused one is told in one box), 'K' keeps it
+// typed, 'D' drops it. OK writes what was applied.
+class DescriptionGestures;
+
+struct DescriptionGesture {
+    const char* name;
+    char outcome;
+    std::function<void(DescriptionGestures&)> act;
+};
+
+class DescriptionGestures : public ParamSetTest, public ::testing::WithParamInterface<DescriptionGesture> {
+public:
+    // The table's steps drive the dialog as the fixture does.
+    using ParamSetTest::Cell;
+    using ParamSetTest::form;
+};
+
+const DescriptionGesture DescriptionGesturesTable[] = {
+    {"Enter", 'A', [](DescriptionGestures&) { userInput::Press(Qt::Key_Return); }},
+    // "my_key" is the last row: Tab has no cell to go to.
+    {"TabOnTheLastRow", 'K', [](DescriptionGestures&) { userInput::Press(Qt::Key_Tab); }},
+    {"Escape", 'D', [](DescriptionGestures&) { userInput::Press(Qt::Key_Escape); }},
+    {"RowValue", 'A',
+     [](DescriptionGestures& d) {
+         userInput::ClickCell(d.form.gridParams, d.Cell("cost", TParamSetForm::fParamDesc));
+     }},
+    {"RowName", 'A',
+     [](DescriptionGestures& d) {
+         userInput::ClickCell(d.form.gridParams, d.Cell("cost", TParamSetForm::fParamName));
+     }},
+    {"SameRow", 'K',
+     [](DescriptionGestures& d) {
+         userInput::ClickCell(d.form.gridParams, d.Cell("my_key", TParamSetForm::fParamName));
+     }},
+    {"Kind", 'A',
+     [](DescriptionGestures& d) {
+         userInput::ClickCell(d.form.ParamTree, d.form.ParamTree->indexFromItem(d.form.KindNode(3)));
+     }},
+    {"AnotherRowsMark", 'A',
+     [](DescriptionGestures& d) {
+         userInput::ClickCheckBox(d.form.gridParams, d.Cell("cost", TParamSetForm::fSelected));
+     }},
+    {"OK", 'A', [](DescriptionGestures& d) { d.form.btnOK->click(); }},
+};
+
+void PrintTo(const DescriptionGesture& g, std::ostream* os)
+{
+    *os << g.name;
+}
+
+TEST_P(DescriptionGestures, ATakenDescriptionIsAppliedKeptOrDropped)
+{
+    form.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
+    userInput::Type(Q("Мой ключ"));
+    GetParam().act(*this);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answerer.Requests.empty());
+    const std::string stored = form.Storage().GetDescription("my_key", 1);
+    switch (GetParam().outcome) {
+    case 'A':
+        EXPECT_EQ(stored, Cp("Мой ключ"));
+        break;
+    case 'K':
+        EXPECT_EQ(form.cdsParams.State(), TDataSetState::dsEdit);
+        break;
+    case 'D':
+        EXPECT_EQ(stored, "");
+        EXPECT_FALSE(form.gridParams->TypedRow());
+        break;
+    }
+    if (form.isVisible())
+        form.btnOK->click();
+    EXPECT_FALSE(form.isVisible());
+    const bool written = PrsBytes().find("desc=" + Cp("Мой ключ")) != std::string::npos;
+    EXPECT_EQ(written, GetParam().outcome != 'D');
+}
+
+TEST_P(DescriptionGestures, ARefusedDescriptionIsToldOnceByAGestureThatAppliesIt)
+{
+    form.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
+    userInput::Type(Q("中"));
+    GetParam().act(*this);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.Requests.size(), GetParam().outcome == 'A' ? 1u : 0u);
+    EXPECT_EQ(form.Storage().GetDescription("my_key", 1), "");
+    EXPECT_EQ(form.FocusedKind(), 1);
+    if (GetParam().outcome == 'D') {
+        EXPECT_FALSE(form.gridParams->TypedRow());
+    } else {
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.gridParams->TypedRow());
+        EXPECT_EQ(Text("my_key", TParamSetForm::fParamDesc), Q("中"));
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TParamSetStorage::GetFileName())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, DescriptionGestures, ::testing::ValuesIn(DescriptionGesturesTable),
+                         [](const ::testing::TestParamInfo<DescriptionGesture>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(ParamSetTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
 {
     TParamSetStorage stored;
