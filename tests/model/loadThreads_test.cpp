@@ -20,10 +20,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -244,6 +246,25 @@ TEST_F(ThreadedLoads, ATraderIncludeChainKeepsAFewFilesOpen)
         const Outcome many = Load(config, dir.Path(), threads, true);
         ::setrlimit(RLIMIT_NOFILE, &files);
         EXPECT_TRUE(many.result == one.result) << many.result.substr(0, 300);
+    }
+}
+
+// Only a listing that was read can say a file is not there: with one
+// descriptor free, the folder an include goes through cannot be listed while
+// the including file is open, and the load stops naming it, at any thread
+// count; with two free it loads whole.
+TEST_F(ThreadedLoads, AFolderThatCannotBeListedStopsTheLoadNamingIt)
+{
+    dir.WriteLines("game/config/system.ltx", "[top]\nv = 1\n#include \"SUB\\A.LTX\"\n");
+    dir.WriteLines("game/config/sub/a.ltx", "[a_section]\nk = 2\n");
+    const std::string config = dir.Path() + "game/config/";
+    const Outcome unlimited = Load(config, config, 1, true);
+    ASSERT_NE(unlimited.result.find("[a_section]"), std::string::npos) << unlimited.result;
+    for (int threads : {1, 0}) {
+        SCOPED_TRACE(threads);
+        const Outcome one = Load(config, config, threads, true, 1);
+        EXPECT_EQ(one.result, "other error: Не удалось открыть файл \"" + config + "sub/\". " + std::strerror(EMFILE));
+        EXPECT_EQ(Load(config, config, threads, true, 2).result, unlimited.result);
     }
 }
 
