@@ -3,6 +3,7 @@
 // or the same error, within the same bound of work and memory.
 #include "bench/vrnk_gen.h"
 #include "common/CyrillicTempFolders.h"
+#include "common/DescriptorLimit.h"
 #include "common/LoadOutcome.h"
 #include "common/ModelDump.h"
 #include "common/TempFolder.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <sstream>
@@ -325,6 +327,22 @@ TEST_F(ThreadedLoads, UnderATightLimitOfOpenFilesThreadsEndAsOneThreadDoes)
             }
         }
     }
+}
+
+// What the read-ahead's helpers are bounded by: the files the process may
+// still open, whatever it holds open already.
+TEST(FreeDescriptors, CountWhatTheProcessMayStillOpen)
+{
+    const int rooms[] = {0, 1, 2, 7, 30};
+    int counted[std::size(rooms)] = {};
+    for (size_t i = 0; i < std::size(rooms); ++i) {
+        DescriptorLimit limit(rooms[i]);
+        ASSERT_TRUE(limit.Set());
+        counted[i] = FreeDescriptors();
+    }
+    for (size_t i = 0; i < std::size(rooms); ++i)
+        EXPECT_EQ(counted[i], rooms[i]);
+    EXPECT_GT(FreeDescriptors(), 30);
 }
 
 // Whatever helpers read ahead the loading thread takes: when an include
