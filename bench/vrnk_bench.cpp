@@ -6,6 +6,7 @@
 // folder is timed so in a process of its own.
 #include "bench/vrnk_gen.h"
 
+#include "common/LoadOutcome.h"
 #include "common/ModelDump.h"
 
 #include "editor/form_BalanceToolMainVT.h"
@@ -408,6 +409,34 @@ int Dump(const std::string& gameFolder)
     return 0;
 }
 
+// Loads the configuration folder `rounds` times on 1, 2, 8 and 32 threads and
+// counts the loads that end otherwise than the first on one thread (another
+// model, another error): run under a limit of open files (prlimit --nofile).
+int Outcomes(const std::string& config, int rounds)
+{
+    const vrnk_test::Outcome first = vrnk_test::Load(config, config, 1, true);
+    // The sections and a hash of the whole, to compare with a load under no limit.
+    long sections = first.result.rfind("#0 [", 0) == 0;
+    for (size_t at = 0; (at = first.result.find("\n#", at)) != std::string::npos; ++at)
+        ++sections;
+    std::printf("one thread: %ld sections, %zu files read, hash %016zx: %s\n", sections, first.read.size(),
+                std::hash<std::string>()(first.result), first.result.substr(0, first.result.find('\n')).c_str());
+    int differ = 0;
+    for (int threads : {1, 2, 8, 32}) {
+        int here = 0;
+        for (int i = 0; i < rounds; ++i) {
+            const vrnk_test::Outcome o = vrnk_test::Load(config, config, threads, true);
+            if (o.result != first.result || o.read != first.read) {
+                ++here;
+                std::printf("  %d threads, load %d: %s\n", threads, i, o.result.substr(0, o.result.find('\n')).c_str());
+            }
+        }
+        std::printf("%d threads: %d loads, %d differ\n", threads, rounds, here);
+        differ += here;
+    }
+    return differ == 0 ? 0 : 1;
+}
+
 // Every Google Benchmark median in milliseconds, by name.
 class Collector : public benchmark::ConsoleReporter {
 public:
@@ -465,6 +494,9 @@ int main(int argc, char** argv)
         std::printf("median load %.1f ms, of it %.1f ms on the loading thread's processor\n", Median(ms), Median(thread));
         return 0;
     }
+    // --outcomes CONFIG N: N loads on each thread count, compared with one thread's.
+    if (argc == 4 && std::strcmp(argv[1], "--outcomes") == 0)
+        return Outcomes(argv[2], std::max(1, std::atoi(argv[3])));
     // --real-shaped FOLDER N: writes a folder shaped like real data whose load reads N ".ltx" files.
     if (argc == 4 && std::strcmp(argv[1], "--real-shaped") == 0) {
         std::printf("%s\n", GenerateRealShapedFolder(argv[2], std::atoi(argv[3])).Summary().c_str());

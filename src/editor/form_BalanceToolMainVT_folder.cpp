@@ -107,18 +107,19 @@ void RAzedezoDivoViriDoviZE::LoadGameFolder(const QString& folder)
     m_gameFolder = folder;
     ForgetChosenFolders();
     const std::string game = LocalPath(folder);
-    const std::string root = m_container->ConfigRoot(game);
-    const std::string systemLtx = TWinPathResolver().Resolve(root + "system.ltx");
-    if (!IsRegularFile(systemLtx)) {
-        MessageDlg(QStringLiteral("Файл %1 не найден.").arg(QString::fromStdString(PathText(root + "system.ltx"))), mtError,
-                   mbOKOnly);
-        UpdateCaption();
-        UpdateMenus();
-        return;
-    }
-
     lblLoadProgress->clear();
     try {
+        // A folder that cannot be looked into is no missing "system.ltx": its
+        // error ends the load as any other does.
+        const std::string root = m_container->ConfigRoot(game);
+        const std::string systemLtx = TWinPathResolver().Resolve(root + "system.ltx");
+        if (!IsRegularFile(systemLtx)) {
+            MessageDlg(QStringLiteral("Файл %1 не найден.").arg(QString::fromStdString(PathText(root + "system.ltx"))),
+                       mtError, mbOKOnly);
+            UpdateCaption();
+            UpdateMenus();
+            return;
+        }
         // Set on disk before the first file is read and cleared however the
         // load ends, so that only a crash or a kill leaves it behind.
         SetLoadingFolder(folder);

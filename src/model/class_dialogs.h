@@ -175,6 +175,8 @@ public:
     // --- loading ---
     // Clears the model, reads every file the "[dialogs]" and "[profiles]"
     // sections of "system.ltx" list (under "gameplay\" beside it), then links.
+    // A missing file is passed over; one that is there but cannot be looked
+    // at or read raises EFileError naming it.
     void LoadFromConfig(const std::string& systemLtxPath);
     // One file with its includes. An empty id adds every dialog or character
     // found; an id re-reads only that existing one in place.

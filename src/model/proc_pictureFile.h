@@ -13,9 +13,10 @@
 
 // The picture of a DDS file becomes the bitmap's contents: its size is the
 // file's, the bottom row first. A pf32bit bitmap takes the file's alpha, a
-// pf24bit one gets alpha 255. Nothing for a file that is missing or
-// unreadable, whose header CheckDdsHeader refuses, or that the library cannot
-// decode; the bitmap may have been resized then.
+// pf24bit one gets alpha 255. Nothing for a file that is missing, whose
+// header CheckDdsHeader refuses, or that the library cannot decode; the
+// bitmap may have been resized then. A file that is there but cannot be read
+// raises EFileError (ReadDdsFile).
 // `fileBytes`, when given, gets the bytes decoded, the file's tail included
 // (ReadDdsFile with its tail).
 std::optional<TDdsHeader> ReadDdsPicture(const std::string& fileName, TBitmap& bitmap,

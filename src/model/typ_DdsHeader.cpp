@@ -1,12 +1,14 @@
 #include "model/typ_DdsHeader.h"
 
 #include "platform/bitmap.h"
+#include "platform/fileError.h"
 #include "platform/littleEndian.h"
 
 #include <IL/il.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -153,16 +155,30 @@ std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSiz
     return header;
 }
 
+namespace {
+// A read that came short: a file shorter than its header says is no
+// picture, one the system failed to read raises EFileError.
+std::optional<TDdsHeader> Unread(const std::istream& in, const std::string& fileName)
+{
+    if (in.bad())
+        RaiseReadFailure(fileName);
+    return std::nullopt;
+}
+}  // namespace
+
 std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& bytes, bool withTail)
 {
     std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in)
+    if (!in) {
+        if (!NamesNothing(errno))
+            RaiseOpenFailure(fileName, errno);  // there, but not to be read: no missing picture
         return std::nullopt;
+    }
     const std::streamoff size = in.tellg();
     std::string head(HeaderBytes, '\0');
     in.seekg(0);
     if (size < static_cast<std::streamoff>(HeaderBytes) || !in.read(head.data(), HeaderBytes))
-        return std::nullopt;
+        return Unread(in, fileName);
     const std::optional<TDdsHeader> header = CheckDdsHeader(head, static_cast<uint64_t>(size));
     if (!header)
         return std::nullopt;
@@ -171,6 +187,6 @@ std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& 
     bytes = std::move(head);
     bytes.resize(static_cast<std::size_t>(keep));
     if (!in.read(bytes.data() + HeaderBytes, static_cast<std::streamsize>(keep - HeaderBytes)))
-        return std::nullopt;
+        return Unread(in, fileName);
     return header;
 }

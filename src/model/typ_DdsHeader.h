@@ -48,6 +48,8 @@ std::optional<TDdsHeader> CheckDdsHeader(std::string_view head, uint64_t fileSiz
 
 // Reads a DDS file's checked header and the bytes it needs (`DataSize` of
 // them, trailing bytes left out) into `bytes`; `withTail` keeps the trailing
-// bytes too when the whole file is not over MaxDdsBytes. Nothing for a file
-// that cannot be read or whose header CheckDdsHeader refuses.
+// bytes too when the whole file is not over MaxDdsBytes. Nothing for a
+// missing file, one shorter than its header says, or one whose header
+// CheckDdsHeader refuses; a file that is there but cannot be opened or read
+// raises EFileError.
 std::optional<TDdsHeader> ReadDdsFile(const std::string& fileName, std::string& bytes, bool withTail = false);

@@ -24,7 +24,8 @@ public:
     static std::string GetFileName();
 
     void Clear() { m_sets.clear(); }
-    // Replaces the contents with the file's; a missing file leaves the store empty.
+    // Replaces the contents with the file's; a missing file leaves the store
+    // empty, one that is there but cannot be read raises EFileError.
     void Load();
     // Writes the file through a ".tmp" file moved into place; raises EFileError.
     void Save() const;

@@ -50,20 +50,16 @@ void TUIImageProvider::LoadFromConfig(const std::string& configFile)
     if (!IsRegularFile(fileName))
         return;
     const std::string folder(FolderOfPath(fileName));
-    try {
-        // Lines are taken untrimmed here, and a second "[texture_desc]" ends the section.
-        const TListSection section =
-            ReadListSection(fileName, "[texture_desc]", {.TrimLines = false, .HeaderAgainStaysOpen = false});
-        for (const std::string& line : section.Lines)
-            if (line.starts_with("files") && line.find('=') != std::string::npos) {
-                LoadFileList(folder, line);
-                return;
-            }
-        if (section.Closed)
+    // Lines are taken untrimmed here, and a second "[texture_desc]" ends the section.
+    const TListSection section =
+        ReadListSection(fileName, "[texture_desc]", {.TrimLines = false, .HeaderAgainStaysOpen = false});
+    for (const std::string& line : section.Lines)
+        if (line.starts_with("files") && line.find('=') != std::string::npos) {
+            LoadFileList(folder, line);
             return;
-    } catch (const EFileError&) {
+        }
+    if (section.Closed)
         return;
-    }
     ParseAtlasXml(folder + "ui\\ui_npc_monster.xml");
     ParseAtlasXml(folder + "ui\\textures_descr\\ui_npc_monster.xml");
 }
@@ -87,11 +83,7 @@ void TUIImageProvider::ParseAtlasXml(const std::string& fileName)
         OnLoadFile(this, path);
 
     TXmlDocument xml;
-    try {
-        LoadXML(path, xml);
-    } catch (const EFileError&) {
-        return;
-    }
+    LoadXML(path, xml);
     const TXmlNode* root = xml.Root();
     if (!root || root->ElementCount() == 0)
         return;

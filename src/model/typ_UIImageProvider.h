@@ -46,7 +46,9 @@ public:
     // Rebuilds the entries from the game's "system.ltx": the atlases named on the
     // "files" line of "[texture_desc]", or, when the file has no such line, the
     // NPC atlas of "ui\" and then of "ui\textures_descr\". A section that
-    // ends before its "files" line loads nothing.
+    // ends before its "files" line loads nothing. A file or folder that is
+    // there but cannot be read raises EFileError naming it; only a missing
+    // one is passed over.
     void LoadFromConfig(const std::string& configFile);
     // Each atlas named after the first "=" of a "files" line (comma list),
     // read from configFolder's "ui\".
@@ -57,11 +59,13 @@ public:
     void ParseAtlasXml(const std::string& fileName);
 
     // The whole texture from the cache or, on first use, from the file (then
-    // cached); nullptr when it cannot be loaded, and nothing is cached then.
+    // cached); nullptr when it is missing or the picture library cannot take
+    // it, and nothing is cached then. A file that is there but cannot be
+    // read raises EFileError.
     TBitmap* LoadDds(const std::string& fileName);
 
     // A new pf24bit picture of the id's rectangle; nullptr for an unknown id
-    // (case counts) or a texture that cannot be loaded. The part of the
+    // (case counts) or a texture LoadDds gives none of. The part of the
     // rectangle that lies outside the texture stays black.
     std::unique_ptr<TBitmap> GetBitmap(std::string_view id);
 

@@ -1,10 +1,15 @@
 #include "model/typ_loadHelpers.h"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace {
 std::function<bool()>& StartHook()
@@ -68,6 +73,30 @@ void TLoadHelpers::Join()
     for (pthread_t id : m_threads)
         ::pthread_join(id, nullptr);
     m_threads.clear();
+}
+
+int FreeDescriptors()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    // A new descriptor takes the lowest free number, and only numbers below
+    // the limit are given out.
+    const rlim_t cap = std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max());
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d)
+        return 0;
+    const int own = ::dirfd(d);
+    rlim_t used = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        int fd = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec == std::errc() && fd != own &&
+            static_cast<rlim_t>(fd) < cap)
+            ++used;
+    }
+    ::closedir(d);
+    return static_cast<int>(cap - std::min(used, cap));
 }
 
 bool AddressSpaceLimited()

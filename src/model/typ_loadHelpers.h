@@ -33,6 +33,12 @@ private:
 // thread alone finishes: such a load keeps to one thread.
 bool AddressSpaceLimited();
 
+// How many more files the process may open now: its limit of open files
+// less the descriptors in use below it (none when they cannot be counted).
+// Helpers that read files take no more than this leaves beside the loading
+// thread's own, so that no load fails for a descriptor a helper holds.
+int FreeDescriptors();
+
 // A place in a helper's work where it allocates: calls the test hook, which
 // may throw (std::bad_alloc). Nothing on the loading thread.
 void LoadHelperFaultPoint();

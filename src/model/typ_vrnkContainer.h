@@ -73,8 +73,9 @@ public:
     // --- loading ---
     // One top-level file with its includes: unlink, read, link. This and
     // LoadConfigFolder raise ELoadTooLarge past the read bound or past
-    // MaxIncludeDepth nested includes, and ELoadOutOfMemory when the memory
-    // runs out.
+    // MaxIncludeDepth nested includes, ELoadOutOfMemory when the memory
+    // runs out, and EFileError naming the file or folder when one is there
+    // but cannot be opened, listed or read: only a missing one is skipped.
     void LoadFile(const std::string& fileName);
     // Reads one file with its includes; a missing file is skipped.
     void ParseFile(const std::string& fileName);
@@ -142,7 +143,9 @@ public:
     // Sets the game folder and loads its icon sheet.
     void SetGamePath(const std::string& path);
     // "textures\ui\ui_icon_equipment.dds" of the game folder, else
-    // IconSheetFallback; no sheet when neither loads.
+    // IconSheetFallback; no sheet when neither is there or the picture
+    // library cannot take it. One that is there but cannot be read raises
+    // EFileError.
     void LoadIconSheet();
     // The sheet used when the game folder has none (the program keeps a copy
     // of that name beside itself); empty for none.

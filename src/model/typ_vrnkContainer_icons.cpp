@@ -74,8 +74,12 @@ void TVrnkContainer::LoadIconSheet()
         IconDxtFormat = header->DxtFormat;
         m_iconSheetFile = AsRead(name, std::move(bytes), *sheet);
         IconSheet = std::move(sheet);
+    } catch (const EFileError&) {
+        // A sheet that is there but cannot be read stops the load: taken for
+        // a missing one, the icons would be gone with no word why.
+        throw;
     } catch (const std::exception&) {
-        IconSheet.reset();  // an unreadable sheet is simply no sheet
+        IconSheet.reset();  // a sheet the picture library cannot take is simply no sheet
         m_iconSheetFile.reset();
     }
 }

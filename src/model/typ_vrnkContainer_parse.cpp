@@ -206,6 +206,10 @@ void TVrnkContainer::SplitFile(const std::string& path, TLtxGrammar grammar, con
 // on its chain is: an include cycle that leads back to one offers nothing,
 // and every file a helper reads is one the loading thread will take.
 //
+// Only as many helpers start as the files the process may still open allow
+// beside the loading thread's own, so a helper never takes a descriptor the
+// loading thread then lacks; a helper's failure is never the load's.
+//
 // Helpers start no file while HeldCap bytes wait that nobody took yet (so
 // at most HeldCap and one file per helper wait), and stop for good once
 // their reading would pass the bound's rule (m_aheadBudget) or a read
@@ -305,6 +309,9 @@ private:
     // Files waiting to be read that make starting the helpers worth it: a
     // folder of a few files is read sooner without them.
     static constexpr size_t StartAt = 16;
+    // The descriptors one reader of a file holds at once: the file, and a
+    // folder listed to find a file it includes.
+    static constexpr int FilesPerReader = 2;
 
     void Link(TEntry& e, TEntry& after)
     {
@@ -340,7 +347,10 @@ private:
                 return;
         }
         m_helpersStarted = true;
-        m_helpers.Start(m_owner.WorkerCount() - 1, [this] { Help(); });
+        // The loading thread holds none of its own files now; each reader,
+        // it included, holds a file and a folder's listing at most.
+        const int room = (FreeDescriptors() - FilesPerReader) / FilesPerReader;
+        m_helpers.Start(std::min(m_owner.WorkerCount() - 1, room), [this] { Help(); });
     }
 
     // Splits the file into steps and offers its includes, in their order,

@@ -7,12 +7,14 @@
 #include "model/proc_ltxLine.h"
 #include "model/typ_vrnkItemSpecial.h"
 #include "platform/cp1251.h"
+#include "platform/fileError.h"
+#include "platform/winPath.h"
 #include "support/FileNames.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -24,13 +26,10 @@ void TVrnkContainer::LoadTradeFolder(const std::string& folder)
 {
     TLoadScope load(*this);
     const std::string dir = WithSlash(m_resolver.Resolve(AbsolutePath(folder)));
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.')  // hidden entries, "." and ".."
-                names.emplace_back(e->d_name);
-        ::closedir(d);
-    }
+    // A folder that is not there holds no trader files; one that cannot be
+    // listed stops the load.
+    std::vector<std::string> names = FolderNames(dir);
+    std::erase_if(names, [](const std::string& name) { return name[0] == '.'; });  // hidden entries
     // A stable order, the way a Windows folder lists: names ignoring case.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         std::string la = Cp1251LowerCase(a), lb = Cp1251LowerCase(b);
@@ -41,8 +40,11 @@ void TVrnkContainer::LoadTradeFolder(const std::string& folder)
         if (OnLoadFile)
             OnLoadFile(this, full, TLoadStep::TraderEntry);
         struct stat st{};
-        if (::lstat(full.c_str(), &st) != 0)
-            continue;
+        if (::lstat(full.c_str(), &st) != 0) {
+            if (NamesNothing(errno))
+                continue;  // gone since the listing
+            RaiseOpenFailure(full, errno);
+        }
         // A link to a folder is not followed: it could lead back up the tree.
         if (S_ISDIR(st.st_mode))
             LoadTradeFolder(full);

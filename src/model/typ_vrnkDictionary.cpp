@@ -72,17 +72,12 @@ void TVRNKDictionary::LoadStringTables(const std::string& path)
 {
     TWinPathResolver resolver;
     const std::string folder = resolver.Resolve(std::string(FolderOfPath(path)) + "text\\rus");
-    if (!IsFolder(folder))
-        return;
-
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.starts_with('.') || !HasXmlExtension(name) || !IsRegularFile(folder + "/" + name))
-            continue;
-        names.push_back(std::move(name));
-    }
+    // A folder that is not there holds no string tables; one that cannot be
+    // listed, or a file in it that cannot be looked at, stops the load.
+    std::vector<std::string> names = FolderNames(folder);
+    std::erase_if(names, [&](const std::string& name) {
+        return name.starts_with('.') || !HasXmlExtension(name) || !IsRegularFile(folder + "/" + name);
+    });
     // Windows lists names in upper-case order ("AB" before "A_B"); later files win.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string ua = AsciiUpperCase(a), ub = AsciiUpperCase(b);
@@ -221,8 +216,12 @@ struct TFileEdit {
 
 void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entries, TSaveErrors& errors)
 {
-    if (!IsRegularFile(fileName))
-        return Refuse(errors, fileName, entries, "файл не найден.");
+    try {
+        if (!IsRegularFile(fileName))
+            return Refuse(errors, fileName, entries, "файл не найден.");
+    } catch (const EFileError& e) {
+        return Refuse(errors, fileName, entries, e.what());
+    }
     std::string text, error;
     if (!ReadWholeFile(fileName, text, error))
         return Refuse(errors, fileName, entries, error);

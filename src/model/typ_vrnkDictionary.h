@@ -37,7 +37,9 @@ public:
 
     // Loads every "*.xml" of "text\rus\" beside `path` (the configuration
     // root's "localization.ltx"), file names sorted ignoring case as Windows
-    // lists them, since a later file wins. Hidden files and folders are skipped.
+    // lists them, since a later file wins. Hidden files and folders are
+    // skipped; a missing folder holds none, one that cannot be listed raises
+    // EFileError naming it.
     void LoadStringTables(const std::string& path);
     // Nothing when the file does not exist. What cannot be parsed is skipped;
     // an existing file that cannot be read raises EFileError.

@@ -1,4 +1,5 @@
 #include "platform/bmpFile.h"
+#include "platform/fileError.h"
 #include "platform/littleEndian.h"
 #include "platform/messageText.h"
 #include "platform/safeFile.h"
@@ -154,7 +155,7 @@ bool LoadBmpFile(const std::string& fileName, TBitmap& bitmap, std::string& erro
 {
     std::ifstream in(fileName, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "Не удалось открыть файл " + QuotedPath(fileName) + ". " + std::strerror(errno);
+        error = OpenFailureText(fileName, errno);
         return false;
     }
     std::streamoff size = in.tellg();

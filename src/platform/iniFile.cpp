@@ -2,13 +2,15 @@
 
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
+#include "platform/fileError.h"
 #include "platform/lineSplit.h"
 #include "platform/numText.h"
 #include "platform/safeFile.h"
 
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -80,14 +82,22 @@ std::string TMemIniFile::FileStamp() const
 
 void TMemIniFile::Load()
 {
+    // A missing file reads as an empty one. One that is there but cannot be
+    // read reads as empty too, but is never written over with what was not
+    // read from it.
     std::string text;
-    {
-        std::ifstream in(m_fileName, std::ios::binary);
-        if (in) {
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            text = ss.str();
+    m_unread = false;
+    if (std::FILE* f = std::fopen(m_fileName.c_str(), "rb")) {
+        char buffer[16384];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, got);
+        if (std::ferror(f)) {
+            m_unread = true;
+            text.clear();
         }
+        std::fclose(f);
+    } else {
+        m_unread = !NamesNothing(errno);
     }
     m_stamp = FileStamp();
     SetText(text);
@@ -260,14 +270,16 @@ void TMemIniFile::Clear()
 
 bool TMemIniFile::Refresh()
 {
-    if (m_modified || FileStamp() == m_stamp)
+    if (m_modified || (!m_unread && FileStamp() == m_stamp))
         return false;
     Load();
-    return true;
+    return !m_unread;
 }
 
 bool TMemIniFile::UpdateFile()
 {
+    if (m_unread)
+        return false;
     std::string error;
     if (!SafeWriteFile(m_fileName, Text(), false, error))
         return false;

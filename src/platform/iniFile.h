@@ -10,7 +10,8 @@
 
 class TMemIniFile {
 public:
-    // Reads the file; a missing or unreadable file reads as empty.
+    // Reads the file; a missing or unreadable file reads as empty, and one
+    // that is there but could not be read is never written (UpdateFile).
     explicit TMemIniFile(std::string fileName);
 
     // The one instance of a file in this process, so that the stores sharing
@@ -41,10 +42,11 @@ public:
 
     // Unsaved changes since the last read or write.
     bool Modified() const { return m_modified; }
-    // Reads the file again when another writer changed it and nothing here is
-    // unsaved; returns whether it was read.
+    // Reads the file again when another writer changed it, or when it could
+    // not be read, and nothing here is unsaved; returns whether it was read.
     bool Refresh();
-    // Writes the whole file; false (and the old file untouched) when that fails.
+    // Writes the whole file; false (and the old file untouched) when that
+    // fails or the file is there but could not be read.
     bool UpdateFile();
 
     // The text as it would be written.
@@ -73,4 +75,5 @@ private:
     std::vector<Section> m_sections;
     bool m_modified = false;
     std::string m_stamp;  // size and time of the file as last read or written
+    bool m_unread = false;  // the file is there but could not be read
 };

@@ -1,8 +1,10 @@
 #include "platform/winPath.h"
 
 #include "platform/cp1251.h"
+#include "platform/fileError.h"
 
 #include <dirent.h>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -39,24 +41,22 @@ void TWinPathResolver::ClearCache()
     m_listings.clear();
 }
 
-TWinPathResolver::Listing& TWinPathResolver::ListingOf(const std::string& folder)
+TWinPathResolver::Listing* TWinPathResolver::ListingOf(const std::string& folder, int& error)
 {
     auto it = m_listings.find(folder);
     if (it != m_listings.end())
-        return *it->second;
+        return it->second.get();
     auto listing = std::make_unique<Listing>();
-    if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            std::string_view n = e->d_name;
-            if (n != "." && n != "..")
-                listing->names.emplace_back(n);
-        }
-        ::closedir(d);
+    error = ListFolder(folder.empty() ? "." : folder, listing->names);
+    if (error != 0) {
+        if (!NamesNothing(error))
+            return nullptr;  // tried again at the next look
+        listing->names.clear();  // no such folder: nothing is in it
     }
     std::sort(listing->names.begin(), listing->names.end());
-    auto& ref = *listing;
+    Listing* made = listing.get();
     m_listings.emplace(folder, std::move(listing));
-    return ref;
+    return made;
 }
 
 std::string TWinPathResolver::Resolve(std::string_view path)
@@ -90,12 +90,21 @@ std::string TWinPathResolver::Resolve(std::string_view path)
             out.erase(slash == std::string::npos ? 0 : slash + 1);
         } else if (!comp.empty()) {
             if (matching && comp != "..") {
-                Listing& l = ListingOf(out);
-                if (!l.Has(comp)) {
-                    if (const std::string* real = l.RealName(comp))
-                        comp = *real;
-                    else
-                        matching = false;
+                int error = 0;
+                if (Listing* l = ListingOf(out, error)) {
+                    if (!l->Has(comp)) {
+                        if (const std::string* real = l->RealName(comp))
+                            comp = *real;
+                        else
+                            matching = false;
+                    }
+                } else {
+                    // Unlisted, the folder can still show the name as written
+                    // (a folder that may be searched but not read); for any
+                    // other spelling it cannot say, and that is no absence.
+                    struct stat st{};
+                    if (::lstat((out + comp).c_str(), &st) != 0)
+                        RaiseOpenFailure(out.empty() ? "." : out, error);
                 }
             }
             out += comp;
@@ -136,14 +145,56 @@ std::string_view NameOfPath(std::string_view path)
     return p == std::string_view::npos ? path : path.substr(p + 1);
 }
 
-bool IsRegularFile(const std::string& path)
+TPathKind PathKind(const std::string& path)
 {
     struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0) {
+        if (NamesNothing(errno))
+            return TPathKind::Nothing;
+        RaiseOpenFailure(path, errno);
+    }
+    return S_ISREG(st.st_mode) ? TPathKind::RegularFile : S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    return PathKind(path) == TPathKind::RegularFile;
 }
 
 bool IsFolder(const std::string& path)
 {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return PathKind(path) == TPathKind::Folder;
+}
+
+int ListFolder(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return errno;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            error = errno;  // 0 at the listing's end
+            break;
+        }
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..")
+            names.emplace_back(n);
+    }
+    ::closedir(d);
+    return error;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    const int error = ListFolder(folder, names);
+    if (error != 0) {
+        if (!NamesNothing(error))
+            RaiseOpenFailure(folder, error);
+        names.clear();
+    }
+    return names;
 }

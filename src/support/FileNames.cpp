@@ -31,7 +31,7 @@ TStringFile::TStringFile(const std::string& fileName, TOpenMode mode)
     if (!FileStepFails(TFileStep::Open, fileName))
         m_file = std::fopen(fileName.c_str(), m_writing ? "wb" : "rb");
     if (!m_file)
-        throw EFileError("Не удалось открыть файл " + QuotedPath(fileName) + ". " + std::strerror(errno));
+        RaiseOpenFailure(fileName, errno);
     struct stat st{};
     if (!m_writing && ::fstat(::fileno(m_file), &st) == 0)
         m_fileSize = st.st_size;
@@ -89,7 +89,7 @@ bool TStringFile::ReadMore(size_t& keep)
     size_t got = std::fread(m_buffer.get() + rest, 1, m_capacity - rest, m_file);
     if (got < m_capacity - rest) {
         if (std::ferror(m_file))
-            throw EFileError("Не удалось прочитать файл " + QuotedPath(m_fileName) + ".");
+            RaiseReadFailure(m_fileName);
         m_allRead = true;
     }
     m_bufLen += got;

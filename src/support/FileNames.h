@@ -4,18 +4,13 @@
 #pragma once
 
 #include "platform/asciiText.h"  // TrimBlanks and Trim for what is read
+#include "platform/fileError.h"  // EFileError
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-// A file that cannot be opened, read or written.
-class EFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class TStringFile {
 public:

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include "platform/fileError.h"
 #include "platform/messageText.h"
+
+#include <cerrno>
 
 void TReadBudget::Reset()
 {
@@ -22,7 +25,12 @@ std::string Identity(const struct stat& st)
 std::optional<TReadBudget::TFileFacts> TReadBudget::RegularFile(const std::string& path)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(path.c_str(), &st) != 0) {
+        if (NamesNothing(errno))
+            return std::nullopt;
+        RaiseOpenFailure(path, errno);
+    }
+    if (!S_ISREG(st.st_mode))
         return std::nullopt;
     return TFileFacts{Identity(st), static_cast<uint64_t>(st.st_size)};
 }

@@ -46,10 +46,12 @@ public:
 
     // Charges one opening of a regular file, looked at once; false, charging
     // nothing, for anything else (missing, a folder, a device, a pipe).
-    // Raises ELoadTooLarge when the load's charges pass the bound.
+    // Raises ELoadTooLarge when the load's charges pass the bound, and
+    // EFileError when the look fails (RegularFile).
     bool ChargeRegularFile(const std::string& path);
     // A regular file's identity and size from one look (on any thread);
-    // nothing for anything else.
+    // nothing for anything else, or for nothing there (NamesNothing); a look
+    // that fails otherwise raises EFileError naming the file.
     struct TFileFacts {
         std::string Identity;
         uint64_t Size = 0;

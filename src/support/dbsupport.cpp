@@ -3,6 +3,7 @@
 #include "platform/cp1251.h"
 #include "platform/messageText.h"
 #include "platform/safeFile.h"
+#include "platform/winPath.h"
 #include "support/DataSetCursorGuard.h"
 #include "support/FileNames.h"
 #include "support/FormatLineCSV.h"
@@ -132,8 +133,8 @@ bool ExportDataSetToText(TMemTable* DataSet, const std::string& FileName, bool A
     if (!text)
         return false;
     std::string bytes;
-    std::error_code ec;
-    if (!Overwrite && std::filesystem::exists(FileName, ec)) {
+    // Appended to whatever is there: a file that cannot be looked at is no missing one.
+    if (!Overwrite && PathKind(FileName) != TPathKind::Nothing) {
         std::string error;
         if (!ReadWholeFile(FileName, bytes, error))
             throw EFileError(error);

@@ -2,10 +2,12 @@
 // the model it built or the error it raised, and the files it reported reading.
 #pragma once
 
+#include "common/DescriptorLimit.h"
 #include "common/ModelDump.h"
 #include "model/typ_vrnkContainer.h"
 
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +20,11 @@ struct Outcome {
 };
 
 // LoadConfigFolder(top) with `folder`, else LoadFile(top); `root` is the
-// folder the dump names files against.
-inline Outcome Load(const std::string& top, const std::string& root, int threads, bool folder)
+// folder the dump names files against. With `freeDescriptors` not negative,
+// the load may open only that many files (the error is read afterwards, see
+// DescriptorLimit).
+inline Outcome Load(const std::string& top, const std::string& root, int threads, bool folder,
+                    int freeDescriptors = -1)
 {
     Outcome out;
     TVrnkContainer c;
@@ -28,8 +33,20 @@ inline Outcome Load(const std::string& top, const std::string& root, int threads
         if (step == TVrnkContainer::TLoadStep::ReadFile)
             out.read.push_back(f);
     };
+    std::exception_ptr raised;
+    {
+        std::optional<DescriptorLimit> limit;
+        if (freeDescriptors >= 0)
+            limit.emplace(freeDescriptors);
+        try {
+            folder ? c.LoadConfigFolder(top) : c.LoadFile(top);
+        } catch (...) {
+            raised = std::current_exception();
+        }
+    }
     try {
-        folder ? c.LoadConfigFolder(top) : c.LoadFile(top);
+        if (raised)
+            std::rethrow_exception(raised);
         std::ostringstream dump;
         DumpContainer(c, root, dump);
         out.result = dump.str();

@@ -3,6 +3,7 @@
 // or the same error, within the same bound of work and memory.
 #include "bench/vrnk_gen.h"
 #include "common/CyrillicTempFolders.h"
+#include "common/DescriptorLimit.h"
 #include "common/LoadOutcome.h"
 #include "common/ModelDump.h"
 #include "common/TempFolder.h"
@@ -19,14 +20,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <sstream>
@@ -245,6 +250,99 @@ TEST_F(ThreadedLoads, ATraderIncludeChainKeepsAFewFilesOpen)
         ::setrlimit(RLIMIT_NOFILE, &files);
         EXPECT_TRUE(many.result == one.result) << many.result.substr(0, 300);
     }
+}
+
+// Where two load outcomes part, with a little of each.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    const size_t at = std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin();
+    const size_t from = at < 100 ? 0 : at - 100;
+    return "at byte " + std::to_string(at) + ":\n" + a.substr(from, 300) + "\n---- instead of ----\n" + b.substr(from, 300);
+}
+
+// Only a listing that was read can say a file is not there: with one
+// descriptor free, the folder an include goes through cannot be listed while
+// the including file is open, and the load stops naming it, at any thread
+// count; with two free it loads whole.
+TEST_F(ThreadedLoads, AFolderThatCannotBeListedStopsTheLoadNamingIt)
+{
+    dir.WriteLines("game/config/system.ltx", "[top]\nv = 1\n#include \"SUB\\A.LTX\"\n");
+    dir.WriteLines("game/config/sub/a.ltx", "[a_section]\nk = 2\n");
+    const std::string config = dir.Path() + "game/config/";
+    const Outcome unlimited = Load(config, config, 1, true);
+    ASSERT_NE(unlimited.result.find("[a_section]"), std::string::npos) << unlimited.result;
+    for (int threads : {1, 0}) {
+        SCOPED_TRACE(threads);
+        const Outcome one = Load(config, config, threads, true, 1);
+        EXPECT_EQ(one.result, "other error: Не удалось открыть файл \"" + config + "sub/\". " + std::strerror(EMFILE));
+        EXPECT_EQ(Load(config, config, threads, true, 2).result, unlimited.result);
+    }
+}
+
+// Under a tight limit of open files, loads on any number of threads end as
+// the load on one thread does, load after load; and that is the whole model
+// or an error naming what could not be opened, never a model short of files.
+// The helpers that read ahead hold files and folder listings open: they may
+// take only what the loading thread does not need.
+TEST_F(ThreadedLoads, UnderATightLimitOfOpenFilesThreadsEndAsOneThreadDoes)
+{
+    // Many files that each include one shared file, some named in other
+    // letter case than they have; a folder shaped like real ones; the sample.
+    std::string top;
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(i);
+        top += "#include \"" + std::string(i % 10 == 0 ? "SUB\\F" : "sub\\f") + n + ".ltx\"\n";
+        dir.WriteLines("shared/config/sub/f" + n + ".ltx", "[s" + n + "]\nv = " + n + "\n#include \"shared.ltx\"\n");
+    }
+    dir.WriteLines("shared/config/system.ltx", top);
+    dir.WriteLines("shared/config/sub/shared.ltx", "[shared]\nw = 1\n");
+    GenerateRealShapedFolder(dir.Path() + "real", 300);
+    const std::string folders[] = {
+        dir.Path() + "shared/config/",
+        dir.Path() + "real/config/",
+        std::string(VRNK_SOURCE_DIR) + "/samples/gamedata/config/",
+    };
+    const std::string openFailure = "other error: Не удалось открыть файл \"";
+    const std::string noDescriptor = std::string(". ") + std::strerror(EMFILE);
+    for (const std::string& config : folders) {
+        SCOPED_TRACE(config);
+        const Outcome unlimited = Load(config, config, 1, true);
+        ASSERT_EQ(unlimited.result.rfind("#0 [", 0), 0u) << unlimited.result.substr(0, 200);
+        for (int room : {1, 2, 5, 13, 29, 61}) {
+            SCOPED_TRACE("free descriptors " + std::to_string(room));
+            const Outcome one = Load(config, config, 1, true, room);
+            if (one.result != unlimited.result) {
+                EXPECT_EQ(one.result.rfind(openFailure, 0), 0u) << one.result.substr(0, 200);
+                EXPECT_TRUE(one.result.ends_with(noDescriptor)) << one.result.substr(0, 200);
+            }
+            for (int threads : {2, 8, 32}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads");
+                for (int round = 0; round < 3; ++round) {
+                    Watchdog watchdog(config + " with " + std::to_string(threads) + " threads");
+                    const Outcome many = Load(config, config, threads, true, room);
+                    // Compared whole: a diff of two dumps this long takes minutes.
+                    EXPECT_TRUE(many.result == one.result) << FirstDifference(many.result, one.result);
+                    EXPECT_TRUE(many.read == one.read) << many.read.size() << " files read, not " << one.read.size();
+                }
+            }
+        }
+    }
+}
+
+// What the read-ahead's helpers are bounded by: the files the process may
+// still open, whatever it holds open already.
+TEST(FreeDescriptors, CountWhatTheProcessMayStillOpen)
+{
+    const int rooms[] = {0, 1, 2, 7, 30};
+    int counted[std::size(rooms)] = {};
+    for (size_t i = 0; i < std::size(rooms); ++i) {
+        DescriptorLimit limit(rooms[i]);
+        ASSERT_TRUE(limit.Set());
+        counted[i] = FreeDescriptors();
+    }
+    for (size_t i = 0; i < std::size(rooms); ++i)
+        EXPECT_EQ(counted[i], rooms[i]);
+    EXPECT_GT(FreeDescriptors(), 30);
 }
 
 // Whatever helpers read ahead the loading thread takes: when an include

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/DescriptorLimit.h"
 #include "common/ReadAll.h"
 #include "platform/iniFile.h"
 
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -102,6 +104,26 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndFailedWriteKeepsTheOldFile)
     ini.WriteString("S", "k", "v");
     EXPECT_FALSE(ini.UpdateFile());
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
+}
+
+// A settings file that is there but could not be read (here: no descriptor
+// left to open it with) is no missing one: the settings written meanwhile
+// never replace what it holds, and a later look reads it.
+TEST_F(IniFileTest, AFileThatCouldNotBeReadIsNeverWrittenOver)
+{
+    const std::string path = Path("unread.ini");
+    WriteAll(path, "[Form]\nLeft=10\n");
+    std::unique_ptr<TMemIniFile> ini = std::make_unique<TMemIniFile>(path);
+    EXPECT_EQ(ini->ReadInteger("Form", "Left", 0), 10);
+    EXPECT_EQ(ErrorTextWith(0, [&] { ini = std::make_unique<TMemIniFile>(path); }), "none");
+    EXPECT_TRUE(ini->ReadSections().empty());
+    EXPECT_TRUE(ini->Refresh());
+    EXPECT_EQ(ini->ReadInteger("Form", "Left", 0), 10);
+
+    EXPECT_EQ(ErrorTextWith(0, [&] { ini = std::make_unique<TMemIniFile>(path); }), "none");
+    ini->WriteString("Other", "k", "v");
+    EXPECT_FALSE(ini->UpdateFile());
+    EXPECT_EQ(ReadAll(path), "[Form]\nLeft=10\n");
 }
 
 TEST_F(IniFileTest, SharedInstanceIsOnePerFileWhateverTheExtensionCase)

@@ -1,8 +1,14 @@
 #include "platform/winPath.h"
 
+#include "common/DescriptorLimit.h"
 #include "common/TempFolder.h"
+#include "platform/fileError.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -38,6 +44,54 @@ TEST(WinPath, ExactNameWinsAndListingsAreCachedUntilCleared)
     EXPECT_EQ(r.Resolve(dir.Path() + "new.ltx"), dir.Path() + "new.ltx");  // still the old listing
     r.ClearCache();
     EXPECT_EQ(r.Resolve(dir.Path() + "new.ltx"), created);
+}
+
+// Only a listing that was read can say a name is not there. A folder that
+// cannot be listed (here: no descriptor left to list it with) is no empty
+// folder, and its failure is not kept for the looks after it.
+TEST(WinPath, AFolderThatCannotBeListedIsNoEmptyOne)
+{
+    TempFolder dir;
+    const std::string file = dir.WriteBytes("Sub/a.ltx", "x");
+    TWinPathResolver r;
+    // The name as written is found without a listing.
+    std::string found;
+    EXPECT_EQ(ErrorTextWith(0, [&] { found = r.Resolve(dir.Path() + "Sub\\a.ltx"); }), "none");
+    EXPECT_EQ(found, file);
+    EXPECT_EQ(ErrorTextWith(0, [&] { r.Resolve(dir.Path() + "SUB\\A.LTX"); }), OpenFailureText(dir.Path(), EMFILE));
+    EXPECT_EQ(r.Resolve(dir.Path() + "SUB\\A.LTX"), file);
+}
+
+// The folder scans (trader files, string tables) list through one function:
+// a folder that is not there holds nothing, one that cannot be listed raises.
+TEST(WinPath, FolderNamesTellAMissingFolderFromOneThatCannotBeListed)
+{
+    TempFolder dir;
+    dir.WriteBytes("full/b.xml", "");
+    dir.WriteBytes("full/a.xml", "");
+    const std::string file = dir.WriteBytes("file.xml", "");
+    std::vector<std::string> names = FolderNames(dir.Path() + "full");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.xml", "b.xml"}));
+    EXPECT_TRUE(FolderNames(dir.Path() + "missing").empty());
+    EXPECT_TRUE(FolderNames(file).empty());  // a file where a folder should be
+    EXPECT_TRUE(FolderNames(file + "/under").empty());
+
+    EXPECT_EQ(ErrorTextWith(0, [&] { FolderNames(dir.Path() + "full"); }), OpenFailureText(dir.Path() + "full", EMFILE));
+}
+
+TEST(WinPath, PathKindsOfWhatIsThereAndOfNothing)
+{
+    TempFolder dir;
+    const std::string file = dir.WriteBytes("a/file.ltx", "x");
+    std::filesystem::create_symlink("loop", dir.Path() + "loop");
+    EXPECT_EQ(PathKind(file), TPathKind::RegularFile);
+    EXPECT_EQ(PathKind(dir.Path() + "a"), TPathKind::Folder);
+    EXPECT_EQ(PathKind("/dev/null"), TPathKind::Other);
+    EXPECT_EQ(PathKind(dir.Path() + "missing.ltx"), TPathKind::Nothing);
+    EXPECT_EQ(PathKind(file + "/under.ltx"), TPathKind::Nothing);
+    EXPECT_EQ(PathKind(dir.Path() + "loop"), TPathKind::Nothing);  // a link that leads round
+    EXPECT_EQ(PathKind(dir.Path() + std::string(300, 'n')), TPathKind::Nothing);
 }
 
 TEST(WinPath, PathParts)
