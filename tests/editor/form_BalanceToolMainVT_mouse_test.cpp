@@ -118,6 +118,10 @@ TEST_F(MainWindowPending, AWeaponTableCellTypedAndLeftByADoubleClickIsWritten)
         Idle();
         const std::string hit = w->Container()->FindItem("wpn_ak74")->GetValue("hit_power");
         ASSERT_EQ(hit.substr(0, hit.find(',')), value.toStdString());
+        // The post rebuilt the view under the click, which still lands where it aimed.
+        TBK_dxDBGrid& grid = *table->gridData;
+        ASSERT_EQ(grid.DisplayText(table->cdsData.CurrentRow(), grid.ColumnIndex(QStringLiteral("ItemName"))),
+                  QStringLiteral("wpn_toz34 / ammo_12x70_buck"));
     }
     EXPECT_TRUE(boxes.Shown.empty());
     ExpectCaption(true, "written");

@@ -5,6 +5,7 @@
 // every post moves rows under the view.
 #include "editor/userInput.h"
 #include "platform/memTable.h"
+#include "support/DataSetCursorGuard.h"
 #include "support/ui/bk_dxDBGrid.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -179,6 +181,30 @@ TEST_F(LeavingTest, ManyClicksOnOtherRowsEachPostOnce)
         ASSERT_EQ(Value(from), QString::number(100 - i)) << i;
     }
     EXPECT_EQ(posts, 40);
+}
+
+// A post whose handler rewrites other rows with the grid's updates held back
+// resets the view: the click still lands on the row it aimed at.
+TEST_F(LeavingTest, AClickLandsOnItsRowThoughThePostResetTheView)
+{
+    bool inside = false;
+    table.AfterPost = [&](TMemTable&) {
+        if (std::exchange(inside, true))
+            return;
+        auto guard = TDataSetCursorAndBufferGuard::CreateHourGlass(&table);
+        for (table.First(); !table.Eof(); table.Next()) {
+            table.Edit();
+            table.FieldByName("LineNo").SetValue(table.CurrentRow());
+            table.Post();
+        }
+        inside = false;
+    };
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    TypeIntoA(QStringLiteral("9"));
+    userInput::ClickCell(&grid, Cell("d", fName));
+    EXPECT_GE(resets.count(), 1);
+    EXPECT_EQ(Value("a"), QStringLiteral("9"));
+    EXPECT_EQ(Current(), QStringLiteral("d"));
 }
 
 // A cell typed back to what it holds leaves nothing typed, at once.

@@ -355,9 +355,9 @@ void TBK_dxDBGrid::SetFocusedRowIndex(int displayRow)
     if (displayRow < 0 || displayRow >= RowCount())
         return;
     const int column = std::max(0, FocusedColumn());
-    const QPersistentModelIndex target(m_proxy->index(displayRow, column));
-    if (LeaveRowFor(target) != TLeave::Refused && target.isValid())
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    const TLeaving leaving = LeaveRowFor(m_proxy->index(displayRow, column));
+    if (leaving.Leave != TLeave::Refused && leaving.Target.isValid())
+        selectionModel()->setCurrentIndex(leaving.Target, QItemSelectionModel::NoUpdate);
 }
 
 int TBK_dxDBGrid::RecordOfRow(int displayRow) const
@@ -448,18 +448,25 @@ void TBK_dxDBGrid::SyncCurrentFromTable()
 // Qt holds plain indexes into it until its move is done. Every way into
 // another row (a click, a drag, a key, Tab out of a cell's editor, a frame
 // choosing a row) comes here first; a refused post leaves the user where he is.
-TBK_dxDBGrid::TLeave TBK_dxDBGrid::LeaveRowFor(const QModelIndex& target)
+TBK_dxDBGrid::TLeaving TBK_dxDBGrid::LeaveRowFor(const QModelIndex& target)
 {
     if (!target.isValid() || target.model() != m_proxy || !m_dataSet || !m_model || !m_dataSet->Active() ||
         m_dataSet->ControlsDisabled())
-        return TLeave::Stayed;
+        return {TLeave::Stayed, target};
     const TDataSetState state = m_dataSet->State();
     if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
-        return TLeave::Stayed;
-    if (m_proxy->mapToSource(target).row() == m_dataSet->CurrentRow())
-        return TLeave::Stayed;
+        return {TLeave::Stayed, target};
+    const int row = m_proxy->mapToSource(target).row();
+    if (row == m_dataSet->CurrentRow())
+        return {TLeave::Stayed, target};
     Q_ASSERT_X(m_currentChange == 0, "TBK_dxDBGrid", "a typed row posted while Qt moves the current cell");
-    return m_dataSet->CheckBrowseMode() ? TLeave::Posted : TLeave::Refused;
+    // The post may sort, filter or rebuild the view: the cell is found again by its record.
+    const TBookmark record = m_dataSet->BookmarkOfRow(row);
+    const int column = target.column();
+    if (!m_dataSet->CheckBrowseMode())
+        return {TLeave::Refused, QModelIndex()};
+    const int now = DisplayRowOfRecord(m_dataSet->RowOfBookmark(record));
+    return {TLeave::Posted, now < 0 ? QModelIndex() : m_proxy->index(now, column)};
 }
 
 void TBK_dxDBGrid::TableChangesShape() const
@@ -684,17 +691,18 @@ void TBK_dxDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     // Tab out of the last cell of a row goes on into the next row: the typed
     // row is posted first, and a refusal keeps the user in it.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
-        const QPersistentModelIndex target(
-            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier));
-        switch (LeaveRowFor(target)) {
+        const TLeaving leaving =
+            LeaveRowFor(moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier));
+        switch (leaving.Leave) {
         case TLeave::Stayed:
             break;
         case TLeave::Refused:
             return;
         case TLeave::Posted:
-            if (target.isValid()) {
+            if (leaving.Target.isValid()) {
+                const QPersistentModelIndex target(leaving.Target);
                 selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
-                if (target.flags() & Qt::ItemIsEditable)
+                if (target.isValid() && (target.flags() & Qt::ItemIsEditable))
                     edit(target);
             }
             return;
@@ -764,8 +772,8 @@ void TBK_dxDBGrid::keyPressEvent(QKeyEvent* event)
         break;
     }
     if (const std::optional<CursorAction> action = CursorActionOf(*event)) {
-        const QPersistentModelIndex target(moveCursor(*action, event->modifiers()));
-        switch (LeaveRowFor(target)) {
+        const TLeaving leaving = LeaveRowFor(moveCursor(*action, event->modifiers()));
+        switch (leaving.Leave) {
         case TLeave::Stayed:
             break;
         case TLeave::Refused:
@@ -773,8 +781,8 @@ void TBK_dxDBGrid::keyPressEvent(QKeyEvent* event)
             return;
         case TLeave::Posted:
             // The key goes to the cell it pointed at, wherever the post put its row.
-            if (target.isValid())
-                selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+            if (leaving.Target.isValid())
+                selectionModel()->setCurrentIndex(leaving.Target, QItemSelectionModel::NoUpdate);
             event->accept();
             return;
         }
@@ -834,9 +842,10 @@ QMouseEvent Moved(const QMouseEvent& event, QPoint offset)
 void TBK_dxDBGrid::PressOnCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler)
 {
     const QPoint at = event->position().toPoint();
-    const QPersistentModelIndex target(indexAt(at));
-    const QRect before = visualRect(target);
-    switch (LeaveRowFor(target)) {
+    const QModelIndex pressed = indexAt(at);
+    const QRect before = visualRect(pressed);
+    const TLeaving leaving = LeaveRowFor(pressed);
+    switch (leaving.Leave) {
     case TLeave::Stayed:
         m_pressAim = QPoint();
         break;
@@ -844,12 +853,12 @@ void TBK_dxDBGrid::PressOnCell(QMouseEvent* event, const std::function<void(QMou
         m_pressAim.reset();
         break;
     case TLeave::Posted:
-        if (!target.isValid()) {
+        if (!leaving.Target.isValid()) {
             m_pressAim.reset();
             break;
         }
-        scrollTo(target);
-        m_pressAim = visualRect(target).topLeft() - before.topLeft();
+        scrollTo(leaving.Target);
+        m_pressAim = visualRect(leaving.Target).topLeft() - before.topLeft();
         break;
     }
     ToPressedCell(event, handler);
@@ -886,7 +895,7 @@ void TBK_dxDBGrid::mouseMoveEvent(QMouseEvent* event)
     }
     // Dragging with the button down moves the current row too.
     ToPressedCell(event, [this](QMouseEvent* e) {
-        if (LeaveRowFor(indexAt(e->position().toPoint())) == TLeave::Refused) {
+        if (LeaveRowFor(indexAt(e->position().toPoint())).Leave == TLeave::Refused) {
             m_pressAim.reset();
             e->accept();
             return;

@@ -205,6 +205,12 @@ private:
         Posted,   // the typed row was posted (or an untouched new one dropped)
         Refused,  // the post was refused: the user stays on the typed row
     };
+    struct TLeaving {
+        TLeave Leave = TLeave::Stayed;
+        // The cell aimed at, where the post put its row: found again by its
+        // record when the post reset the view; invalid when the row is gone.
+        QModelIndex Target;
+    };
     // Qt's change of the current cell under way, counted while it runs.
     class TCurrentChange {
     public:
@@ -223,7 +229,7 @@ private:
     void ApplySort();
     void HeaderClicked(int column);
     bool AllowCurrentChange(const QModelIndex& proxyIndex);
-    TLeave LeaveRowFor(const QModelIndex& target);
+    TLeaving LeaveRowFor(const QModelIndex& target);
     void PressOnCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler);
     void ToPressedCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler);
     std::optional<CursorAction> CursorActionOf(const QKeyEvent& event) const;
