@@ -145,6 +145,29 @@ public:
             FAIL() << GestureNames[g];
         }
     }
+    // The armour table on its page, over a weapon, its two ammunitions, a
+    // profile, and a weapon with no checked ammunition to untick.
+    void OpenArmourTable()
+    {
+        CheckAll({"wpn_ak74", "ammo_5.45x39_fmj", "ammo_5.45x39_ap", "heavy_outfit_damage", "wpn_pm"});
+        ClickTab(w->tabWeaponArmor);
+        ASSERT_NE(w->WeaponArmorFrame, nullptr);
+    }
+    // The row clicks of the armour table, typed into the first row's `column`.
+    void ClickArmourRow(TGesture g, const char* column)
+    {
+        TWeaponTableBase& table = Armour();
+        switch (g) {
+        case gRowValue:
+            return ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_ap", column));
+        case gRowName:
+            return ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_ap", "ItemName"));
+        case gSameRow:
+            return ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_fmj", "ItemName"));
+        default:
+            return ClickShared(g, w->tabEdit);
+        }
+    }
     void ClickParamRow(TBaseGridFrame& grid, TGesture g, const char* other, const char* typedKey)
     {
         switch (g) {
@@ -279,11 +302,7 @@ const TEditor Editors[] = {
      [](EditorTriggers& t, TGesture g) { t.ClickParamRow(t.Params(), g, "inv_weight", "cost"); }},
 
     {"ArmourPanel", "AKDAAAAAAAAA",
-     [](EditorTriggers& t) {
-         t.CheckAll({"wpn_ak74", "ammo_5.45x39_fmj", "ammo_5.45x39_ap", "heavy_outfit_damage", "wpn_pm"});
-         t.ClickTab(t.w->tabWeaponArmor);
-         ASSERT_NE(t.w->WeaponArmorFrame, nullptr);
-     },
+     [](EditorTriggers& t) { t.OpenArmourTable(); },
      [](EditorTriggers& t) {
          // Into the panel's field where it still shows a refused text, else a new panel.
          if (t.Armour().EditPanel()->isVisible()) {
@@ -302,26 +321,10 @@ const TEditor Editors[] = {
          return QString::fromStdString(t.w->Container()->FindItem("heavy_outfit_damage")->GetValue("hit_fraction"));
      },
      "config/creatures/damages.ltx", SampleLine("hit_fraction"),
-     [](EditorTriggers& t, TGesture g) {
-         TWeaponTableBase& table = t.Armour();
-         switch (g) {
-         case gRowValue:
-             return t.ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_ap", "heavy_outfit_damage"));
-         case gRowName:
-             return t.ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_ap", "ItemName"));
-         case gSameRow:
-             return t.ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_fmj", "ItemName"));
-         default:
-             return t.ClickShared(g, t.w->tabEdit);
-         }
-     }},
+     [](EditorTriggers& t, TGesture g) { t.ClickArmourRow(g, "heavy_outfit_damage"); }},
 
     {"WeaponCell", "AKDAAKAAAAAA",
-     [](EditorTriggers& t) {
-         t.CheckAll({"wpn_ak74", "ammo_5.45x39_fmj", "ammo_5.45x39_ap", "heavy_outfit_damage", "wpn_pm"});
-         t.ClickTab(t.w->tabWeaponArmor);
-         ASSERT_NE(t.w->WeaponArmorFrame, nullptr);
-     },
+     [](EditorTriggers& t) { t.OpenArmourTable(); },
      [](EditorTriggers& t) {
          t.ClickGrid(t.Armour().gridData, TableCell(t.Armour(), "wpn_ak74 / ammo_5.45x39_fmj", "hit_power"));
      },
@@ -336,19 +339,7 @@ const TEditor Editors[] = {
          return QString::fromStdString(t.w->Container()->FindItem("wpn_ak74")->GetValue("hit_power"));
      },
      "config/weapons/W_AK74.ltx", SampleLine("hit_power"),
-     [](EditorTriggers& t, TGesture g) {
-         TWeaponTableBase& table = t.Armour();
-         switch (g) {
-         case gRowValue:
-             return t.ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_ap", "k_hit"));
-         case gRowName:
-             return t.ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_ap", "ItemName"));
-         case gSameRow:
-             return t.ClickGrid(table.gridData, TableCell(table, "wpn_ak74 / ammo_5.45x39_fmj", "ItemName"));
-         default:
-             return t.ClickShared(g, t.w->tabEdit);
-         }
-     }},
+     [](EditorTriggers& t, TGesture g) { t.ClickArmourRow(g, "k_hit"); }},
 
     {"ComparisonCell", "AKDAAKAAAAAA",
      [](EditorTriggers& t) {

@@ -322,6 +322,17 @@ public:
     // The table's steps drive the dialog as the fixture does.
     using ParamSetTest::Cell;
     using ParamSetTest::form;
+
+    // A click on "my_key"'s description, `text` typed over it, and the gesture.
+    void TypeThenGesture(const QString& text)
+    {
+        form.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
+        userInput::Type(text);
+        GetParam().act(*this);
+        QCoreApplication::processEvents();
+    }
 };
 
 const DescriptionGesture DescriptionGesturesTable[] = {
@@ -359,12 +370,8 @@ void PrintTo(const DescriptionGesture& g, std::ostream* os)
 
 TEST_P(DescriptionGestures, ATakenDescriptionIsAppliedKeptOrDropped)
 {
-    form.open();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
-    userInput::Type(Q("Мой ключ"));
-    GetParam().act(*this);
-    QCoreApplication::processEvents();
+    TypeThenGesture(Q("Мой ключ"));
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(answerer.Requests.empty());
     const std::string stored = form.Storage().GetDescription("my_key", 1);
     switch (GetParam().outcome) {
@@ -388,12 +395,8 @@ TEST_P(DescriptionGestures, ATakenDescriptionIsAppliedKeptOrDropped)
 
 TEST_P(DescriptionGestures, ARefusedDescriptionIsToldOnceByAGestureThatAppliesIt)
 {
-    form.open();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    userInput::ClickCell(form.gridParams, Cell("my_key", TParamSetForm::fParamDesc));
-    userInput::Type(Q("中"));
-    GetParam().act(*this);
-    QCoreApplication::processEvents();
+    TypeThenGesture(Q("中"));
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(answerer.Requests.size(), GetParam().outcome == 'A' ? 1u : 0u);
     EXPECT_EQ(form.Storage().GetDescription("my_key", 1), "");
     EXPECT_EQ(form.FocusedKind(), 1);
