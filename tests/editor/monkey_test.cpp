@@ -13,6 +13,9 @@
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
+#include "editor/frm_BaseGridFrame.h"
+#include "editor/frm_GridTool.h"
+#include "editor/frm_WeaponTableBase.h"
 #include "editor/mainWindowOnSample.h"
 #include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
@@ -57,6 +60,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -221,6 +225,7 @@ protected:
                      run.steps, Utf8(w->PageControl->tabText(w->PageControl->indexOf(m_home))).c_str());
         for (m_step = 1; m_step <= run.steps; ++m_step) {
             const std::size_t shown = boxes.Shown.size();
+            WatchFrames();
             Step();
             Idle();
             if (!Lives(shown))
@@ -1031,6 +1036,28 @@ private:
         return true;
     }
 
+    // A frame says when it wrote what was typed into the model; a save in the
+    // same step (Ctrl+S in a cell being typed) writes it right after, so the
+    // files it went into are noted then.
+    void WatchFrames()
+    {
+        auto watch = [this](auto* frame) {
+            if (!m_watched.insert(frame).second)
+                return;
+            using Frame = std::remove_pointer_t<decltype(frame)>;
+            QObject::connect(frame, &Frame::OnModified, &m_watcher, [this] { NoteEditedFiles(); });
+            QObject::connect(frame, &QObject::destroyed, &m_watcher, [this](QObject* gone) { m_watched.erase(gone); });
+        };
+        for (TBaseEditFrame* frame : w->findChildren<TBaseEditFrame*>())
+            watch(frame);
+        for (TBaseGridFrame* frame : w->findChildren<TBaseGridFrame*>())
+            watch(frame);
+        for (TGridToolFrame* frame : w->findChildren<TGridToolFrame*>())
+            watch(frame);
+        for (TWeaponTableBase* frame : w->findChildren<TWeaponTableBase*>())
+            watch(frame);
+    }
+
     // Every file the model held an edit in, at any time of the run: those
     // alone may change on disk.
     void NoteEditedFiles()
@@ -1067,6 +1094,7 @@ private:
     void Finish()
     {
         Log("the end: every edit dropped or saved");
+        WatchFrames();
         CloseMenus();
         if (!EditingPageShown())
             ClickTab(true);
@@ -1190,6 +1218,8 @@ private:
     QWidget* m_home = nullptr;  // the page the run keeps coming back to
     std::set<std::string> m_edited;
     std::set<std::string> m_sections;         // the model's sections after the last step
+    std::set<QObject*> m_watched;             // the frames WatchFrames connected to
+    QObject m_watcher;                        // the receiver of their notices, gone before the window
     std::set<std::string> m_deletedSections;  // deleted by a step
 };
 
