@@ -1089,44 +1089,69 @@ private:
 
     // ---------------------------------------------------------------- the end
 
-    // What the user typed is dropped, what was applied saved; the folder read
-    // again holds what the model holds, and only files with edits changed.
+    // Everything is saved: what was typed goes in with the save, and a text
+    // the save refuses is taken back where the refusal left the user, as the
+    // user would do it, and the save tried again. Then the folder read again
+    // holds what the model holds, and only files with edits changed.
     void Finish()
     {
-        Log("the end: every edit dropped or saved");
+        Log("the end: everything saved, a refused text taken back");
         WatchFrames();
         CloseMenus();
-        if (!EditingPageShown())
-            ClickTab(true);
-        for (int i = 0; i < 3; ++i) {
-            PressKey(Qt::Key_Escape);
+        for (int round = 0; round < 6; ++round) {
+            const std::size_t shown = m_boxes->Shown.size();
+            Log("menu \"Файл\" → \"Сохранить\"");
+            ClickFileMenu(*w, w->mnuSave);
             Idle();
-        }
-        // A name or description that was refused goes back to the string table's.
-        if (w->EditFrame)
+            for (std::size_t i = shown; i < m_boxes->Shown.size(); ++i)
+                Log("a box: " + Utf8(m_boxes->Shown[i]).substr(0, 200));
+            NoteEditedFiles();
+            if (!w->UnsavedChanges())
+                break;
+            GoToTheRefusedText();
+            for (int i = 0; i < 2; ++i) {
+                PressKey(Qt::Key_Escape);
+                Idle();
+            }
+            // A refused name or description goes back to the string table's.
             for (QAbstractButton* undo : Shown<QAbstractButton>())
                 if (undo->objectName().startsWith(QLatin1String("btnUndo")) && w->UnsavedChanges()) {
                     Log("click on " + NameOf(undo));
                     Click(undo, undo->rect().center());
                     Idle();
                 }
-        Log("menu \"Файл\" → \"Сохранить\"");
-        ClickFileMenu(*w, w->mnuSave);
-        Idle();
-        NoteEditedFiles();
-        if (w->UnsavedChanges()) {
-            for (int i = 0; i < 3; ++i) {
-                PressKey(Qt::Key_Escape);
-                Idle();
-            }
-            ClickFileMenu(*w, w->mnuSave);
-            Idle();
-            NoteEditedFiles();
         }
+        EXPECT_FALSE(w->UnsavedChanges()) << "seed " << m_seed << ": edits left unsaved after the end's saves";
         EXPECT_FALSE(w->Container()->IsModified()) << "seed " << m_seed << ": the save left sections unsaved";
         EXPECT_FALSE(w->Dictionary()->IsModified()) << "seed " << m_seed << ": the save left texts unsaved";
         CompareWithFolderReadAgain();
         CompareFilesWithSample();
+    }
+
+    // A click where a text the save refused waits, unless the focus is there
+    // already: the cell of a grid's typed row, a field of the weapon tables'
+    // panel. Escape then takes it back.
+    void GoToTheRefusedText()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        auto holdsFocus = [focus](QWidget* where) { return focus && (focus == where || where->isAncestorOf(focus)); };
+        for (TWeaponTableBase* table : Shown<TWeaponTableBase>())
+            if (QWidget* panel = table->EditPanel(); panel->isVisible() && !holdsFocus(panel))
+                for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+                    if (OnScreen(field)) {
+                        Log("click into the field " + NameOf(field));
+                        Click(field, field->rect().center());
+                        Idle();
+                        return;
+                    }
+        for (TBK_dxDBGrid* g : Shown<TBK_dxDBGrid>())
+            if (g->TypedRow() && !holdsFocus(g) && g->currentIndex().isValid()) {
+                Log("click on the typed row's " + CellName(g, g->currentIndex()));
+                g->scrollTo(g->currentIndex());
+                Click(g->viewport(), g->visualRect(g->currentIndex()).center());
+                Idle();
+                return;
+            }
     }
 
     // One section as a text: its parents, class and own values in order.
