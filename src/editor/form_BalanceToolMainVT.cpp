@@ -522,7 +522,8 @@ void RAzedezoDivoViriDoviZE::UpdateMenus()
     Enable(mnuShowIcon, item && item->HasIconPosition());
     Enable(mnuReloadItem, item || dialogFocused);
     Enable(mnuClone, item);
-    Enable(mnuInherit, item);
+    // A trader file's sections inherit nothing: their headers name no parents.
+    Enable(mnuInherit, item && item->Grammar != TLtxGrammar::Trade);
     Enable(mnuDeleteItem, item && item->HeaderLine() == 0);
     Enable(mnuAddFile, folderOpen);
     Enable(mnuClose, folderOpen);

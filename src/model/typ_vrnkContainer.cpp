@@ -453,9 +453,11 @@ TVRNKItemBase* TVrnkContainer::AddNewSection(const TVRNKItemBase& like, const st
     if (!ownValues)
         made->ClearValues();
     made->HasHeirs = false;
-    made->ParentsText = parentsText;
     made->ClearParents();
-    ForEachListedParent(parentsText, [&](TVRNKItemBase* parent) { made->AddParent(parent); });
+    // A trader file's header cannot name parents: such a section has none,
+    // as it will have when its file is read again.
+    made->ParentsText = made->Grammar == TLtxGrammar::Trade ? std::string() : parentsText;
+    ForEachListedParent(made->ParentsText, [&](TVRNKItemBase* parent) { made->AddParent(parent); });
     TVRNKItemBase* item = AddItem(std::move(made));
     NoteChanged(item);
     return item;

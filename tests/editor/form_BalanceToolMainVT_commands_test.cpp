@@ -228,6 +228,19 @@ TEST_F(MainWindowCommands, DeriveAddsAnEmptyHeirUnderItsSourceAndSavesIt)
     EXPECT_NE(text.find("[wpn_ak74_new]:wpn_ak74"), std::string::npos);
 }
 
+// A trader file cannot say that a section inherits: such a section is cloned,
+// never derived from.
+TEST_F(MainWindowCommands, ATraderSectionCanBeClonedButNotDerivedFrom)
+{
+    Focus(Node("trader"));
+    ASSERT_NE(w->GetFocusedItem(), nullptr);
+    ASSERT_EQ(w->GetFocusedItem()->Grammar, TLtxGrammar::Trade);
+    EXPECT_TRUE(w->mnuClone->isEnabled());
+    EXPECT_FALSE(w->mnuInherit->isEnabled());
+    Focus(Node("wpn_pm"));
+    EXPECT_TRUE(w->mnuInherit->isEnabled());
+}
+
 TEST_F(MainWindowCommands, CloneKeepsTheSourcesOwnValuesAndParents)
 {
     NewSection(w->mnuClone, "wpn_ak74_short", QStringLiteral("wpn_ak74_copy"));

@@ -324,6 +324,29 @@ TEST_F(SaveDiff, TraderFileKeysAreFoundByTheTraderReadersRule)
     }
 }
 
+// A trader file's header names no parents, so a section made from a trader
+// section takes none, whatever it was asked to inherit: what is saved reads
+// back as the model holds it.
+TEST_F(SaveDiff, ASectionMadeInATraderFileTakesNoParents)
+{
+    const std::string file = dir.WriteBytes("misc/trade_x.ltx", "[x_buy]\nwpn_a = 1, 0.5\n");
+    TVrnkContainer c;
+    c.LoadTradeFile(file);
+    TVRNKItemBase* made = c.AddNewSection(*c.FindItem("x_buy"), "x_buy2", "x_buy", false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ParentsText, "");
+    EXPECT_EQ(made->ParentCount(), 0);
+    EXPECT_FALSE(c.FindItem("x_buy")->HasHeirs);
+    c.Save();
+    EXPECT_EQ(TempFolder::ReadBytes(file), "[x_buy]\nwpn_a = 1, 0.5\n\n[x_buy2]\n");
+
+    TVrnkContainer again;
+    again.LoadTradeFile(file);
+    ASSERT_NE(again.FindItem("x_buy2"), nullptr);
+    EXPECT_EQ(again.FindItem("x_buy2")->ParentsText, "");
+    EXPECT_EQ(again.FindItem("x_buy2")->ValueCount(), 0);
+}
+
 // An include ends a trader file's section for its reader, so the saver keeps
 // to the lines before it: a new key lands where the reader finds it again, and
 // a removed one leaves a like-named line after the include alone.
