@@ -1,5 +1,6 @@
 #include "support/ui/Application.h"
 
+#include "support/ui/UserGesture.h"
 #include "support/ui/dlg_message.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), OnException(ShowApplicationException)
@@ -9,6 +10,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), O
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        const TEventDelivery delivery(*event);
         return QApplication::notify(receiver, event);
     } catch (...) {
         // No exception may cross the event loop: the handler that raised it

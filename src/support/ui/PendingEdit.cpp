@@ -1,9 +1,18 @@
 #include "support/ui/PendingEdit.h"
 
+#include "support/ui/UserGesture.h"
 #include "support/ui/dlg_message.h"
 
 namespace {
 int OnTheWayDepth = 0;
+
+unsigned ToldInGesture = 0;  // the gesture whose refusal was told last
+
+bool RefusalToldInThisGesture()
+{
+    const unsigned gesture = CurrentGesture();
+    return gesture != 0 && gesture == ToldInGesture;
+}
 }  // namespace
 
 TApplyOnTheWay::TApplyOnTheWay()
@@ -34,8 +43,10 @@ TApplyResult TPendingEdit::Tell(const TApplyResult& result, const QString& typed
         return result;
     }
     const bool told = m_toldFor && *m_toldFor == typed;
+    if ((told && TApplyOnTheWay::Active()) || RefusalToldInThisGesture())
+        return result;
     m_toldFor = typed;
-    if (!(told && TApplyOnTheWay::Active()))
-        MessageDlg(result.Reason, mtError, mbOKOnly);
+    ToldInGesture = CurrentGesture();
+    MessageDlg(result.Reason, mtError, mbOKOnly);
     return result;
 }
