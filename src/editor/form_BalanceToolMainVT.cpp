@@ -19,6 +19,7 @@
 #include "support/ui/ChldFrame.h"
 #include "support/ui/ColoredProgressBar.h"
 #include "support/ui/FormStorage.h"
+#include "support/ui/UserGesture.h"
 #include "support/ui/dlg_message.h"
 
 #include <QCheckBox>
@@ -238,7 +239,16 @@ void RAzedezoDivoViriDoviZE::CreateComponents()
     tmTreeChange = new QTimer(this);
     tmTreeChange->setSingleShot(true);
     tmTreeChange->setInterval(50);
-    connect(tmTreeChange, &QTimer::timeout, this, [this] { Guarded([this] { ShowSelectedObject(); }); });
+    connect(tmTreeChange, &QTimer::timeout, this, [this] {
+        // Showing another object frees the frames shown now. A box a frame's
+        // handler shows runs its own event loop: the object waits until that
+        // handler has returned.
+        if (HandlerUnderWay()) {
+            tmTreeChange->start();
+            return;
+        }
+        Guarded([this] { ShowSelectedObject(); });
+    });
 
     // The tree: check boxes, focus, selection, context menu.
     TreeModel->OnChecked = [this](TVRNKItemBase* section) { Guarded([&] { ObjectTreeChecked(section); }); };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -24,7 +25,7 @@ public:
         m_closer.setInterval(10);
         QObject::connect(&m_closer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box || (HoldMs > 0 && !m_opened.hasExpired(HoldMs)))
                 return;
             if (!Results.empty()) {
                 const int result = Results.front();
@@ -46,6 +47,7 @@ public:
         QWidget* before = QApplication::activeWindow();
         auto form = CreateMessageDialog(Msg, QString(), QString(), DlgType, {}, Buttons, 0, 0);
         form->HelpContext = HelpCtx;
+        m_opened.start();
         const int result = form->exec();
         // The window manager gives the focus back to the window the box came over.
         if (before) {
@@ -65,8 +67,12 @@ public:
     std::vector<QString> Shown;
     // The answers of the next boxes, in turn.
     std::deque<int> Results;
+    // How long each box stays open at least, in milliseconds: long enough,
+    // the program's own timers run while it is shown.
+    int HoldMs = 0;
 
 private:
     QTimer m_closer;
+    QElapsedTimer m_opened;
     DialogAnswererOverride m_use{*this};
 };

@@ -301,6 +301,43 @@ TEST_F(MainWindowPending, AGridsOwnBoxTakesTheTypedValueFirstOrGoesBack)
     EXPECT_EQ(boxes.Shown.size(), 1u);
 }
 
+// ---------------------------------------------------------------- a box from a grid's menu
+
+// Another object clicked in the tree shows after a short pause. A box that a
+// grid's menu command shows in that pause runs its own event loop while the
+// menu's code is still running: the old frames, the menu among them, stay
+// until the command has ended, and the object clicked shows after it.
+TEST_F(MainWindowPending, AnObjectClickedBeforeAMenuBoxShowsAfterTheMenuIsDone)
+{
+    struct Case {
+        const char* command;
+        QAction* TBaseGridFrame::*item;
+        int column;
+    } const cases[] = {
+        {"Открыть секцию", &TBaseGridFrame::mnuOpenSect, TBaseGridFrame::fParamValue},
+        {"Перейти", &TBaseGridFrame::mnuMoveTo, TBaseGridFrame::fParamValue},
+    };
+    for (int round = 0; round < 5; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.command << ", round " << round);
+            FocusNow(*w, Node("wpn_ak74"));
+            TBaseGridFrame* grid = w->EditFrame->frm_P;
+            Click(Node(round % 2 ? "wpn_ak74" : "wpn_pm"));
+            Click(Node(round % 2 ? "wpn_pm" : "wpn_ak74"));
+            ASSERT_TRUE(w->tmTreeChange->isActive());
+            TModalBoxes boxes;
+            boxes.HoldMs = 4 * w->tmTreeChange->interval();
+            userInput::ContextMenu(grid->gridData, ParamCell(*grid, QStringLiteral("cost"), c.column));
+            ASSERT_TRUE(grid->popGrid->isVisible());
+            ChooseFromMenu(grid->popGrid, grid->*c.item);
+            ASSERT_EQ(boxes.Shown.size(), 1u);
+            EXPECT_TRUE(boxes.Shown[0].contains(QStringLiteral("не найдена"))) << boxes.Shown[0].toStdString();
+            EXPECT_EQ(w->EditFrame->frm_P, grid);
+            QTRY_COMPARE_WITH_TIMEOUT(w->EditFrame->frm_P->Item(),
+                                      w->Container()->FindItem(round % 2 ? "wpn_pm" : "wpn_ak74"), 2000);
+        }
+}
+
 // ---------------------------------------------------------------- typed back
 
 TEST_F(MainWindowPending, ACellTypedBackToItsValueIsNoChange)
