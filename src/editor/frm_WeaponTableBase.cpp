@@ -237,7 +237,11 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
 
     connect(cbxShowTitle, &QCheckBox::clicked, this, [this] { Reload(); });
     connect(cbxBodyPart, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
-    connect(edtKH, &QLineEdit::editingFinished, this, [this] { Reload(); });
+    // Leaving the coefficient rebuilds the table only when it was changed.
+    connect(edtKH, &QLineEdit::editingFinished, this, [this] {
+        if (edtKH->text() != m_builtKH)
+            Reload();
+    });
     UpdateMenu();
 }
 
@@ -292,6 +296,7 @@ void TWeaponTableBase::LoadData(TModelObject* Data)
     FormStorage.RestoreFormPlacement();
     m_builtPart = cbxBodyPart->currentIndex();
     m_builtShowTitle = cbxShowTitle->isChecked();
+    m_builtKH = edtKH->text();
     if (!m_panelFields.empty())
         m_panelFields.front().Label->setText(QString::fromLatin1(BodyPartMask().c_str()));
     ClearCache();
@@ -366,6 +371,7 @@ void TWeaponTableBase::ShowBuiltState()
     const QSignalBlocker blocker(cbxBodyPart);
     cbxBodyPart->setCurrentIndex(m_builtPart);
     cbxShowTitle->setChecked(m_builtShowTitle);
+    edtKH->setText(m_builtKH);
 }
 
 void TWeaponTableBase::BuildFields()

@@ -228,9 +228,10 @@ private:
     QPersistentModelIndex m_panelCell;  // the cell the panel was opened on
     TPendingEdit m_panelEdit;
     TPendingEdit m_rowEdit;
-    // The body part and titles the table was built with.
+    // The body part, titles and coefficient the table was built with.
     int m_builtPart = 0;
     bool m_builtShowTitle = false;
+    QString m_builtKH;
     bool m_rebuildOwed = false;
     bool m_focusLeftDue = false;  // a look at where the panel's focus went is queued
 };

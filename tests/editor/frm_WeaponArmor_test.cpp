@@ -712,7 +712,15 @@ TEST_F(ArmorEdit, ARefusedPanelTextPutsTheRebuildingControlsBack)
         {"the other side", [this] { userInput::ClickButton(f.frame.radActor); }},
         {"outfits", [this] { userInput::ClickButton(f.frame.radOutfits); }},
         {"titles", [this] { userInput::ClickButton(f.frame.cbxShowTitle); }},
+        {"the coefficient",
+         [this] {
+             QTest::mouseClick(f.frame.edtKH, Qt::LeftButton);
+             userInput::Press(Qt::Key_A, Qt::ControlModifier);
+             userInput::Type(QStringLiteral("2"));
+             userInput::Press(Qt::Key_Return);
+         }},
     };
+    const QString kh = f.frame.edtKH->text();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
@@ -726,6 +734,7 @@ TEST_F(ArmorEdit, ARefusedPanelTextPutsTheRebuildingControlsBack)
         EXPECT_EQ(f.frame.lblBip01->text(), mask);
         EXPECT_TRUE(f.frame.pntOutfitEdit->isVisible());
         EXPECT_EQ(f.frame.edtBN->text(), QStringLiteral("0;35"));
+        EXPECT_EQ(f.frame.edtKH->text(), kh);
     }
     // Escape drops the text; the same click then rebuilds.
     userInput::Press(Qt::Key_Escape);
