@@ -391,7 +391,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TCh
         for (auto& v : p.values) {
             v.data->LineNo = v.line;
             if (p.changed && (v.saved || v.data->Modified)) {
-                v.data->Modified = false;
+                v.data->ClearModified();
                 v.data->IsUser = false;
                 v.data->SetOriginalValue(v.data->Value());
                 v.data->HasEquals = v.hasEquals;

@@ -152,6 +152,7 @@ TValueData& TValueData::operator=(TValueData&& other) noexcept
         other.m_size = 0;
         LineNo = other.LineNo;
         Modified = other.Modified;
+        CommentChanged = other.CommentChanged;
         IsUser = other.IsUser;
         HasEquals = other.HasEquals;
         Part = other.Part;
@@ -294,6 +295,7 @@ void TValueData::Assign(const TValueData* source)
     LineNo = source->LineNo;
     Part = source->Part;
     Modified = source->Modified;
+    CommentChanged = source->CommentChanged;
 }
 
 TVRNKItemBase::TVRNKItemBase(TVrnkContainer* owner) : Owner(owner) {}
@@ -610,8 +612,9 @@ void TVRNKItemBase::SetValue(std::string_view key, std::string_view value)
     TValueData* own = GetOwnValueData(key);
     own->SetValue(value);
     // An entry that is not in the file yet (taken over from a parent, or new)
-    // must be written even when its value equals the loaded one it copied.
-    own->Modified = !present || created || own->LineNo == 0 || value != GetOriginalValue(key);
+    // must be written even when its value equals the loaded one it copied; so
+    // must one whose comment was changed, whatever its value comes back to.
+    own->Modified = !present || created || own->LineNo == 0 || own->CommentChanged || value != GetOriginalValue(key);
     NoteChanged();
 }
 
@@ -630,7 +633,7 @@ void TVRNKItemBase::SetLoadedValue(std::string_view key, std::string_view value,
     data->SetLoaded(value, comment);
     data->LineNo = line;
     data->Part = 0;
-    data->Modified = false;
+    data->ClearModified();
     data->HasEquals = hasEquals;
 }
 
@@ -698,6 +701,7 @@ void TVRNKItemBase::SetComment(std::string_view key, std::string_view comment)
         TValueData* own = GetOwnValueData(key);
         own->SetComment(comment);
         own->Modified = true;
+        own->CommentChanged = true;
         NoteChanged();
     }
 }
@@ -733,7 +737,10 @@ int TVRNKItemBase::GetValueLine(std::string_view key) const
 void TVRNKItemBase::SetValueModified(std::string_view key, bool flag)
 {
     if (TValueData* d = OwnValueData(key)) {
-        d->Modified = flag;
+        if (flag)
+            d->Modified = true;
+        else
+            d->ClearModified();
         NoteChanged();
     }
 }
@@ -773,7 +780,11 @@ bool TVRNKItemBase::IsValueModifiedAt(int index) const
 
 void TVRNKItemBase::SetValueModifiedAt(int index, bool flag)
 {
-    MutableValueDataAt(index).Modified = flag;
+    TValueData& d = MutableValueDataAt(index);
+    if (flag)
+        d.Modified = true;
+    else
+        d.ClearModified();
     NoteChanged();
 }
 

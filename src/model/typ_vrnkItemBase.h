@@ -35,7 +35,8 @@ public:
     explicit TValueData(const TLoadedValue& read);
     ~TValueData() { Free(); }
     TValueData(TValueData&& other) noexcept
-        : LineNo(other.LineNo), Modified(other.Modified), IsUser(other.IsUser), HasEquals(other.HasEquals),
+        : LineNo(other.LineNo), Modified(other.Modified), CommentChanged(other.CommentChanged), IsUser(other.IsUser),
+          HasEquals(other.HasEquals),
           Part(other.Part), m_size(other.m_size)
     {
         std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
@@ -62,14 +63,23 @@ public:
 
     int LineNo = 0;             // 1-based line of the key in its part's file; 0 = none yet
     bool Modified : 1 = true;   // to be written at the next save
+    // The comment was set since the last load or save: the entry stays
+    // modified whatever its value comes back to.
+    bool CommentChanged : 1 = false;
     bool IsUser : 1 = false;    // shown by the parameter grid; cleared by a save
     bool HasEquals : 1 = false; // the key line had "="
     // The part of its section (TVRNKItemBase::PartFile) whose file holds LineNo.
     std::uint8_t Part = 0;
 
-    // Copies values, line (with its part), modified flag and comment (not
+    // Copies values, line (with its part), modified flags and comment (not
     // IsUser, HasEquals).
     void Assign(const TValueData* source);
+    // As a load or a save leaves it: nothing to write.
+    void ClearModified()
+    {
+        Modified = false;
+        CommentChanged = false;
+    }
 
 private:
     // Up to 16 bytes of a value with neither comment nor loaded text are kept

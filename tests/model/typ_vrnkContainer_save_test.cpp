@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,35 @@ TEST_F(Saving, ChangedLinesKeepTheirSpacingAndComments)
                             "note = 1  ; \xED\xEE\xE2\xFB\xE9\n"));
     EXPECT_FALSE(c.IsModified());
     EXPECT_EQ(S("w").GetOriginalValue("hit_power"), "0.7");
+}
+
+// A comment changed is written though the value comes back to the one in
+// the file, in the same post (the comment set first, as the grid does) or by
+// a revert later; a save leaves nothing to write after it.
+TEST_F(Saving, ACommentIsWrittenWhateverTheValueComesBackTo)
+{
+    const std::function<void(TVRNKItemBase&)> edits[] = {
+        [](TVRNKItemBase& s) {
+            s.SetComment("cost", "new");
+            s.SetValue("cost", "100");
+        },
+        [](TVRNKItemBase& s) {
+            s.SetValue("cost", "200");
+            s.SetComment("cost", "new");
+            s.RevertValue("cost");
+        },
+    };
+    for (const auto& edit : edits) {
+        Load("[w]\ncost = 100 ; old\n");
+        edit(S("w"));
+        EXPECT_TRUE(S("w").IsValueModified("cost"));
+        c.Save();
+        EXPECT_EQ(Bytes(), Crlf("[w]\ncost = 100  ; new\n"));
+        EXPECT_FALSE(c.IsModified());
+        S("w").SetValue("cost", "300");
+        S("w").SetValue("cost", "100");
+        EXPECT_FALSE(S("w").IsValueModified("cost")) << "saved, the comment counts no more";
+    }
 }
 
 TEST_F(Saving, NewParametersFollowTheLastOwnParameterInKeyOrder)
