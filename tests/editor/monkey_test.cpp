@@ -1115,17 +1115,40 @@ private:
             }
             // A refused name or description goes back to the string table's.
             for (QAbstractButton* undo : Shown<QAbstractButton>())
-                if (undo->objectName().startsWith(QLatin1String("btnUndo")) && w->UnsavedChanges()) {
+                if (undo->objectName().startsWith(QLatin1String("btnUndo")) && undo->isEnabled() &&
+                    w->UnsavedChanges()) {
                     Log("click on " + NameOf(undo));
                     Click(undo, undo->rect().center());
                     Idle();
                 }
+            // One with no text in the tables to go back to is typed over.
+            if (w->UnsavedChanges() && w->EditFrame)
+                TypeOverTheTexts(*w->EditFrame);
         }
         EXPECT_FALSE(w->UnsavedChanges()) << "seed " << m_seed << ": edits left unsaved after the end's saves";
         EXPECT_FALSE(w->Container()->IsModified()) << "seed " << m_seed << ": the save left sections unsaved";
         EXPECT_FALSE(w->Dictionary()->IsModified()) << "seed " << m_seed << ": the save left texts unsaved";
         CompareWithFolderReadAgain();
         CompareFilesWithSample();
+    }
+
+    // The name and the description, where they can be typed into, get a text
+    // the string tables take.
+    void TypeOverTheTexts(TBaseEditFrame& edit)
+    {
+        if (OnScreen(edit.edtName) && !edit.edtName->isReadOnly()) {
+            Click(edit.edtName, edit.edtName->rect().center());
+            TypeText(QStringLiteral("monkey"), true);
+            PressKey(Qt::Key_Return);
+            Idle();
+        }
+        if (OnScreen(edit.memDesc) && !edit.memDesc->isReadOnly()) {
+            Click(edit.memDesc->viewport(), edit.memDesc->viewport()->rect().center());
+            Key(Qt::Key_End, Qt::ControlModifier);
+            Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+            TypeText(QStringLiteral("monkey"), false);
+            Idle();
+        }
     }
 
     // A click where a text the save refused waits, unless the focus is there
