@@ -2,15 +2,20 @@
 
 #include "editor/editorText.h"
 
+#include "platform/asciiText.h"
 #include "platform/cp1251.h"
 
 namespace {
 
+// A part of a key line: the reader takes it without the blanks at its
+// ends, and so the model gets it.
 TTypedText Checked(std::optional<QString> problem, const QString& text)
 {
     if (problem)
         return {std::string(), std::move(problem)};
-    return TypedCp1251(text);
+    TTypedText typed = TypedCp1251(text);
+    typed.Bytes = Trim(typed.Bytes);
+    return typed;
 }
 
 }  // namespace
@@ -19,7 +24,7 @@ TTypedText Checked(std::optional<QString> problem, const QString& text)
 TTypedText TypedKey(const QString& key, TLtxGrammar grammar)
 {
     if (LtxKeyReadsBack(key.toStdString(), grammar))
-        return TypedCp1251(key);
+        return Checked(std::nullopt, key);
     const char* rule = grammar == TLtxGrammar::Trade
                            ? "Недопустимое имя параметра \"%1\": имя не может содержать перевод строки, \"=\", "
                              "\";\" или \"///\" и не может начинаться с \"[\" или \"#include\"."

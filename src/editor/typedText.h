@@ -16,6 +16,7 @@ struct TTypedText {
 
 // A key, a value or a comment of key `key` for an ".ltx" file: it must read
 // back unchanged from the line the saver writes, by the grammar of the section.
+// Its bytes are without the blanks at its ends, as the reader gives them.
 TTypedText TypedKey(const QString& key, TLtxGrammar grammar);
 TTypedText TypedValue(const QString& key, const QString& value);
 TTypedText TypedComment(const QString& key, const QString& comment);

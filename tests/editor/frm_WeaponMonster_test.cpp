@@ -163,6 +163,16 @@ TEST_F(MonsterEdit, PanelWritesDefaultForAMissingBodyPartAndTheImmunity)
     for (const std::string& l : f.game.Lines("config/system.ltx"))
         found = found || l == "default = 1.5, 0.5";
     EXPECT_TRUE(found);
+
+    // Blanks typed at the ends are not kept: the file would not give them back.
+    userInput::Press(Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtDM);
+    for (const char* typed : {" ", " 1.25 "}) {
+        userInput::Retype(QString::fromLatin1(typed));
+        userInput::Press(Qt::Key_Return);
+    }
+    EXPECT_EQ(f.game.Item("bs_damage")->GetValue("default"), "1.25, 0.5");
+    EXPECT_TRUE(answers.Requests.empty());
 }
 
 // The damage scale goes into the body part's keys, else into "default"; a
