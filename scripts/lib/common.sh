@@ -21,3 +21,15 @@ vrnk_ensure_packages() {
 }
 
 vrnk_jobs() { nproc 2>/dev/null || echo 2; }
+
+# The environment the tests run in: the offscreen Qt platform and the
+# sanitizers' settings. Freed memory is filled, so that a stale index that
+# Qt reads after the table under it changed crashes at once instead of
+# reading old bytes.
+vrnk_test_environment() {
+  local root=$1
+  export QT_QPA_PLATFORM=offscreen
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:max_free_fill_size=4096:free_fill_byte=190"
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+}

@@ -441,18 +441,25 @@ private:
         const bool twice = Chance(40);
         return ClickAnyCell(Pick(grids), -1, twice);
     }
+    // A grid on screen and one of its shown columns; no grid when there is none.
+    std::pair<TBK_dxDBGrid*, int> PickGridColumn()
+    {
+        const std::vector<TBK_dxDBGrid*> grids = Grids();
+        if (grids.empty())
+            return {nullptr, -1};
+        TBK_dxDBGrid* g = Pick(grids);
+        const std::vector<int> columns = ShownColumns(g);
+        if (columns.empty())
+            return {nullptr, -1};
+        return {g, Pick(columns)};
+    }
     // A right click on a cell of a grid on screen; the next step chooses
     // from its menu.
     bool ContextMenuOnCell()
     {
-        const std::vector<TBK_dxDBGrid*> grids = Grids();
-        if (grids.empty())
+        const auto [g, column] = PickGridColumn();
+        if (!g)
             return false;
-        TBK_dxDBGrid* g = Pick(grids);
-        const std::vector<int> columns = ShownColumns(g);
-        if (columns.empty())
-            return false;
-        const int column = Pick(columns);
         const int row = static_cast<int>(Below(static_cast<std::size_t>(g->RowCount())));
         const QModelIndex cell = g->model()->index(row, column);
         g->scrollTo(cell);
@@ -605,14 +612,9 @@ private:
     // A click on a column's header sorts by it.
     bool ClickHeader()
     {
-        std::vector<TBK_dxDBGrid*> grids = Grids();
-        if (grids.empty())
+        const auto [g, column] = PickGridColumn();
+        if (!g)
             return false;
-        TBK_dxDBGrid* g = Pick(grids);
-        const std::vector<int> columns = ShownColumns(g);
-        if (columns.empty())
-            return false;
-        const int column = Pick(columns);
         Log("click on the header \"" +
             Utf8(g->model()->headerData(column, Qt::Horizontal).toString().replace('\n', ' ')) + "\" of " + NameOf(g));
         g->scrollTo(g->model()->index(0, column));
