@@ -196,11 +196,6 @@ public:
 
 // ---------------------------------------------------------------- the editors
 
-std::string KeyLine(const char* key, const QString& value)
-{
-    return QStringLiteral("%1 = %2").arg(QString::fromLatin1(key), value).toStdString();
-}
-
 // The key's line with the spacing the sample files give it.
 std::function<std::string(const QString&)> SampleLine(const char* key)
 {
