@@ -79,10 +79,11 @@ struct MonkeyRun {
 // minute beside other builds. The first two type into a cell and click
 // another row within their first twenty steps: 15 on the parameter grid of
 // "Свойства", 46 on "Оружие-Броня" between the two rows of one grenade, where
-// the post of a row changes the other. The others keep to "Оружие-Броня",
-// "Сравнение" and "Оружие-Монстры".
+// the post of a row changes the other. The next three keep to "Оружие-Броня",
+// "Сравнение" and "Оружие-Монстры". The last gives a weapon a description
+// the string tables have no text for and types into it.
 const MonkeyRun FixedRuns[] = {
-    {15, 250}, {46, 250}, {53, 350}, {20, 300}, {41, 350},
+    {15, 250}, {46, 250}, {53, 350}, {20, 300}, {41, 350}, {176526387171932, 400},
 };
 
 void PrintTo(const MonkeyRun& run, std::ostream* os)
@@ -1135,12 +1136,17 @@ private:
     }
 
     // The name and the description, where they can be typed into, get a text
-    // the string tables take.
+    // the string tables take: a new one where the tables have the text's
+    // identifier, else the identifier the field showed, which is no edit.
     void TypeOverTheTexts(TBaseEditFrame& edit)
     {
+        const auto textFor = [&](const char* key) {
+            const std::string id = edit.Item() ? edit.Item()->GetValue(key) : std::string();
+            return w->Dictionary()->Exists(id) ? QStringLiteral("monkey") : QString::fromLatin1(id.c_str());
+        };
         if (OnScreen(edit.edtName) && !edit.edtName->isReadOnly()) {
             Click(edit.edtName, edit.edtName->rect().center());
-            TypeText(QStringLiteral("monkey"), true);
+            TypeText(textFor("inv_name"), true);
             PressKey(Qt::Key_Return);
             Idle();
         }
@@ -1148,7 +1154,7 @@ private:
             Click(edit.memDesc->viewport(), edit.memDesc->viewport()->rect().center());
             Key(Qt::Key_End, Qt::ControlModifier);
             Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
-            TypeText(QStringLiteral("monkey"), false);
+            TypeText(textFor("description"), false);
             Idle();
         }
     }
