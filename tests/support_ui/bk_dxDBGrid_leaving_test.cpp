@@ -228,6 +228,35 @@ TEST_F(LeavingTest, ACellTypedBackIsNoTypedRow)
     EXPECT_FALSE(grid.TypedRow());
 }
 
+// A cell's editor opened and left by a key with nothing typed: the key's
+// move takes the focus from the editor, which writes its text into the row
+// (an empty cell's null becomes an empty text); that row is posted before
+// the move, not while Qt makes it.
+TEST_F(LeavingTest, AnEditorOpenedAndLeftByAKeyIsPostedBeforeTheMove)
+{
+    table.Append();
+    table.FieldByName("PKey").SetValue(6);
+    table.FieldByName("ParamName").SetAsString(QStringLiteral("n"));
+    table.Post();  // no value: it sorts first
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* lands;
+    } cases[] = {{"n", Qt::Key_Down, "a"}, {"n", Qt::Key_PageDown, "e"}, {"b", Qt::Key_Up, "a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from + std::string(" ") + QTest::toString(c.key));
+        userInput::DoubleClickCell(&grid, Cell(c.from, fValue));
+        ASSERT_TRUE(grid.Editing());
+        ASSERT_EQ(table.State(), TDataSetState::dsBrowse);
+        userInput::Press(c.key);
+        EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(Current(), QString::fromLatin1(c.lands));
+        EXPECT_EQ(refusals, 0);
+    }
+    EXPECT_EQ(Value("n"), QString());
+    EXPECT_EQ(Value("b"), QStringLiteral("2"));
+}
+
 #ifndef QT_NO_DEBUG
 // A table refilled while Qt moves the current cell stops a debug build at
 // once, where a release build would read a freed index only now and then.

@@ -453,11 +453,16 @@ TBK_dxDBGrid::TLeaving TBK_dxDBGrid::LeaveRowFor(const QModelIndex& target)
     if (!target.isValid() || target.model() != m_proxy || !m_dataSet || !m_model || !m_dataSet->Active() ||
         m_dataSet->ControlsDisabled())
         return {TLeave::Stayed, target};
-    const TDataSetState state = m_dataSet->State();
-    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
-        return {TLeave::Stayed, target};
     const int row = m_proxy->mapToSource(target).row();
     if (row == m_dataSet->CurrentRow())
+        return {TLeave::Stayed, target};
+    // An open cell editor gives the table its text only when Qt takes the
+    // focus from it, which a key's move does once the move has begun: its
+    // text goes in now, as a click's focus change puts it in before the press.
+    if (m_editor)
+        commitData(m_editor);
+    const TDataSetState state = m_dataSet->State();
+    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
         return {TLeave::Stayed, target};
     Q_ASSERT_X(m_currentChange == 0, "TBK_dxDBGrid", "a typed row posted while Qt moves the current cell");
     // The post may sort, filter or rebuild the view: the cell is found again by its record.
