@@ -80,10 +80,12 @@ struct MonkeyRun {
 // another row within their first twenty steps: 15 on the parameter grid of
 // "Свойства", 46 on "Оружие-Броня" between the two rows of one grenade, where
 // the post of a row changes the other. The next three keep to "Оружие-Броня",
-// "Сравнение" and "Оружие-Монстры". The last gives a weapon a description
-// the string tables have no text for and types into it.
+// "Сравнение" and "Оружие-Монстры". 176526387171932 gives a weapon a
+// description the string tables have no text for and types into it;
+// 99458379406116 leaves a cell editor of "Сравнение" opened on an empty
+// cell by a key, at its step 263.
 const MonkeyRun FixedRuns[] = {
-    {15, 250}, {46, 250}, {53, 350}, {20, 300}, {41, 350}, {176526387171932, 400},
+    {15, 250}, {46, 250}, {53, 350}, {20, 300}, {41, 350}, {176526387171932, 400}, {99458379406116, 270},
 };
 
 void PrintTo(const MonkeyRun& run, std::ostream* os)
