@@ -205,19 +205,40 @@ std::function<std::string(const QString&)> SampleLine(const char* key)
     };
 }
 
+// A parameter grid of the frame shown: its main one or the sub-tab shown.
+using TGridOf = TBaseGridFrame& (EditorTriggers::*)();
+
+// A click on the key's value cell in that grid.
+std::function<void(EditorTriggers&)> ClickValueOf(TGridOf grid, const char* key)
+{
+    return [grid, key](EditorTriggers& t) {
+        TBaseGridFrame& g = (t.*grid)();
+        t.ClickGrid(g.gridData, ParamCell(g, QString::fromLatin1(key), TBaseGridFrame::fParamValue));
+    };
+}
+// The text the key's value cell of that grid shows.
+std::function<QString(EditorTriggers&)> ValueTextOf(TGridOf grid, const char* key)
+{
+    return [grid, key](EditorTriggers& t) { return EditorTriggers::RowText((t.*grid)(), key, TBaseGridFrame::fParamValue); };
+}
+// What the model holds for the section's key.
+std::function<QString(EditorTriggers&)> HeldValue(const char* section, const char* key)
+{
+    return [section, key](EditorTriggers& t) {
+        return QString::fromStdString(t.w->Container()->FindItem(section)->GetValue(key));
+    };
+}
+
 const TEditor Editors[] = {
     {"ParamRow", "AKDAAKAAKKAA",
      [](EditorTriggers& t) {
          t.CheckAll({"wpn_pm"});
          t.Focus("wpn_ak74");
      },
-     [](EditorTriggers& t) {
-         t.ClickGrid(t.Params().gridData, ParamCell(t.Params(), QStringLiteral("cost"), TBaseGridFrame::fParamValue));
-     },
+     ClickValueOf(&EditorTriggers::Params, "cost"),
      [](EditorTriggers&, const QString& text) { EditorTriggers::Retype(text); },
      [](int i) { return QString::number(4321 + i); }, [](int i) { return QStringLiteral("2150;x%1").arg(i); },
-     [](EditorTriggers& t) { return EditorTriggers::RowText(t.Params(), "cost", TBaseGridFrame::fParamValue); },
-     [](EditorTriggers& t) { return QString::fromStdString(t.w->Container()->FindItem("wpn_ak74")->GetValue("cost")); },
+     ValueTextOf(&EditorTriggers::Params, "cost"), HeldValue("wpn_ak74", "cost"),
      "config/weapons/W_AK74.ltx", SampleLine("cost"),
      [](EditorTriggers& t, TGesture g) { t.ClickParamRow(t.Params(), g, "inv_weight", "cost"); }},
 
@@ -227,16 +248,11 @@ const TEditor Editors[] = {
          t.Focus("varnock_outfit");
          t.OpenSubTab(QString::fromUtf8("Бронезащита"));
      },
-     [](EditorTriggers& t) {
-         t.ClickGrid(t.Shown().gridData, ParamCell(t.Shown(), QStringLiteral("bip01_head"), TBaseGridFrame::fParamValue));
-     },
+     ClickValueOf(&EditorTriggers::Shown, "bip01_head"),
      [](EditorTriggers&, const QString& text) { EditorTriggers::Retype(text); },
      [](int i) { return QStringLiteral("0.%1, 0.5, 0.5, 1.0").arg(21 + i); },
      [](int i) { return QStringLiteral("0.4;x%1").arg(i); },
-     [](EditorTriggers& t) { return EditorTriggers::RowText(t.Shown(), "bip01_head", TBaseGridFrame::fParamValue); },
-     [](EditorTriggers& t) {
-         return QString::fromStdString(t.w->Container()->FindItem("outfit_damage")->GetValue("bip01_head"));
-     },
+     ValueTextOf(&EditorTriggers::Shown, "bip01_head"), HeldValue("outfit_damage", "bip01_head"),
      "config/creatures/damages.ltx", SampleLine("bip01_head"),
      [](EditorTriggers& t, TGesture g) { t.ClickParamRow(t.Shown(), g, "default", "bip01_head"); }},
 
@@ -252,15 +268,10 @@ const TEditor Editors[] = {
          EditorTriggers::Idle();
          ASSERT_EQ(t.Shown().Item(), t.w->Container()->FindItem("trade_generic_sell"));
      },
-     [](EditorTriggers& t) {
-         t.ClickGrid(t.Shown().gridData, ParamCell(t.Shown(), QStringLiteral("wpn_ak74"), TBaseGridFrame::fParamValue));
-     },
+     ClickValueOf(&EditorTriggers::Shown, "wpn_ak74"),
      [](EditorTriggers&, const QString& text) { EditorTriggers::Retype(text); },
      [](int i) { return QStringLiteral("1.%1, 1.5").arg(3 + i); }, [](int i) { return QStringLiteral("1;2%1").arg(i); },
-     [](EditorTriggers& t) { return EditorTriggers::RowText(t.Shown(), "wpn_ak74", TBaseGridFrame::fParamValue); },
-     [](EditorTriggers& t) {
-         return QString::fromStdString(t.w->Container()->FindItem("trade_generic_sell")->GetValue("wpn_ak74"));
-     },
+     ValueTextOf(&EditorTriggers::Shown, "wpn_ak74"), HeldValue("trade_generic_sell", "wpn_ak74"),
      "config/misc/trade_generic.ltx", SampleLine("wpn_ak74"),
      [](EditorTriggers& t, TGesture g) { t.ClickParamRow(t.Shown(), g, "bread", "wpn_ak74"); }},
 
@@ -312,9 +323,7 @@ const TEditor Editors[] = {
      [](EditorTriggers&, const QString& text) { userInput::Retype(text); },
      [](int i) { return QStringLiteral("0.%1").arg(31 + i); }, [](int i) { return QStringLiteral("0;3%1").arg(i); },
      [](EditorTriggers& t) { return t.Armour().EditPanel()->isVisible() ? t.Armour().edtHF->text() : QString(); },
-     [](EditorTriggers& t) {
-         return QString::fromStdString(t.w->Container()->FindItem("heavy_outfit_damage")->GetValue("hit_fraction"));
-     },
+     HeldValue("heavy_outfit_damage", "hit_fraction"),
      "config/creatures/damages.ltx", SampleLine("hit_fraction"),
      [](EditorTriggers& t, TGesture g) { t.ClickArmourRow(g, "heavy_outfit_damage"); }},
 
@@ -330,9 +339,7 @@ const TEditor Editors[] = {
      [](EditorTriggers& t) {
          return TableCell(t.Armour(), "wpn_ak74 / ammo_5.45x39_fmj", "hit_power").data(Qt::EditRole).toString();
      },
-     [](EditorTriggers& t) {
-         return QString::fromStdString(t.w->Container()->FindItem("wpn_ak74")->GetValue("hit_power"));
-     },
+     HeldValue("wpn_ak74", "hit_power"),
      "config/weapons/W_AK74.ltx", SampleLine("hit_power"),
      [](EditorTriggers& t, TGesture g) { t.ClickArmourRow(g, "k_hit"); }},
 
@@ -360,7 +367,7 @@ const TEditor Editors[] = {
              .data(Qt::EditRole)
              .toString();
      },
-     [](EditorTriggers& t) { return QString::fromStdString(t.w->Container()->FindItem("wpn_ak74")->GetValue("cost")); },
+     HeldValue("wpn_ak74", "cost"),
      "config/weapons/W_AK74.ltx", SampleLine("cost"),
      [](EditorTriggers& t, TGesture g) {
          TBK_dxDBGrid* grid = t.Comparison().gridData;
