@@ -164,7 +164,8 @@ void TVRNKDictionary::SetText(std::string_view id, std::string_view text)
     if (!item || item->Text == text)
         return;
     item->Text = text;
-    item->Modified = item->Text != item->OriginalText;
+    // A text added since the last save is written whatever it comes back to.
+    item->Modified = item->Added || item->Text != item->OriginalText;
 }
 
 bool TVRNKDictionary::AddNew(const std::string& id, const std::string& fileName)

@@ -217,6 +217,10 @@ TEST(DictionaryChanges, SetTextAndAddNewMarkModified)
     EXPECT_EQ(d.GetText("b"), "");
     EXPECT_EQ(d.GetFileName("b"), "b.xml");
     EXPECT_TRUE(d.IsModified());
+    // An added text stays to be written when it is typed back to empty.
+    d.SetText("b", "typed");
+    d.SetText("b", "");
+    EXPECT_TRUE(d.IsModified());
 }
 
 // ------------------------------------------------------------------ saving
@@ -302,6 +306,20 @@ TEST_F(Dictionary, OneWritePerFileAndNewIdsAppendedAfterTheLastEntry)
     EXPECT_EQ(TempFolder::ReadBytes(other), "<t><string id=\"o\"><text>2</text></string></t>");
     EXPECT_FALSE(d.IsModified());
     EXPECT_FALSE(d.Items().at("a_new")->Added);
+
+    // A new id whose text went back to empty is written, and reads back so.
+    ASSERT_TRUE(d.AddNew("m_new", file));
+    d.SetText("m_new", "typed");
+    d.SetText("m_new", "");
+    d.Save();
+    EXPECT_FALSE(d.IsModified());
+    {
+        TVRNKDictionary again;
+        again.LoadFile(file);
+        ASSERT_TRUE(again.Exists("m_new"));
+        EXPECT_EQ(again.GetText("m_new"), "");
+    }
+    expected = TempFolder::ReadBytes(file);
 
     // Saved new ids are replaced in place from now on, not appended again.
     d.SetText("a_new", "again");
