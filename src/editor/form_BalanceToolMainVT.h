@@ -184,6 +184,9 @@ private:
     // Commits the pending edits of every frame; false when a frame refused one
     // (it has shown its message).
     bool PostAllFrames();
+    // The same on the way to another page, object or view: a refusal told
+    // already for the same text is not told again.
+    bool PostAllFramesOnTheWay();
     void LoadProgressMessage(const QString& fileName);
     // Repaints what waits to be painted, and runs nothing else.
     void ProcessPaintMessages();

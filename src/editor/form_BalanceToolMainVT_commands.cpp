@@ -20,7 +20,6 @@
 #include "support/Cursrmn.h"
 #include "support/Suport.h"
 #include "support/ui/ChldFrame.h"
-#include "support/ui/PendingEdit.h"
 #include "support/ui/dlg_message.h"
 
 #include <QAction>
@@ -225,11 +224,8 @@ void RAzedezoDivoViriDoviZE::mnuReloadItemClick()
 {
     // What is typed goes into the model first, so that the question below
     // knows of it.
-    {
-        TApplyOnTheWay onTheWay;
-        if (!PostAllFrames())
-            return;
-    }
+    if (!PostAllFramesOnTheWay())
+        return;
     TTreeNode* node = FocusedNode();
     TModelObject* object = GetFocusedObject();
     if (auto* item = dynamic_cast<TVRNKItemBase*>(object)) {

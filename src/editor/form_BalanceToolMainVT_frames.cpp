@@ -112,12 +112,17 @@ bool RAzedezoDivoViriDoviZE::PostAllFrames()
     return PostFrames(frames);
 }
 
+bool RAzedezoDivoViriDoviZE::PostAllFramesOnTheWay()
+{
+    TApplyOnTheWay onTheWay;
+    return PostAllFrames();
+}
+
 bool RAzedezoDivoViriDoviZE::ObjectTreeFocusChanging()
 {
     // A refusal has shown its message already; the focus just stays.
     try {
-        TApplyOnTheWay onTheWay;
-        return PostAllFrames();
+        return PostAllFramesOnTheWay();
     } catch (...) {
         return false;
     }
@@ -271,13 +276,8 @@ void RAzedezoDivoViriDoviZE::RefreshComparisonTab()
         frame = ComparisonFrame(WeaponArmorFrame, page);
     else if (page == tabWeaponMonster)
         frame = ComparisonFrame(WeaponMonsterFrame, page);
-    if (!frame)
+    if (!frame || !PostAllFramesOnTheWay())
         return;
-    {
-        TApplyOnTheWay onTheWay;
-        if (!PostAllFrames())
-            return;
-    }
     TUpdateLock lock(this);
     frame->LoadData(nullptr);
 }
@@ -287,15 +287,12 @@ void RAzedezoDivoViriDoviZE::PageControlChange()
     QWidget* page = PageControl->currentWidget();
     if (page == m_shownPage)
         return;  // back from a change refused
-    {
-        TApplyOnTheWay onTheWay;
-        if (!PostAllFrames()) {
-            // A refused text keeps the user on the page where it stands, as
-            // it keeps the tree's focus: the other page would show nothing new.
-            if (m_shownPage && PageControl->isTabVisible(PageControl->indexOf(m_shownPage)))
-                PageControl->setCurrentWidget(m_shownPage);
-            return;
-        }
+    if (!PostAllFramesOnTheWay()) {
+        // A refused text keeps the user on the page where it stands, as it
+        // keeps the tree's focus: the other page would show nothing new.
+        if (m_shownPage && PageControl->isTabVisible(PageControl->indexOf(m_shownPage)))
+            PageControl->setCurrentWidget(m_shownPage);
+        return;
     }
     m_shownPage = page;
     RefreshComparisonTab();

@@ -13,7 +13,6 @@
 #include "platform/cp1251.h"
 #include "support/Cursrmn.h"
 #include "support/ui/ChldFrame.h"
-#include "support/ui/PendingEdit.h"
 #include "support/ui/UpdateLock.h"
 #include "support/ui/dlg_message.h"
 
@@ -41,11 +40,8 @@ const TTreeNode* KindGroupOf(const TTreeNode* node)
 void RAzedezoDivoViriDoviZE::RebuildTree(bool listMode)
 {
     THourGlass hourGlass;
-    {
-        TApplyOnTheWay onTheWay;
-        if (!PostAllFrames())
-            return;
-    }
+    if (!PostAllFramesOnTheWay())
+        return;
     FreeObjectFrames();
     SearchOptions = 0;
     LastFoundNode = nullptr;

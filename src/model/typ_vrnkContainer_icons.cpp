@@ -151,10 +151,7 @@ void TVrnkContainer::SaveIconSheet()
     if (asRead)
         if (std::optional<std::string> kept = KeepUntouchedDdsBlocks(*IconSheet, IconDxtFormat, bytes, *m_iconSheetFile))
             bytes = std::move(*kept);
-    if (asRead && onDisk == bytes)
-        FinishInterruptedSave(name);
-    else
-        SaveWholeFile(name, bytes, true);
+    SaveChangedFile(name, bytes, asRead ? &onDisk : nullptr);
     m_iconSheetFile = AsRead(name, std::move(bytes), *IconSheet);
     IconSheet->SetModified(false);
 }

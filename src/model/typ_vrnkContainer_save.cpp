@@ -374,13 +374,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TCh
                 break;
             }
 
-    // A file the changes leave as it was is not written again; a save of it
-    // that was killed halfway is finished all the same.
-    const std::string bytes = lines.Bytes();
-    if (existed && bytes == old)
-        FinishInterruptedSave(fileName);
-    else
-        SaveWholeFile(fileName, bytes, true);
+    SaveChangedFile(fileName, lines.Bytes(), existed ? &old : nullptr);
 
     // The file holds the new state: the model follows it.
     for (auto& p : plans) {
@@ -391,7 +385,7 @@ void TVrnkContainer::SaveFile(const std::string& fileName, const std::vector<TCh
         for (auto& v : p.values) {
             v.data->LineNo = v.line;
             if (p.changed && (v.saved || v.data->Modified)) {
-                v.data->ClearModified();
+                v.data->SetModified(false);
                 v.data->IsUser = false;
                 v.data->SetOriginalValue(v.data->Value());
                 v.data->HasEquals = v.hasEquals;

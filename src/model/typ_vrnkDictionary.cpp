@@ -300,10 +300,7 @@ void SaveFile(const std::string& fileName, const std::vector<TSaveEntry>& entrie
     if (!written.empty()) {
         // A table the changes leave as it was is not written again: its ".bak"
         // keeps what it held before the save that wrote these texts.
-        const bool asItWas = out == text;
-        if (asItWas)
-            FinishInterruptedSave(fileName);
-        if (asItWas || SafeWriteFile(fileName, out, true, error)) {
+        if (SafeWriteChangedFile(fileName, out, &text, error)) {
             for (const auto& [id, item] : written) {
                 item->OriginalText = item->Text;
                 item->Modified = false;

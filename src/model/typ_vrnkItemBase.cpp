@@ -633,7 +633,7 @@ void TVRNKItemBase::SetLoadedValue(std::string_view key, std::string_view value,
     data->SetLoaded(value, comment);
     data->LineNo = line;
     data->Part = 0;
-    data->ClearModified();
+    data->SetModified(false);
     data->HasEquals = hasEquals;
 }
 
@@ -737,10 +737,7 @@ int TVRNKItemBase::GetValueLine(std::string_view key) const
 void TVRNKItemBase::SetValueModified(std::string_view key, bool flag)
 {
     if (TValueData* d = OwnValueData(key)) {
-        if (flag)
-            d->Modified = true;
-        else
-            d->ClearModified();
+        d->SetModified(flag);
         NoteChanged();
     }
 }
@@ -780,11 +777,7 @@ bool TVRNKItemBase::IsValueModifiedAt(int index) const
 
 void TVRNKItemBase::SetValueModifiedAt(int index, bool flag)
 {
-    TValueData& d = MutableValueDataAt(index);
-    if (flag)
-        d.Modified = true;
-    else
-        d.ClearModified();
+    MutableValueDataAt(index).SetModified(flag);
     NoteChanged();
 }
 

@@ -74,11 +74,13 @@ public:
     // Copies values, line (with its part), modified flags and comment (not
     // IsUser, HasEquals).
     void Assign(const TValueData* source);
-    // As a load or a save leaves it: nothing to write.
-    void ClearModified()
+    // To be written at the next save, or not: as a load or a save leaves it,
+    // the comment changed no more either.
+    void SetModified(bool flag)
     {
-        Modified = false;
-        CommentChanged = false;
+        Modified = flag;
+        if (!flag)
+            CommentChanged = false;
     }
 
 private:

@@ -248,6 +248,16 @@ void FinishInterruptedSave(const std::string& fileName)
     SyncFolder(FolderOf(target));
 }
 
+bool SafeWriteChangedFile(const std::string& fileName, std::string_view bytes, const std::string* onDisk,
+                          std::string& error)
+{
+    if (onDisk && *onDisk == bytes) {
+        FinishInterruptedSave(fileName);
+        return true;
+    }
+    return SafeWriteFile(fileName, bytes, true, error);
+}
+
 bool SafeWriteFile(const std::string& fileName, std::string_view bytes, bool keepBackup, std::string& error)
 {
     if (keepBackup)

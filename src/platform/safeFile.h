@@ -41,10 +41,16 @@ bool SafeWriteFile(const std::string& fileName, std::string_view bytes, bool kee
 // step for the file that fileName stands for: the leftover becomes "<file>.bak"
 // when there is none, else it goes. A leftover beside "<file>.tmp" is a copy
 // the kill may have cut short, the file itself still whole: it goes too.
-// SafeWriteFile does this first when it keeps a ".bak"; a save that leaves a
-// file as it was calls it itself. A step that fails leaves the leftover for
-// the next save, nothing lost.
+// SafeWriteFile does this first when it keeps a ".bak", and
+// SafeWriteChangedFile for a file it leaves as it was. A step that fails
+// leaves the leftover for the next save, nothing lost.
 void FinishInterruptedSave(const std::string& fileName);
+
+// SafeWriteFile keeping a ".bak", unless `onDisk` (the file's content as read,
+// nullptr when there is none) is `bytes` already: a file the changes leave as
+// it was is not written again, and a save of it killed halfway is finished.
+bool SafeWriteChangedFile(const std::string& fileName, std::string_view bytes, const std::string* onDisk,
+                          std::string& error);
 
 // The whole file; false with `error` set when it cannot be opened or read.
 bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string& error);

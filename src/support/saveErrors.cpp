@@ -17,11 +17,27 @@ std::string OutOfMemoryOnSave(const std::string& fileName)
 
 }  // namespace
 
+namespace {
+
+void RaiseSaveFailure(const std::string& fileName, const std::string& error)
+{
+    throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
+}
+
+}  // namespace
+
 void SaveWholeFile(const std::string& fileName, std::string_view bytes, bool keepBackup)
 {
     std::string error;
     if (!SafeWriteFile(fileName, bytes, keepBackup, error))
-        throw EFileError("Не удалось сохранить " + QuotedPath(fileName) + ": " + error);
+        RaiseSaveFailure(fileName, error);
+}
+
+void SaveChangedFile(const std::string& fileName, std::string_view bytes, const std::string* onDisk)
+{
+    std::string error;
+    if (!SafeWriteChangedFile(fileName, bytes, onDisk, error))
+        RaiseSaveFailure(fileName, error);
 }
 
 bool TSaveErrors::Try(const std::string& fileName, const std::function<void()>& save)

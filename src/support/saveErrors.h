@@ -11,6 +11,9 @@
 // content kept as the ".bak" copy when `keepBackup`. Raises EFileError
 // naming the file and the cause when that fails, the file then as it was.
 void SaveWholeFile(const std::string& fileName, std::string_view bytes, bool keepBackup);
+// The same through SafeWriteChangedFile: not written when `onDisk` (its
+// content as read, nullptr when there is none) is `bytes` already.
+void SaveChangedFile(const std::string& fileName, std::string_view bytes, const std::string* onDisk);
 
 class TSaveErrors {
 public:

@@ -641,9 +641,6 @@ bool TBK_dxDBGrid::PostTypedRowOnTheWay()
 {
     if (!m_dataSet || !m_dataSet->Active())
         return true;
-    const TDataSetState state = m_dataSet->State();
-    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
-        return true;
     {
         TApplyOnTheWay onTheWay;
         if (m_dataSet->CheckBrowseMode())
