@@ -360,7 +360,7 @@ const DescriptionGesture DescriptionGesturesTable[] = {
      [](DescriptionGestures& d) {
          userInput::ClickCheckBox(d.form.gridParams, d.Cell("cost", TParamSetForm::fSelected));
      }},
-    {"OK", 'A', [](DescriptionGestures& d) { d.form.btnOK->click(); }},
+    {"OK", 'A', [](DescriptionGestures& d) { QTest::mouseClick(d.form.btnOK, Qt::LeftButton); }},
 };
 
 void PrintTo(const DescriptionGesture& g, std::ostream* os)
@@ -387,7 +387,7 @@ TEST_P(DescriptionGestures, ATakenDescriptionIsAppliedKeptOrDropped)
         break;
     }
     if (form.isVisible())
-        form.btnOK->click();
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     const bool written = PrsBytes().find("desc=" + Cp("Мой ключ")) != std::string::npos;
     EXPECT_EQ(written, GetParam().outcome != 'D');
