@@ -2,6 +2,7 @@
 // the sample game folder: search and find-next, the parameter-set dialog,
 // deriving, cloning and deleting sections, traders, reloading one object,
 // adding files and opening an object's file in another program.
+#include "common/ModalBoxes.h"
 #include "common/RecordingLauncher.h"
 #include "common/ScriptedAnswerer.h"
 #include "common/ScriptedFileChooser.h"
@@ -203,6 +204,50 @@ TEST_F(MainWindowCommands, ParameterSetClosedWithOkReloadsTheOpenFrames)
     EXPECT_EQ(w->EditFrame, edit);
     EXPECT_TRUE(shown(param));
     EXPECT_TRUE(answers.Requests.empty());
+}
+
+// The dialog runs in its own event loop, inside the menu click that opened
+// it: each key and click in it is a gesture of its own, and each refusal it
+// meets is told in its own box.
+TEST_F(MainWindowCommands, TheParameterSetDialogTellsEveryRefusedDescription)
+{
+    TModalBoxes boxes;
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TParamSetForm*>(QApplication::activeModalWidget());
+        if (!form || !form->isAncestorOf(QApplication::focusWidget()))
+            return;
+        poll.stop();
+        acted = true;
+        QTreeWidget* kinds = form->ParamTree;
+        QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
+                          kinds->visualItemRect(form->KindNode(kindWeapon)).center());
+        QModelIndex cell;
+        for (int r = 0; r < form->cdsParams.RecordCount(); ++r)
+            if (form->cdsParams.RowText(r, TParamSetForm::fParamName) == QStringLiteral("description"))
+                cell = form->gridParams->model()->index(form->gridParams->DisplayRowOfRecord(r),
+                                                        TParamSetForm::fParamDesc);
+        ASSERT_TRUE(cell.isValid());
+        userInput::DoubleClickCell(form->gridParams, cell);
+        userInput::Retype(QStringLiteral("中"));
+        userInput::Press(Qt::Key_Return);
+        ASSERT_EQ(boxes.Shown.size(), 1u) << "Enter";
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        ASSERT_EQ(boxes.Shown.size(), 2u) << "OK";
+        ASSERT_TRUE(form->isVisible());
+        userInput::DoubleClickCell(form->gridParams, cell);
+        userInput::Retype(QStringLiteral("ж中ж"));
+        userInput::Press(Qt::Key_Return);
+        ASSERT_EQ(boxes.Shown.size(), 3u) << "another text";
+        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    });
+    poll.start();
+    ClickFileMenu(*w, w->mnuParamSet);
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(boxes.Shown.size(), 3u);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindowCommands, DeriveAddsAnEmptyHeirUnderItsSourceAndSavesIt)

@@ -10,7 +10,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), O
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-        const TEventDelivery delivery(*event);
+        const TEventDelivery delivery(receiver, *event);
         return QApplication::notify(receiver, event);
     } catch (...) {
         // No exception may cross the event loop: the handler that raised it

@@ -5,14 +5,6 @@
 
 namespace {
 int OnTheWayDepth = 0;
-
-unsigned ToldInGesture = 0;  // the gesture whose refusal was told last
-
-bool RefusalToldInThisGesture()
-{
-    const unsigned gesture = CurrentGesture();
-    return gesture != 0 && gesture == ToldInGesture;
-}
 }  // namespace
 
 TApplyOnTheWay::TApplyOnTheWay()
@@ -42,11 +34,13 @@ TApplyResult TPendingEdit::Tell(const TApplyResult& result, const QString& typed
         m_toldFor.reset();
         return result;
     }
+    // Applied on the way elsewhere, or by a timer's work,
+    // the same text is not told twice; the user's own new gesture tells it.
     const bool told = m_toldFor && *m_toldFor == typed;
-    if ((told && TApplyOnTheWay::Active()) || RefusalToldInThisGesture())
+    if ((told && (TApplyOnTheWay::Active() || WorkUnderWay())) || GestureToldRefusal())
         return result;
     m_toldFor = typed;
-    ToldInGesture = CurrentGesture();
+    NoteRefusalTold();
     MessageDlg(result.Reason, mtError, mbOKOnly);
     return result;
 }

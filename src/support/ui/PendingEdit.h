@@ -43,10 +43,10 @@ public:
     bool Pending(const QString& typed) const { return typed != m_shown; }
     // Tells the user why `typed` was refused, in one box, unless that very
     // text was told already and the apply only runs on the way to another page
-    // or object, or the user's gesture under way (a click, a key) told a
-    // refusal already: a gesture shows one refusal, and another it runs into
-    // waits for a gesture of its own. Answers `result`; an apply that was not
-    // refused forgets the refusal told.
+    // or object or in a timer's work, or the user's gesture
+    // under way (a click, a key) told a refusal already: a gesture shows one
+    // refusal, and another it runs into waits for a gesture of its own. Answers
+    // `result`; an apply that was not refused forgets the refusal told.
     TApplyResult Tell(const TApplyResult& result, const QString& typed);
 
 private:
