@@ -157,6 +157,9 @@ void TParamSetForm::SetupColumns()
     gridParams->SetColumnWidth(fParamName, 142);
     gridParams->SetColumnDisableEditor(fParamName, true);
     gridParams->SetColumnWidth(fParamDesc, 254);
+    // Tab goes from one description to the next; the mark takes a click or Space.
+    gridParams->SetColumnTabStop(fSelected, false);
+    gridParams->SetColumnTabStop(fParamName, false);
     // The mark first, then the name and its description.
     QHeaderView* header = gridParams->horizontalHeader();
     header->moveSection(header->visualIndex(fSelected), header->visualIndex(fParamName));

@@ -400,10 +400,12 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
     if (name.isEmpty())
         return RefuseRow(U("Параметр не может быть пустым."), typed);
     const bool isUser = ds.Field(fIsUser).AsBoolean();
-    // A new key is read back by the reader of the section's own file.
-    const TLtxGrammar grammar = m_item ? m_item->Grammar : TLtxGrammar::Config;
-    const TTypedText texts[] = {isUser ? TypedKey(name, grammar) : TypedCp1251(name), TypedValue(name, value),
-                                TypedComment(name, comment)};
+    const std::string oldKey = Bytes(m_oldName);
+    // A user row's name is a new key of the section (or the one it renames).
+    const TTypedText keyText = !isUser ? TypedCp1251(name)
+                             : m_item ? TypedNewKey(*m_item, name, oldKey)
+                                      : TypedKey(name, TLtxGrammar::Config);
+    const TTypedText texts[] = {keyText, TypedValue(name, value), TypedComment(name, comment)};
     for (const TTypedText& text : texts)
         if (text.Problem)
             return RefuseRow(*text.Problem, typed);
@@ -411,19 +413,9 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
         return true;
 
     const std::string& key = texts[0].Bytes;
-    if (isUser) {
-        const std::string oldKey = Bytes(m_oldName);
-        bool taken = m_item->HasOwnValue(key) && key != oldKey;
-        if (!taken)
-            taken = m_item->WalkParents([&](const TVRNKItemBase& p) {
-                return p.HasOwnValue(key) ? TVRNKItemBase::TWalk::Stop : TVRNKItemBase::TWalk::Enter;
-            }) != nullptr;
-        if (taken)
-            return RefuseRow(U("Параметр \"%1\" уже существует.").arg(name), typed);
-        // A renamed user row leaves nothing under its old name.
-        if (!oldKey.empty() && oldKey != key)
-            m_item->DeleteValue(oldKey);
-    }
+    // A renamed user row leaves nothing under its old name.
+    if (isUser && !oldKey.empty() && oldKey != key)
+        m_item->DeleteValue(oldKey);
     m_item->SetComment(key, texts[2].Bytes);
     m_item->SetValue(key, texts[1].Bytes);
     FillRow(m_item, key);

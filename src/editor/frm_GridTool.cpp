@@ -558,7 +558,7 @@ bool TGridToolFrame::BeforePost(TMemTable& ds)
         const QString text = TrimBlanks(field.AsString());
         if (text != field.AsString())
             field.SetValue(text);
-        if (!section || !section->HasValue(name)) {
+        if (!section) {
             field.Clear();
             continue;
         }
@@ -567,10 +567,19 @@ bool TGridToolFrame::BeforePost(TMemTable& ds)
         const bool changed = f >= static_cast<int>(m_editStart.size()) || text != m_editStart[static_cast<std::size_t>(f)];
         if (!changed)
             continue;
+        // A parameter the section lacks becomes a key of its own, checked as
+        // the parameter grid checks a key the user adds.
+        std::string key = name;
+        if (!section->HasValue(name)) {
+            TTypedText newKey = TypedNewKey(*section, Text(name));
+            if (newKey.Problem)
+                return m_rowEdit.Tell(TApplyResult::Refusal(*newKey.Problem), typed.join(QLatin1Char('\n'))).Ok();
+            key = std::move(newKey.Bytes);
+        }
         TTypedText checked = TypedValue(field.FieldName(), text);
         if (checked.Problem)
             return m_rowEdit.Tell(TApplyResult::Refusal(*checked.Problem), typed.join(QLatin1Char('\n'))).Ok();
-        changes.push_back({name, std::move(checked.Bytes)});
+        changes.push_back({std::move(key), std::move(checked.Bytes)});
     }
     for (const Change& c : changes)
         section->SetValue(c.Name, c.Value);

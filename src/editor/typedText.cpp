@@ -2,6 +2,7 @@
 
 #include "editor/editorText.h"
 
+#include "model/typ_vrnkItemBase.h"
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
 
@@ -32,6 +33,22 @@ TTypedText TypedKey(const QString& key, TLtxGrammar grammar)
                              "\";\" или \"///\", не может начинаться с \"[\", \"-\" или \"#include\" и не "
                              "может быть \"class\" (это класс секции).";
     return {std::string(), U(rule).arg(key)};
+}
+
+TTypedText TypedNewKey(const TVRNKItemBase& section, const QString& key, std::string_view replaced)
+{
+    TTypedText typed = TypedKey(key, section.Grammar);
+    if (typed.Problem)
+        return typed;
+    const std::string& bytes = typed.Bytes;
+    bool taken = section.HasOwnValue(bytes) && bytes != replaced;
+    if (!taken)
+        taken = section.WalkParents([&](const TVRNKItemBase& p) {
+            return p.HasOwnValue(bytes) ? TVRNKItemBase::TWalk::Stop : TVRNKItemBase::TWalk::Enter;
+        }) != nullptr;
+    if (taken)
+        return {std::string(), U("Параметр \"%1\" уже существует.").arg(key)};
+    return typed;
 }
 
 std::optional<QString> LtxValueProblem(const QString& key, const QString& value)

@@ -8,6 +8,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+class TVRNKItemBase;
 
 struct TTypedText {
     std::string Bytes;               // the text in Windows-1251, when it passed
@@ -20,6 +23,10 @@ struct TTypedText {
 TTypedText TypedKey(const QString& key, TLtxGrammar grammar);
 TTypedText TypedValue(const QString& key, const QString& value);
 TTypedText TypedComment(const QString& key, const QString& comment);
+// A key added to `section` as a line of its own: it must read back by the
+// section's grammar and be no key the section has or inherits (`replaced`,
+// the key it takes the place of, aside).
+TTypedText TypedNewKey(const TVRNKItemBase& section, const QString& key, std::string_view replaced = {});
 // Any other text (a localized name, a description): Windows-1251 only.
 TTypedText TypedCp1251(const QString& text);
 

@@ -229,6 +229,37 @@ std::function<QString(EditorTriggers&)> HeldValue(const char* section, const cha
     };
 }
 
+// The comparison table's cell in the row of that section and the column of that field.
+QModelIndex ComparisonCell(EditorTriggers& t, const char* section, const char* field)
+{
+    TBK_dxDBGrid* grid = t.Comparison().gridData;
+    const QString name = QString::fromLatin1(section);
+    const int caption = grid->ColumnIndex(QStringLiteral("ItemName"));
+    for (int r = 0; r < grid->RowCount(); ++r) {
+        const QString text = grid->model()->index(r, caption).data().toString();
+        if (text == name || text.endsWith(QStringLiteral("(%1)").arg(name)))
+            return grid->model()->index(r, grid->ColumnIndex(QString::fromLatin1(field)));
+    }
+    ADD_FAILURE() << section;
+    return {};
+}
+
+// The comparison table over "wpn_ak74" and "wpn_pm" with the parameters
+// chosen by a double click on each in the parameter grid.
+void OpenComparison(EditorTriggers& t, std::initializer_list<const char*> params)
+{
+    t.CheckAll({"wpn_ak74", "wpn_pm"});
+    t.Focus("wpn_ak74");
+    for (const char* param : params) {
+        userInput::DoubleClickCell(t.Params().gridData,
+                                   ParamCell(t.Params(), QString::fromLatin1(param), TBaseGridFrame::fParamValue));
+        EditorTriggers::Idle();
+    }
+    t.ClickTab(t.w->tabGridTool);
+    ASSERT_NE(t.w->GridToolFrame, nullptr);
+    ASSERT_EQ(t.Comparison().gridData->RowCount(), 2);
+}
+
 const TEditor Editors[] = {
     {"ParamRow", "AKDAAKAAKKAA",
      [](EditorTriggers& t) {
@@ -384,6 +415,33 @@ const TEditor Editors[] = {
              return t.ClickShared(g, t.w->tabEdit);
          }
      }},
+
+    // A parameter the section lacks: the value becomes its own new key.
+    {"ComparisonNewKey", "AKDAAKAAAAAA",
+     [](EditorTriggers& t) {
+         OpenComparison(t, {"cost", "inv_weight", "hit_power", "hit_impulse"});
+         ASSERT_FALSE(t.w->Container()->FindItem("wpn_pm")->HasValue("hit_impulse"));
+     },
+     [](EditorTriggers& t) {
+         userInput::DoubleClickCell(t.Comparison().gridData, ComparisonCell(t, "wpn_pm", "hit_impulse"));
+     },
+     [](EditorTriggers&, const QString& text) { EditorTriggers::Retype(text); },
+     [](int i) { return QString::number(777 + i); }, [](int i) { return QStringLiteral("7;x%1").arg(i); },
+     [](EditorTriggers& t) { return ComparisonCell(t, "wpn_pm", "hit_impulse").data(Qt::EditRole).toString(); },
+     HeldValue("wpn_pm", "hit_impulse"),
+     "config/weapons/weapons.ltx", [](const QString& value) { return "hit_impulse = " + value.toStdString(); },
+     [](EditorTriggers& t, TGesture g) {
+         switch (g) {
+         case gRowValue:
+             return t.ClickGrid(t.Comparison().gridData, ComparisonCell(t, "wpn_ak74", "hit_impulse"));
+         case gRowName:
+             return t.ClickGrid(t.Comparison().gridData, ComparisonCell(t, "wpn_ak74", "ItemName"));
+         case gSameRow:
+             return t.ClickGrid(t.Comparison().gridData, ComparisonCell(t, "wpn_pm", "ItemName"));
+         default:
+             return t.ClickShared(g, t.w->tabEdit);
+         }
+     }},
 };
 
 void PrintTo(const TEditor& e, std::ostream* os)
@@ -501,6 +559,68 @@ TEST_P(EditorTriggers, ARefusedTextIsToldOnceByAGestureThatAppliesIt)
     }
     EXPECT_FALSE(w->Container()->IsModified());
     EXPECT_FALSE(w->Dictionary()->IsModified());
+}
+
+// The value typed for a parameter the object lacks, on the comparison page
+// with three weapons, is the object's own new key: no box, " *", and Ctrl+S
+// writes one new line after the last key of its section, nothing else.
+class ComparisonNewKey : public MainWindowPending {};
+
+TEST_F(ComparisonNewKey, AValueForAParameterTheObjectLacksIsWrittenAsItsNewKey)
+{
+    TModalBoxes boxes;
+    auto file = [this] { return TempFolder::ReadBytes(folder.Path() + "gamedata/config/weapons/weapons.ltx"); };
+    const std::string before = file();
+    for (const char* section : {"wpn_ak74", "wpn_pm", "wpn_toz34"})
+        Check(section);
+    Idle();
+    Click(Node("wpn_ak74"));
+    Settle();
+    Idle();
+    ASSERT_NE(w->EditFrame, nullptr);
+    TBaseGridFrame& params = *w->EditFrame->frm_P;
+    for (const char* param : {"cost", "inv_weight", "hit_power", "hit_impulse"}) {
+        userInput::DoubleClickCell(params.gridData,
+                                   ParamCell(params, QString::fromLatin1(param), TBaseGridFrame::fParamValue));
+        Idle();
+    }
+    ClickTab(w->tabGridTool);
+    ASSERT_NE(w->GridToolFrame, nullptr);
+    TBK_dxDBGrid* grid = w->GridToolFrame->gridData;
+    ASSERT_EQ(grid->RowCount(), 3);
+    auto cell = [grid](const char* section, const char* field) {
+        const int caption = grid->ColumnIndex(QStringLiteral("ItemName"));
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString text = grid->model()->index(r, caption).data().toString();
+            if (text == QLatin1String(section) || text.endsWith(QStringLiteral("(%1)").arg(QLatin1String(section))))
+                return grid->model()->index(r, grid->ColumnIndex(QString::fromLatin1(field)));
+        }
+        ADD_FAILURE() << section;
+        return QModelIndex();
+    };
+    TVRNKItemBase* pm = w->Container()->FindItem("wpn_pm");
+    ASSERT_FALSE(pm->HasValue("hit_impulse"));
+
+    userInput::DoubleClickCell(grid, cell("wpn_pm", "hit_impulse"));
+    userInput::Type(QStringLiteral("777"));
+    userInput::ClickCell(grid, cell("wpn_toz34", "cost"));
+    Idle();
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_TRUE(pm->HasOwnValue("hit_impulse"));
+    EXPECT_EQ(pm->GetValue("hit_impulse"), "777");
+    EXPECT_EQ(cell("wpn_pm", "hit_impulse").data().toString(), QStringLiteral("777"));
+    ExpectCaption(true, "typed");
+
+    userInput::Press(Qt::Key_S, Qt::ControlModifier);
+    Idle();
+    EXPECT_TRUE(boxes.Shown.empty());
+    ExpectCaption(false, "saved");
+    std::string expected = before;
+    const std::string last = "misfire_probability = 0.002\r\n";
+    const std::size_t at = expected.find(last, expected.find("[wpn_pm]"));
+    ASSERT_NE(at, std::string::npos);
+    expected.insert(at + last.size(), "hit_impulse = 777\r\n");
+    EXPECT_EQ(file(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditorTriggers,

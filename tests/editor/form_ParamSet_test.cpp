@@ -4,6 +4,8 @@
 #include "common/ScriptedAnswerer.h"
 #include "editor/form_ParamSet.h"
 #include "editor/frm_testGameFolder.h"
+#include "editor/mainWindowOnSample.h"
+#include "editor/mainWindowSteps.h"
 #include "editor/userInput.h"
 #include "model/const_vrnkEditor.h"
 #include "model/typ_ParamSetStorage.h"
@@ -512,6 +514,116 @@ TEST(ParamSetCommand, OkReloadsTheContainersStore)
     EXPECT_TRUE(answered);
     EXPECT_TRUE(game.container.ParamSets.IsSelected("my_key", 1));
     std::remove(TParamSetStorage::GetFileName().c_str());
+}
+
+// The dialog as the program opens it: "Файл" → "Настройка параметров" on
+// the main window over the sample folder, so that the dialog runs its own
+// modal loop; the steps run inside it, as the user's input does.
+class ParamSetFromTheMenu : public MainWindowOnSample {
+protected:
+    void SetUp() override
+    {
+        SetRussianMessageTexts();
+        ForgetSettings();
+        OpenSample();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        ForgetSettings();
+    }
+
+    // Chooses the menu command and runs `steps` in the dialog once it
+    // shows; the dialog is closed with OK after them, whatever they found.
+    void InTheDialog(const std::function<void(TParamSetForm&)>& steps)
+    {
+        bool ran = false;
+        std::function<void()> poll = [&] {
+            auto* form = qobject_cast<TParamSetForm*>(QApplication::activeModalWidget());
+            if (!form) {
+                QTimer::singleShot(0, w.get(), poll);  // not shown yet
+                return;
+            }
+            ran = true;
+            // The menu took the activation; under a window manager the dialog has it.
+            form->activateWindow();
+            if (QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }, 30000))
+                steps(*form);
+            else
+                ADD_FAILURE() << "the dialog is not active";
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            if (form->isVisible())
+                form->reject();  // never hang the test
+        };
+        QTimer::singleShot(0, w.get(), poll);
+        ClickFileMenu(*w, w->mnuParamSet);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+};
+
+// Tab from a description goes into the next row's description, never into
+// the "Важный" box before it; Space toggles the box, which no key edits as text.
+TEST_F(ParamSetFromTheMenu, TabGoesFromDescriptionToDescriptionAndSpaceTogglesTheMark)
+{
+    QString second;
+    bool wasMarked = false;
+    InTheDialog([&](TParamSetForm& form) {
+        TBK_dxDBGrid* grid = form.gridParams;
+        auto name = [&](int row) { return form.cdsParams.RowText(grid->RecordOfRow(row), TParamSetForm::fParamName); };
+        auto cell = [&](int row, int field) { return grid->model()->index(row, field); };
+        auto marked = [&](int row) {
+            return cell(row, TParamSetForm::fSelected).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        };
+        // The focus in a text editor over that cell.
+        auto expectEditing = [&](int row) {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(grid->currentIndex(), cell(row, TParamSetForm::fParamDesc));
+            EXPECT_TRUE(grid->visualRect(cell(row, TParamSetForm::fParamDesc)).contains(editor->geometry().center()));
+            EXPECT_EQ(editor->text(), cell(row, TParamSetForm::fParamDesc).data(Qt::EditRole).toString());
+        };
+        ASSERT_EQ(form.FocusedKind(), kindWeapon);
+        int cost = -1;
+        for (int r = 0; r < grid->RowCount(); ++r)
+            if (name(r) == QLatin1String("cost"))
+                cost = r;
+        ASSERT_GE(cost, 0);
+        ASSERT_LT(cost + 2, grid->RowCount());
+        second = name(cost + 1);
+
+        userInput::DoubleClickCell(grid, cell(cost, TParamSetForm::fParamDesc));
+        ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        userInput::Type(Q("Цена оружия"));
+        userInput::Press(Qt::Key_Tab);
+        expectEditing(cost + 1);
+        EXPECT_EQ(form.Storage().GetDescription("cost", kindWeapon), Cp("Цена оружия"));
+        userInput::Type(Q("Второе описание"));
+        userInput::Press(Qt::Key_Tab);
+        expectEditing(cost + 2);
+        EXPECT_EQ(form.Storage().GetDescription(UnicodeToCp1251Lossy(second), kindWeapon),
+                  Cp("Второе описание"));
+        userInput::Press(Qt::Key_Escape);
+        EXPECT_FALSE(grid->Editing());
+
+        // From the name to its mark; Space toggles it, Enter opens nothing.
+        userInput::ClickCell(grid, cell(cost, TParamSetForm::fParamName));
+        userInput::Press(Qt::Key_Left);
+        ASSERT_EQ(grid->currentIndex(), cell(cost, TParamSetForm::fSelected));
+        wasMarked = marked(cost);
+        userInput::Press(Qt::Key_Space);
+        EXPECT_NE(marked(cost), wasMarked);
+        userInput::Press(Qt::Key_Return);
+        EXPECT_FALSE(grid->Editing());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Storage().IsSelected("cost", kindWeapon) != wasMarked; }, 30000));
+        EXPECT_TRUE(answers.Requests.empty());
+    });
+    // OK wrote the file, and the window's store holds what was typed.
+    const TParamSetStorage& stored = w->Container()->ParamSets;
+    EXPECT_EQ(stored.GetDescription("cost", kindWeapon), Cp("Цена оружия"));
+    EXPECT_EQ(stored.GetDescription(UnicodeToCp1251Lossy(second), kindWeapon), Cp("Второе описание"));
+    EXPECT_NE(stored.IsSelected("cost", kindWeapon), wasMarked);
 }
 
 }  // namespace

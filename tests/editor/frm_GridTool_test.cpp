@@ -30,6 +30,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -280,6 +281,89 @@ TEST_F(GridTool, ATypedValueThatWouldNotReadBackIsRefused)
     EXPECT_EQ(table().State(), TDataSetState::dsEdit);
     EXPECT_FALSE(frame.SaveData(nullptr));
     EXPECT_EQ(modified, 0);
+}
+
+// A value typed for a parameter the section lacks, then a click on another
+// row: the section gets it as a key of its own, and the save writes one new
+// line after the section's last key and changes nothing else.
+TEST_F(GridTool, AValueForAParameterTheSectionLacksBecomesItsOwnKey)
+{
+    Show({"food", "gun_a"}, {"cost", "hit_power"});
+    const std::vector<std::string> before = game.Lines("config/system.ltx");
+    userInput::DoubleClickCell(&grid(), grid().model()->index(RowOf("food"), Column("hit_power")));
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), Editor());
+    userInput::Type(QStringLiteral("0.9"));
+    ClickCell("Автомат (gun_a)", "cost");
+    EXPECT_TRUE(answerer.Requests.empty());
+    EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(game.Item("food")->HasOwnValue("hit_power"));
+    EXPECT_EQ(game.Item("food")->GetValue("hit_power"), "0.9");
+    EXPECT_EQ(Cell("food", "hit_power"), "0.9");
+    EXPECT_EQ(modified, 1);
+
+    game.container.Save();
+    std::vector<std::string> expected = before;
+    expected.insert(expected.begin() + 4, "hit_power = 0.9");  // after "weight_text = heavy"
+    EXPECT_EQ(game.Lines("config/system.ltx"), expected);
+}
+
+// A value for a parameter the section lacks whose line would not read back
+// is told in one box, and the row keeps it typed: a comment mark in the
+// value, or the section's class as a key of its own.
+TEST_F(GridTool, AValueForAParameterTheSectionLacksThatWouldNotReadBackIsToldOnce)
+{
+    Show({"food", "misc"}, {"hit_power", "class"});
+    const struct {
+        const char* row;
+        const char* field;
+        const char* text;
+        const char* told;
+    } cases[] = {
+        {"food", "hit_power", "1;2", "Недопустимое значение параметра \"hit_power\""},
+        {"misc", "class", "II_FOOD", "Недопустимое имя параметра \"class\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        answerer.Requests.clear();
+        userInput::DoubleClickCell(&grid(), grid().model()->index(RowOf(c.row), Column(c.field)));
+        ASSERT_NE(Editor(), nullptr);
+        userInput::Type(Q(c.text));
+        const char* other = std::string_view(c.row) == "food" ? "misc" : "food";
+        ClickCell(other, "ItemName");
+        ASSERT_EQ(answerer.Requests.size(), 1u);
+        EXPECT_TRUE(answerer.Requests[0].Msg.startsWith(Q(c.told))) << answerer.Requests[0].Msg.toStdString();
+        EXPECT_EQ(answerer.Requests[0].DlgType, mtError);
+        EXPECT_FALSE(game.Item(c.row)->HasOwnValue(c.field));
+        EXPECT_EQ(table().State(), TDataSetState::dsEdit);
+        EXPECT_EQ(Cell(c.row, c.field), Q(c.text));
+        userInput::Press(Qt::Key_Escape);
+        EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    }
+    EXPECT_EQ(modified, 0);
+    EXPECT_FALSE(game.container.IsModified());
+}
+
+// The row's caption, a derived value and the usefulness hold nothing a
+// section could take as typed: no gesture opens an editor there.
+TEST_F(GridTool, CellsThatCannotBeWrittenOpenNoEditor)
+{
+    Show({"food", "gun_a"}, {"cost", "ammo_class"});
+    Formula("cost * 2");
+    for (const char* row : {"food", "Автомат (gun_a)"})
+        for (const char* field : {"ItemName", "ammo_class", "Usefull"}) {
+            SCOPED_TRACE(std::string(row) + " " + field);
+            userInput::DoubleClickCell(&grid(), grid().model()->index(RowOf(row), Column(field)));
+            EXPECT_EQ(Editor(), nullptr);
+            userInput::Press(Qt::Key_Return);
+            EXPECT_EQ(Editor(), nullptr);
+            userInput::Type(QStringLiteral("5"));
+            EXPECT_EQ(Editor(), nullptr);
+            EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+        }
+    EXPECT_TRUE(answerer.Requests.empty());
+    EXPECT_EQ(modified, 0);
+    EXPECT_FALSE(game.container.IsModified());
 }
 
 TEST_F(GridTool, SaveDataPostsAPendingEdit)

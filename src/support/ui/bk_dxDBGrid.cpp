@@ -38,6 +38,7 @@ TBK_dxDBGrid::TBK_dxDBGrid(QWidget* parent)
     setSortingEnabled(false);
     setWordWrap(false);
     m_delayedEdit = new QTimer(this);
+    m_delayedEdit->setObjectName(QStringLiteral("DelayedEdit"));
     m_delayedEdit->setSingleShot(true);
     connect(m_delayedEdit, &QTimer::timeout, this, [this] { DelayedEditTimeout(); });
     setTextElideMode(Qt::ElideRight);
@@ -249,6 +250,18 @@ void TBK_dxDBGrid::SetColumnDisableEditor(int column, bool disable)
     if (column < 0 || column >= ColumnCount())
         return;
     m_columns[static_cast<std::size_t>(column)].DisableEditor = disable;
+}
+
+bool TBK_dxDBGrid::ColumnTabStop(int column) const
+{
+    return column < 0 || column >= ColumnCount() || m_columns[static_cast<std::size_t>(column)].TabStop;
+}
+
+void TBK_dxDBGrid::SetColumnTabStop(int column, bool stop)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[static_cast<std::size_t>(column)].TabStop = stop;
 }
 
 bool TBK_dxDBGrid::ColumnButton(int column) const
@@ -557,10 +570,25 @@ void TBK_dxDBGrid::ApplyBufferRow(int row)
 
 // ---------------------------------------------------------------- editing
 
+bool TBK_dxDBGrid::IsCheckBoxCell(const QModelIndex& index)
+{
+    return index.isValid() && (index.flags() & Qt::ItemIsUserCheckable);
+}
+
+bool TBK_dxDBGrid::TakesText(const QModelIndex& index) const
+{
+    return index.isValid() && (index.flags() & Qt::ItemIsEditable) && !ColumnDisableEditor(index.column()) &&
+           !IsCheckBoxCell(index);
+}
+
 bool TBK_dxDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (index.isValid() && ColumnDisableEditor(index.column()))
         return false;
+    // A check box is toggled by a click or Space, which go to the delegate;
+    // it never opens an editor of its text.
+    if (IsCheckBoxCell(index))
+        return QTableView::edit(index, NoEditTriggers, event);
     if (trigger == SelectedClicked) {
         // The view would wait for a possible double click on its own and
         // drop every key typed meanwhile. The grid waits itself: a key typed
@@ -691,24 +719,23 @@ void TBK_dxDBGrid::EditorEnter(Qt::KeyboardModifiers modifiers)
 void TBK_dxDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Tab out of the last cell of a row goes on into the next row: the typed
-    // row is posted first, and a refusal keeps the user in it.
+    // row is posted first, and a refusal keeps the user in it. The cell Tab
+    // lands on opens its editor only where it takes text.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         const TLeaving leaving =
             LeaveRowFor(moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier));
-        switch (leaving.Leave) {
-        case TLeave::Stayed:
-            break;
-        case TLeave::Refused:
+        if (leaving.Leave == TLeave::Refused)
             return;
-        case TLeave::Posted:
-            if (leaving.Target.isValid()) {
-                const QPersistentModelIndex target(leaving.Target);
-                selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
-                if (target.isValid() && (target.flags() & Qt::ItemIsEditable))
-                    edit(target);
-            }
-            return;
+        const QPersistentModelIndex target(leaving.Target);
+        // A post closed the editor already.
+        if (leaving.Leave == TLeave::Stayed)
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (target.isValid()) {
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+            if (TakesText(target))
+                edit(target);
         }
+        return;
     }
     QTableView::closeEditor(editor, hint);
 }
@@ -790,6 +817,51 @@ void TBK_dxDBGrid::keyPressEvent(QKeyEvent* event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex TBK_dxDBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !next.isValid() || ColumnTabStop(next.column()))
+        return next;
+    return NextTabStop(next, cursorAction == MoveNext);
+}
+
+// The first cell after `from` (before it, going back) in the order Tab
+// takes, row by row as the grid shows them, that stands in a shown column
+// that is a tab stop; none past the table's end.
+QModelIndex TBK_dxDBGrid::NextTabStop(const QModelIndex& from, bool forward) const
+{
+    const int columnCount = m_proxy->columnCount();
+    const int rowCount = m_proxy->rowCount();
+    bool anyStop = false;
+    for (int c = 0; c < columnCount && !anyStop; ++c)
+        anyStop = !isColumnHidden(c) && ColumnTabStop(c);
+    if (!anyStop || !from.isValid())
+        return QModelIndex();
+    const QHeaderView* columns = horizontalHeader();
+    const QHeaderView* rows = verticalHeader();
+    int row = rows->visualIndex(from.row());
+    int column = columns->visualIndex(from.column());
+    for (;;) {
+        column += forward ? 1 : -1;
+        if (column >= columnCount) {
+            column = 0;
+            ++row;
+        } else if (column < 0) {
+            column = columnCount - 1;
+            --row;
+        }
+        if (row < 0 || row >= rowCount)
+            return QModelIndex();
+        const int r = rows->logicalIndex(row);
+        const int c = columns->logicalIndex(column);
+        if (isRowHidden(r) || isColumnHidden(c) || !ColumnTabStop(c))
+            continue;
+        const QModelIndex index = m_proxy->index(r, c);
+        if (index.flags() & Qt::ItemIsEnabled)
+            return index;
+    }
 }
 
 std::optional<QAbstractItemView::CursorAction> TBK_dxDBGrid::CursorActionOf(const QKeyEvent& event) const

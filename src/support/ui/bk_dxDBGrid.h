@@ -73,6 +73,10 @@ public:
     // The in-place editor stays closed in such a column.
     bool ColumnDisableEditor(int column) const;
     void SetColumnDisableEditor(int column, bool disable);
+    // Tab and Shift+Tab pass over a column that is no tab stop; a click or
+    // an arrow key still reaches its cells.
+    bool ColumnTabStop(int column) const;
+    void SetColumnTabStop(int column, bool stop);
     // A "..." button at the right end of the column's in-place editor.
     bool ColumnButton(int column) const;
     void SetColumnButton(int column, bool shown);
@@ -173,6 +177,7 @@ signals:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -195,6 +200,7 @@ private:
         int Width = 100;
         Qt::Alignment HeaderAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         bool DisableEditor = false;
+        bool TabStop = true;
         bool Button = false;
         TColumnSort Sort = TColumnSort::csNone;
     };
@@ -233,6 +239,10 @@ private:
     void PressOnCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler);
     void ToPressedCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler);
     std::optional<CursorAction> CursorActionOf(const QKeyEvent& event) const;
+    QModelIndex NextTabStop(const QModelIndex& from, bool forward) const;
+    static bool IsCheckBoxCell(const QModelIndex& index);
+    // The cell opens an editor of its text.
+    bool TakesText(const QModelIndex& index) const;
     void TableChangesShape() const;
     void SyncCurrentFromTable();
     void ControlsSwitched(bool disabled);
