@@ -13,6 +13,8 @@
 #include "model/typ_vrnkDictionary.h"
 #include "platform/besideProgram.h"
 #include "platform/cp1251.h"
+#include "platform/messageText.h"
+#include "platform/settingsFile.h"
 #include "support/Cursrmn.h"
 #include "support/Errlog.h"
 #include "support/ui/BKSplitter.h"
@@ -393,6 +395,21 @@ void RAzedezoDivoViriDoviZE::CreateModels()
     IconFrame->SetContainer(m_container.get());
 }
 
+void RAzedezoDivoViriDoviZE::TellUnreadSettings()
+{
+    const std::vector<std::string> unread = TakeUntoldUnreadSettingsFiles();
+    if (unread.empty())
+        return;
+    QStringList lines;
+    for (const std::string& message : unread)
+        lines << MessageToUnicode(message) + '.';
+    lines << QString()
+          << (unread.size() == 1
+                  ? QStringLiteral("Программа работает без этого файла и не будет его записывать, пока не сможет прочитать.")
+                  : QStringLiteral("Программа работает без этих файлов и не будет их записывать, пока не сможет прочитать."));
+    MessageDlg(lines.join('\n'), mtWarning, mbOKOnly);
+}
+
 // Whatever points into a model goes before it: the dialogs point at the string table.
 void RAzedezoDivoViriDoviZE::FreeModels()
 {
@@ -458,6 +475,8 @@ void RAzedezoDivoViriDoviZE::mnuExitClick()
 void RAzedezoDivoViriDoviZE::WMOpenLastFolder()
 {
     Guarded([this] {
+        // What the start could not read is told before anything else.
+        TellUnreadSettings();
         QString folder;
         const QString unfinished = UnfinishedLoadFolder();
         if (!unfinished.isEmpty()) {

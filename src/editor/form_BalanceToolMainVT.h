@@ -236,6 +236,9 @@ private:
     void CreateMenus();
     void CreateModels();
     void FreeModels();
+    // Names, in one box, each of the program's own files (settings, parameter
+    // sets, debug switches) found unreadable since the last such box.
+    void TellUnreadSettings();
     void FreeObjectFrames();
     void FreeAllFrames();
     // Commits the pending edit of the focused object's frame; false when it was refused.

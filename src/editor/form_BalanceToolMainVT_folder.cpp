@@ -192,6 +192,7 @@ void RAzedezoDivoViriDoviZE::ReopenGameFolder(const QString& folder)
     FreeModels();
     UpdateCaption();
     CreateModels();
+    TellUnreadSettings();
     PageControl->setTabVisible(PageControl->indexOf(tabIcons), false);
     ClearIconSelection();
     LoadGameFolder(folder);

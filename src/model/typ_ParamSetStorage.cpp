@@ -1,12 +1,11 @@
 #include "model/typ_ParamSetStorage.h"
 
 #include "model/const_vrnkEditor.h"
+#include "platform/asciiText.h"
 #include "platform/besideProgram.h"
 #include "platform/cp1251.h"
-#include "platform/messageText.h"
-#include "platform/winPath.h"
-#include "support/FileNames.h"
-#include "support/filehelper.h"
+#include "platform/lineSplit.h"
+#include "platform/settingsFile.h"
 #include "support/saveErrors.h"
 
 #include <filesystem>
@@ -46,10 +45,9 @@ void TParamSetStorage::Load()
 void TParamSetStorage::LoadFrom(const std::string& fileName)
 {
     Clear();
-    if (!IsRegularFile(fileName))
-        return;
-    TStringFile file(fileName, TStringFile::fmOpenRead);
-    std::string name, sel, desc, line;
+    std::string bytes;
+    ReadSettingsFile(fileName, bytes);
+    std::string name, sel, desc;
     auto endSection = [&] {
         if (name.empty() || (sel.empty() && desc.empty()))
             return;
@@ -60,8 +58,8 @@ void TParamSetStorage::LoadFrom(const std::string& fileName)
         e.Set.Description = desc;
         e.Set.HasCaption = true;
     };
-    while (!file.Eof()) {
-        file.ReadLine(line);
+    for (const TTextLine& split : SplitLines(bytes)) {
+        const std::string line(split.Text);
         if (line.empty())
             continue;
         if (line[0] == '[') {
@@ -103,7 +101,7 @@ void TParamSetStorage::SaveTo(const std::string& fileName) const
         if (!e.Set.Description.empty())
             bytes += "desc=" + e.Set.Description + "\r\n";
     }
-    SaveWholeFile(fileName, bytes, false);
+    SaveSettingsFile(fileName, bytes);
 }
 
 bool TParamSetStorage::IsSelected(std::string_view key, std::uint8_t kind) const

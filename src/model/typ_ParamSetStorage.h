@@ -24,10 +24,12 @@ public:
     static std::string GetFileName();
 
     void Clear() { m_sets.clear(); }
-    // Replaces the contents with the file's; a missing file leaves the store
-    // empty, one that is there but cannot be read raises EFileError.
+    // Replaces the contents with the file's (ReadSettingsFile); a missing
+    // file, or one that is there but cannot be read, leaves the store empty.
     void Load();
-    // Writes the file through a ".tmp" file moved into place; raises EFileError.
+    // Writes the file through a ".tmp" file moved into place
+    // (WriteSettingsFile: never over a file that could not be read); raises
+    // EFileError.
     void Save() const;
 
     bool IsSelected(std::string_view key, std::uint8_t kind) const;

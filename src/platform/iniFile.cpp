@@ -2,14 +2,11 @@
 
 #include "platform/asciiText.h"
 #include "platform/cp1251.h"
-#include "platform/fileError.h"
 #include "platform/lineSplit.h"
 #include "platform/numText.h"
-#include "platform/safeFile.h"
+#include "platform/settingsFile.h"
 
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -86,19 +83,7 @@ void TMemIniFile::Load()
     // read reads as empty too, but is never written over with what was not
     // read from it.
     std::string text;
-    m_unread = false;
-    if (std::FILE* f = std::fopen(m_fileName.c_str(), "rb")) {
-        char buffer[16384];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            text.append(buffer, got);
-        if (std::ferror(f)) {
-            m_unread = true;
-            text.clear();
-        }
-        std::fclose(f);
-    } else {
-        m_unread = !NamesNothing(errno);
-    }
+    ReadSettingsFile(m_fileName, text);
     m_stamp = FileStamp();
     SetText(text);
     m_modified = false;
@@ -270,18 +255,16 @@ void TMemIniFile::Clear()
 
 bool TMemIniFile::Refresh()
 {
-    if (m_modified || (!m_unread && FileStamp() == m_stamp))
+    if (m_modified || (!SettingsFileUnread(m_fileName) && FileStamp() == m_stamp))
         return false;
     Load();
-    return !m_unread;
+    return !SettingsFileUnread(m_fileName);
 }
 
 bool TMemIniFile::UpdateFile()
 {
-    if (m_unread)
-        return false;
     std::string error;
-    if (!SafeWriteFile(m_fileName, Text(), false, error))
+    if (!WriteSettingsFile(m_fileName, Text(), error))
         return false;
     m_stamp = FileStamp();
     m_modified = false;

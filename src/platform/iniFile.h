@@ -10,8 +10,9 @@
 
 class TMemIniFile {
 public:
-    // Reads the file; a missing or unreadable file reads as empty, and one
-    // that is there but could not be read is never written (UpdateFile).
+    // Reads the file (ReadSettingsFile); a missing or unreadable file reads
+    // as empty, and one that is there but could not be read is never written
+    // (UpdateFile) until it is read.
     explicit TMemIniFile(std::string fileName);
 
     // The one instance of a file in this process, so that the stores sharing
@@ -75,5 +76,4 @@ private:
     std::vector<Section> m_sections;
     bool m_modified = false;
     std::string m_stamp;  // size and time of the file as last read or written
-    bool m_unread = false;  // the file is there but could not be read
 };

@@ -4,6 +4,7 @@
 
 #include "platform/messageText.h"
 #include "platform/safeFile.h"
+#include "platform/settingsFile.h"
 #include "support/FileNames.h"
 
 namespace {
@@ -30,6 +31,13 @@ void SaveWholeFile(const std::string& fileName, std::string_view bytes, bool kee
 {
     std::string error;
     if (!SafeWriteFile(fileName, bytes, keepBackup, error))
+        RaiseSaveFailure(fileName, error);
+}
+
+void SaveSettingsFile(const std::string& fileName, std::string_view bytes)
+{
+    std::string error;
+    if (!WriteSettingsFile(fileName, bytes, error))
         RaiseSaveFailure(fileName, error);
 }
 

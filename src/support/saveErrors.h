@@ -14,6 +14,9 @@ void SaveWholeFile(const std::string& fileName, std::string_view bytes, bool kee
 // The same through SafeWriteChangedFile: not written when `onDisk` (its
 // content as read, nullptr when there is none) is `bytes` already.
 void SaveChangedFile(const std::string& fileName, std::string_view bytes, const std::string* onDisk);
+// The same for one of the program's own files (WriteSettingsFile): one that
+// could not be read is not written over.
+void SaveSettingsFile(const std::string& fileName, std::string_view bytes);
 
 class TSaveErrors {
 public:

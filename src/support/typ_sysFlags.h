@@ -9,7 +9,8 @@ public:
     // Every flag off; the log goes to LogFileName in the user's state folder.
     TSystemFlags();
 
-    // Reads debug_log.ini beside the program; a missing file keeps the defaults.
+    // Reads debug_log.ini beside the program; a missing file keeps the
+    // defaults, and so does one that cannot be read (the main window tells it).
     void Load();
     void Load(const std::string& FileName);
     // The settings are never written back.

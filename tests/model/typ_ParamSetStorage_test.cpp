@@ -1,9 +1,12 @@
 #include "model/typ_ParamSetStorage.h"
 
 #include "common/TempFolder.h"
+#include "platform/fileError.h"
+#include "platform/safeFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -97,6 +100,35 @@ TEST_F(ParamSets, FailedSaveKeepsTheOldFile)
     store.SetSelected("b", 0, true);
     EXPECT_ANY_THROW(store.SaveTo(file));
     EXPECT_EQ(TempFolder::ReadBytes(file), "[a]\r\nsel=1\r\n");
+}
+
+// A file that is there but cannot be read (the system refuses to open it)
+// loads as no file, and a save never puts the store's defaults in its place.
+TEST_F(ParamSets, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct HookReset {
+        ~HookReset() { SetFileFaultHook({}); }
+    } reset;
+    dir.WriteLines("editor.prs", "[hit_power]\nsel=0\n");
+    SetFileFaultHook([&](TFileStep step, const std::string& f) { return step == TFileStep::Open && f == file; },
+                     EACCES);
+    EXPECT_NO_THROW(store.LoadFrom(file));
+    EXPECT_EQ(store.Count(), 0);
+    store.SetSelected("b", 0, true);
+    try {
+        store.SaveTo(file);
+        ADD_FAILURE() << "saved over a file it could not read";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+    }
+    SetFileFaultHook({});
+    EXPECT_EQ(TempFolder::ReadBytes(file), "[hit_power]\r\nsel=0\r\n");
+
+    // Read once it can be, it is saved as usual.
+    store.LoadFrom(file);
+    store.SetSelected("b", 0, true);
+    store.SaveTo(file);
+    EXPECT_EQ(TempFolder::ReadBytes(file), "[b]\r\nsel=1\r\n[hit_power]\r\nsel=0\r\n");
 }
 
 TEST(ParamSetFile, LivesBesideTheProgram)
