@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/EscapeTheBox.h"
 #include "common/ScriptedAnswerer.h"
 #include "support/ui/dlg_message.h"
 
@@ -199,18 +200,32 @@ TEST(MessageDlg, TablesAreReadWithinBoundsAndMissingCustomCaptionsKeepTheirDefau
     EXPECT_EQ(form->findChild<QPushButton*>("Cancel")->text(), "&Cancel");
 }
 
-TEST(MessageDlg, RealDialogRunsModallyAndAnswersThePressedButton)
+// The real box, run modally, offers every button of the set, and the user's
+// Escape declines a question: No without Cancel, else Cancel.
+TEST(MessageDlg, EscapeOnTheRealBoxDeclinesTheQuestion)
 {
-    QTimer::singleShot(0, [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        if (!dialog)
-            return;
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        if (dialog->isVisible())
-            dialog->done(-1);  // never hang the test
-    });
-    EXPECT_EQ(MessageDlg("Continue?", mtWarning, mbYesNo), mrNo);
+    struct Case {
+        const char* name;
+        TMsgDlgButtons buttons;
+        QStringList captions;
+        int escape;
+    };
+    const Case cases[] = {
+        {"Yes No", mbYesNo, {"&Yes", "&No"}, mrNo},
+        {"Yes | No", mbYes | mbNo, {"&Yes", "&No"}, mrNo},
+        {"Yes No Cancel", mbYesNoCancel, {"&Yes", "&No", "&Cancel"}, mrCancel},
+        {"Yes | No | Cancel", mbYes | mbNo | mbCancel, {"&Yes", "&No", "&Cancel"}, mrCancel},
+        {"OK Cancel", mbOKCancel, {"&OK", "&Cancel"}, mrCancel},
+    };
+    for (const Case& c : cases) {
+        for (TMsgDlgType type : {mtConfirmation, mtWarning}) {
+            TEscapeTheBox escape;
+            EXPECT_EQ(MessageDlg("Continue?", type, c.buttons), c.escape) << c.name;
+            EXPECT_TRUE(escape.Shown) << c.name;
+            EXPECT_EQ(escape.Buttons, c.captions) << c.name;
+            EXPECT_TRUE(escape.Closed) << c.name;
+        }
+    }
 }
 
 TEST(MessageDlg, AScriptedAnswererAnswersWithoutADialog)
