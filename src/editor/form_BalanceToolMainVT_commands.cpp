@@ -232,7 +232,7 @@ void RAzedezoDivoViriDoviZE::mnuReloadItemClick()
         if (item->IsModified() &&
             MessageDlg(QStringLiteral("Несохраненные изменения для \"%1\" будут потеряны. Продолжать?")
                            .arg(Cp1251ToUnicode(TreeModel->NodeCaption(node))),
-                       mtWarning, mbYes | mbNo) != mrYes)
+                       mtWarning, mbYesNo) != mrYes)
             return;
         {
             THourGlass hourGlass;

@@ -26,13 +26,14 @@ public:
         Service* m_saved;
     };
 
+    // The program's own implementation; defined beside it, declared in the
+    // service's header. A test puts it back in force with an Override.
+    static Service& Real();
+
 private:
     static std::atomic<Service*>& Slot()
     {
         static std::atomic<Service*> slot{nullptr};
         return slot;
     }
-    // The program's own implementation; defined beside it, declared in the
-    // service's header.
-    static Service& Real();
 };

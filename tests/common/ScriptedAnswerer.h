@@ -14,7 +14,7 @@ public:
         QString Msg;  // the message, or the prompt of an input box
         QString Caption;
         TMsgDlgType DlgType = mtCustom;
-        TMsgDlgButtons Buttons = 0;
+        TMsgDlgButtons Buttons;
     };
 
     int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) override
@@ -37,7 +37,7 @@ public:
 
     bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override
     {
-        Requests.push_back({APrompt, ACaption, mtCustom, 0});
+        Requests.push_back({APrompt, ACaption, mtCustom, {}});
         if (Inputs.empty())
             return false;
         const std::optional<QString> answer = Inputs.front();

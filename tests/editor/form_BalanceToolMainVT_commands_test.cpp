@@ -441,6 +441,7 @@ TEST_F(MainWindowCommands, ReloadReadsTheSectionAgainAndAsksFirstWhenItChanged)
     ASSERT_EQ(answers.Requests.size(), 1u);
     EXPECT_EQ(answers.Requests[0].Msg.toStdString(),
               "Несохраненные изменения для \"Автомат АК-74 (wpn_ak74)\" будут потеряны. Продолжать?");
+    EXPECT_EQ(answers.Requests[0].Buttons, mbYesNo);
     EXPECT_EQ(Item("wpn_ak74")->GetValue("cost"), "1");
     answers.Results.push_back(mrYes);
     w->mnuReloadItem->trigger();

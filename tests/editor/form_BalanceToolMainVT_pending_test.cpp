@@ -2,6 +2,7 @@
 // folder: the weapon tables' cell editor counts as a pending edit for the
 // caption, "Сохранить" and every question before changes are lost; a refused
 // text is told in one box; the caption follows every step.
+#include "common/EscapeTheBox.h"
 #include "common/ModalBoxes.h"
 #include "common/ScriptedAnswerer.h"
 #include "common/TempFolder.h"
@@ -421,6 +422,31 @@ TEST_F(ObjectFramePending, TheCaptionFollowsARefusedOrDeclinedRowToItsEscape)
     Idle();
     ExpectCaption(false, "declined, then escaped");
     EXPECT_EQ(Cost(), cost);
+}
+
+// "Перезагрузить" from the tree's menu asks before it drops a typed change:
+// the box offers "Да" and "Нет", and the user's Escape keeps the change.
+TEST_F(ObjectFramePending, TheReloadQuestionOffersNoAndEscapeKeepsTheChange)
+{
+    TypeValue(QStringLiteral("cost"), QStringLiteral("777"));
+    userInput::Press(Qt::Key_Return);
+    Idle();
+    ASSERT_EQ(Cost(), "777");
+    ExpectCaption(true, "typed");
+
+    DialogAnswererOverride realBoxes{TReplaceable<IDialogAnswerer>::Real()};
+    TEscapeTheBox escape;
+    userInput::ContextMenu(w->ObjectTree, w->TreeModel->IndexOf(Node("wpn_ak74")));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(w->mnuReloadItem));
+    ChooseFromMenu(menu, w->mnuReloadItem);
+    EXPECT_TRUE(escape.Shown);
+    EXPECT_EQ(escape.Buttons.join(QStringLiteral(" | ")).toStdString(), "&Да | &Нет");
+    EXPECT_TRUE(escape.Closed);
+    EXPECT_EQ(Cost(), "777");
+    EXPECT_TRUE(w->Container()->FindItem("wpn_ak74")->IsModified());
+    ExpectCaption(true, "declined");
 }
 
 // The name and the description refuse a character Windows-1251 has not in

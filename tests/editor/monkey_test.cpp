@@ -155,7 +155,7 @@ private:
         Shown.push_back(Msg);
         std::vector<int> kinds;
         for (int k = 0; k < MsgButtonKindCount; ++k)
-            if (Buttons & (1u << k))
+            if (Buttons.Has(static_cast<TMsgDlgBtn>(k)))
                 kinds.push_back(k);
         const QString answer = kinds.empty() ? QString() : MsgButtonCaption(kinds[m_choose(kinds.size())]);
         QWidget* before = QApplication::activeWindow();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/EscapeTheBox.h"
 #include "common/ScriptedAnswerer.h"
 #include "support/ui/dlg_message.h"
 
@@ -47,10 +48,10 @@ struct CaptionTables {
     QString m_titles[4];
 };
 
-constexpr int StaysOpen = -1;
-
 }  // namespace
 
+// Escape and the close box give the answer that changes nothing: Cancel's,
+// else No's, else mrCancel; a box that only tells takes Escape as its OK.
 TEST(MessageDlg, EnterEscapeAndCloseBoxGiveTheButtonsResults)
 {
     struct Case {
@@ -58,15 +59,17 @@ TEST(MessageDlg, EnterEscapeAndCloseBoxGiveTheButtonsResults)
         TMsgDlgButtons buttons;
         int enter;
         int escape;
+        int closeBox;
     };
     const Case cases[] = {
-        {"Yes No", mbYesNo, mrYes, mrNo},
-        {"OK", mbOKOnly, mrOk, mrOk},
-        {"OK Cancel", mbOKCancel, mrOk, mrCancel},
-        {"Yes No Cancel", mbYesNoCancel, mrYes, mrCancel},
-        {"Retry Cancel", MsgButtons({mbRetry, mbCancel}), mrRetry, mrCancel},
-        // No default role: Enter presses the focused first button; no cancel role.
-        {"Abort Ignore", MsgButtons({mbAbort, mbIgnore}), mrAbort, StaysOpen},
+        {"Yes No", mbYesNo, mrYes, mrNo, mrNo},
+        {"OK", mbOKOnly, mrOk, mrOk, mrCancel},
+        {"OK Cancel", mbOKCancel, mrOk, mrCancel, mrCancel},
+        {"Yes No Cancel", mbYesNoCancel, mrYes, mrCancel, mrCancel},
+        {"Retry Cancel", MsgButtons({mbRetry, mbCancel}), mrRetry, mrCancel, mrCancel},
+        // No default role: Enter presses the focused first button; no cancel
+        // role, so Escape is the close box.
+        {"Abort Ignore", MsgButtons({mbAbort, mbIgnore}), mrAbort, mrCancel, mrCancel},
     };
     for (const Case& c : cases) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -74,15 +77,13 @@ TEST(MessageDlg, EnterEscapeAndCloseBoxGiveTheButtonsResults)
             form->open();
             const bool closed = Press(*form, key);
             const int expected = key == Qt::Key_Return ? c.enter : c.escape;
-            if (expected == StaysOpen)
-                EXPECT_FALSE(closed) << c.name;
-            else
-                EXPECT_EQ(form->result(), expected) << c.name << " key " << key;
+            EXPECT_TRUE(closed) << c.name << " key " << key;
+            EXPECT_EQ(form->result(), expected) << c.name << " key " << key;
         }
         auto form = CreateMessageDialog("Continue?", "", "", mtWarning, {}, c.buttons, 0, 0);
         form->open();
         form->close();
-        EXPECT_EQ(form->result(), mrCancel) << c.name << " close box";
+        EXPECT_EQ(form->result(), c.closeBox) << c.name << " close box";
     }
 }
 
@@ -199,18 +200,32 @@ TEST(MessageDlg, TablesAreReadWithinBoundsAndMissingCustomCaptionsKeepTheirDefau
     EXPECT_EQ(form->findChild<QPushButton*>("Cancel")->text(), "&Cancel");
 }
 
-TEST(MessageDlg, RealDialogRunsModallyAndAnswersThePressedButton)
+// The real box, run modally, offers every button of the set, and the user's
+// Escape declines a question: No without Cancel, else Cancel.
+TEST(MessageDlg, EscapeOnTheRealBoxDeclinesTheQuestion)
 {
-    QTimer::singleShot(0, [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        if (!dialog)
-            return;
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        if (dialog->isVisible())
-            dialog->done(-1);  // never hang the test
-    });
-    EXPECT_EQ(MessageDlg("Continue?", mtWarning, mbYesNo), mrNo);
+    struct Case {
+        const char* name;
+        TMsgDlgButtons buttons;
+        const char* captions;
+        int escape;
+    };
+    const Case cases[] = {
+        {"Yes No", mbYesNo, "&Yes | &No", mrNo},
+        {"Yes | No", mbYes | mbNo, "&Yes | &No", mrNo},
+        {"Yes No Cancel", mbYesNoCancel, "&Yes | &No | &Cancel", mrCancel},
+        {"Yes | No | Cancel", mbYes | mbNo | mbCancel, "&Yes | &No | &Cancel", mrCancel},
+        {"OK Cancel", mbOKCancel, "&OK | &Cancel", mrCancel},
+    };
+    for (const Case& c : cases) {
+        for (TMsgDlgType type : {mtConfirmation, mtWarning}) {
+            TEscapeTheBox escape;
+            EXPECT_EQ(MessageDlg("Continue?", type, c.buttons), c.escape) << c.name;
+            EXPECT_TRUE(escape.Shown) << c.name;
+            EXPECT_EQ(escape.Buttons.join(" | ").toStdString(), c.captions) << c.name;
+            EXPECT_TRUE(escape.Closed) << c.name;
+        }
+    }
 }
 
 TEST(MessageDlg, AScriptedAnswererAnswersWithoutADialog)

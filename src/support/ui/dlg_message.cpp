@@ -101,14 +101,14 @@ TMessageForm::TMessageForm(QWidget* parent) : QDialog(parent)
 void TMessageForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // Escape presses the cancel-role button; without one it does nothing.
+        event->accept();
         const auto buttons = findChildren<QPushButton*>();
         for (QPushButton* b : buttons)
             if (b->property("cancelRole").toBool()) {
                 b->click();
-                break;
+                return;
             }
-        event->accept();
+        reject();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -116,20 +116,19 @@ void TMessageForm::keyPressEvent(QKeyEvent* event)
 
 void TMessageForm::reject()
 {
-    done(mrCancel);
+    done(m_declined);
 }
 
 void TTimerMessageForm::TimerClose()
 {
-    close();
-    if (isVisible() || result() == mrNone)
-        done(mrCancel);
+    done(mrCancel);
 }
 
 class TMessageDialogBuilder {
 public:
     static void SetCheckBox(TMessageForm& form, QCheckBox* box) { form.m_checkBox = box; }
     static void SetTimer(TTimerMessageForm& form, QTimer* timer) { form.m_timer = timer; }
+    static void SetDeclined(TMessageForm& form, int result) { form.m_declined = result; }
 };
 
 std::unique_ptr<TTimerMessageForm> CreateMessageDialog(const QString& Msg, const QString& Caption,
@@ -187,7 +186,7 @@ std::unique_ptr<TTimerMessageForm> CreateMessageDialog(const QString& Msg, const
     std::vector<Chosen> chosen;
     int rowWidth = 0;
     for (int kind = 0; kind < MsgButtonKindCount; ++kind) {
-        if (!(Buttons & (1u << kind)))
+        if (!Buttons.Has(static_cast<TMsgDlgBtn>(kind)))
             continue;
         const int position = static_cast<int>(chosen.size());
         const QString caption =
@@ -222,9 +221,10 @@ std::unique_ptr<TTimerMessageForm> CreateMessageDialog(const QString& Msg, const
     message->setWordWrap(true);
     message->setGeometry(iconTextWidth - textWidth + hMargin, vMargin, textWidth, textHeight);
 
-    const auto has = [&](TMsgDlgBtn k) { return (Buttons & (1u << k)) != 0; };
+    const auto has = [&](TMsgDlgBtn k) { return Buttons.Has(k); };
     const int defaultKind = has(mbOK) ? mbOK : has(mbYes) ? mbYes : has(mbRetry) ? mbRetry : -1;
     const int cancelKind = has(mbCancel) ? mbCancel : has(mbNo) ? mbNo : has(mbOK) ? mbOK : -1;
+    TMessageDialogBuilder::SetDeclined(*form, has(mbCancel) ? mrCancel : has(mbNo) ? mrNo : mrCancel);
 
     int left = (clientWidth - rowWidth) / 2;
     const int top = height + vMargin + vSpacing;
@@ -340,11 +340,13 @@ IDialogAnswerer& TReplaceable<IDialogAnswerer>::Real()
 
 int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
 {
+    Q_ASSERT_X(OffersDecline(DlgType, Buttons), "MessageDlg", "a question with no No or Cancel");
     return DialogAnswerer().MessageDlg(Msg, DlgType, Buttons, HelpCtx);
 }
 
 int MessageDlgHelp(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
 {
+    Q_ASSERT_X(OffersDecline(DlgType, Buttons), "MessageDlgHelp", "a question with no No or Cancel");
     return DialogAnswerer().MessageDlg(Msg, DlgType, Buttons, HelpCtx);
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -22,19 +23,65 @@ enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom }
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 constexpr int MsgButtonKindCount = 11;
 
-// A set of button kinds: bit n stands for kind n.
-using TMsgDlgButtons = unsigned;
+// A set of button kinds. A type of its own, so that no number slips in as a
+// set: `mbYes | mbNo` is the set of both (never the bits of 0 | 1), and an
+// integer is no set at all.
+class TMsgDlgButtons {
+public:
+    constexpr TMsgDlgButtons() = default;
+    // One kind is the set of that kind alone.
+    constexpr TMsgDlgButtons(TMsgDlgBtn kind) : m_bits(Bit(kind)) {}
+    constexpr bool Has(TMsgDlgBtn kind) const { return (m_bits & Bit(kind)) != 0; }
+    friend constexpr TMsgDlgButtons operator|(TMsgDlgButtons a, TMsgDlgButtons b)
+    {
+        TMsgDlgButtons joined;
+        joined.m_bits = a.m_bits | b.m_bits;
+        return joined;
+    }
+    friend constexpr bool operator==(TMsgDlgButtons, TMsgDlgButtons) = default;
+
+private:
+    static constexpr unsigned Bit(TMsgDlgBtn kind) { return 1u << static_cast<unsigned>(kind); }
+    unsigned m_bits = 0;
+};
+// Two kinds joined make the set of both; without this the language would
+// join the enum's numbers.
+constexpr TMsgDlgButtons operator|(TMsgDlgBtn a, TMsgDlgBtn b)
+{
+    return TMsgDlgButtons(a) | TMsgDlgButtons(b);
+}
 constexpr TMsgDlgButtons MsgButtons(std::initializer_list<TMsgDlgBtn> kinds)
 {
-    TMsgDlgButtons set = 0;
+    TMsgDlgButtons set;
     for (TMsgDlgBtn k : kinds)
-        set |= 1u << k;
+        set = set | k;
     return set;
 }
 constexpr TMsgDlgButtons mbYesNo = MsgButtons({mbYes, mbNo});
 constexpr TMsgDlgButtons mbYesNoCancel = MsgButtons({mbYes, mbNo, mbCancel});
 constexpr TMsgDlgButtons mbOKCancel = MsgButtons({mbOK, mbCancel});
 constexpr TMsgDlgButtons mbOKOnly = MsgButtons({mbOK});
+
+// What makes a set of buttons: a kind, a set, never a number.
+template <class T>
+concept MakesMsgButtons =
+    std::constructible_from<TMsgDlgButtons, T> || requires(T value, void (*take)(TMsgDlgButtons)) { take(value); };
+static_assert(MakesMsgButtons<TMsgDlgBtn> && MakesMsgButtons<TMsgDlgButtons>);
+static_assert(!MakesMsgButtons<int> && !MakesMsgButtons<unsigned> && !MakesMsgButtons<long long> &&
+              !MakesMsgButtons<bool>);
+static_assert(std::same_as<decltype(mbYes | mbNo), TMsgDlgButtons> && (mbYes | mbNo) == mbYesNo &&
+              (mbYes | mbNo | mbCancel) == mbYesNoCancel && (mbYesNo | mbCancel) == mbYesNoCancel);
+
+// A question can be answered "no": a box that asks (the confirmation type, or
+// a Yes among its buttons) offers No or Cancel. True for a box that only tells.
+constexpr bool OffersDecline(TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    const bool asks = type == mtConfirmation || buttons.Has(mbYes) || buttons.Has(mbYesToAll);
+    return !asks || buttons.Has(mbNo) || buttons.Has(mbCancel);
+}
+static_assert(OffersDecline(mtWarning, mbYesNo) && OffersDecline(mtWarning, mbYesNoCancel) &&
+              OffersDecline(mtConfirmation, mbOKCancel) && OffersDecline(mtError, mbOKOnly) &&
+              !OffersDecline(mtWarning, mbYes) && !OffersDecline(mtConfirmation, mbOKOnly));
 
 // Modal results.
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
@@ -63,20 +110,23 @@ signals:
     void HelpRequested(int helpContext);
 
 protected:
+    // Escape presses the cancel-role button; without one it is the close box.
     void keyPressEvent(QKeyEvent* event) override;
-    // The close box ends the dialog with mrCancel.
+    // The close box gives the answer that changes nothing: Cancel's, else
+    // No's, else mrCancel.
     void reject() override;
 
 private:
     friend class TMessageDialogBuilder;
     QCheckBox* m_checkBox = nullptr;
+    int m_declined = mrCancel;
 };
 
 class TTimerMessageForm : public TMessageForm {
     Q_OBJECT
 public:
     using TMessageForm::TMessageForm;
-    // The time-out: closes the dialog, which ends it with mrCancel.
+    // The time-out: ends the dialog with mrCancel.
     void TimerClose();
     QTimer* Timer() const { return m_timer; }
 
@@ -135,7 +185,9 @@ inline IDialogAnswerer& DialogAnswerer()
 using DialogAnswererOverride = TReplaceable<IDialogAnswerer>::Override;
 
 // The message box with the default captions and no check box or time-out;
-// the result is the pressed button's modal result, mrCancel for the close box.
+// the result is the pressed button's modal result, the declining answer for
+// Escape and the close box (see TMessageForm). A question must offer No or
+// Cancel (OffersDecline).
 int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
 int MessageDlgHelp(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
 // True, and Value the edited text, when OK ends the box; else Value unchanged.
