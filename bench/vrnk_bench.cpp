@@ -405,15 +405,22 @@ int Dump(const std::string& gameFolder)
 {
     TVrnkContainer c;
     c.LoadConfigFolder(gameFolder + "/config/");
-    vrnk_test::DumpContainer(c, gameFolder + "/", std::cout);
+    try {
+        vrnk_test::DumpContainer(c, gameFolder + "/", std::cout);
+    } catch (const vrnk_test::EDumpFailed& e) {
+        std::fprintf(stderr, "vrnk_bench: %s\n", e.what());
+        return 2;
+    }
     return 0;
 }
 
 // Loads the configuration folder `rounds` times on 1, 2, 8 and 32 threads and
 // counts the loads that end otherwise than the first on one thread (another
 // model, another error): run under a limit of open files (prlimit --nofile).
+// A load whose model could not be dumped whole (under a memory limit) ends the
+// run with status 2: it is compared with nothing.
 int Outcomes(const std::string& config, int rounds)
-{
+try {
     const vrnk_test::Outcome first = vrnk_test::Load(config, config, 1, true);
     // The sections and a hash of the whole, to compare with a load under no limit.
     long sections = first.result.rfind("#0 [", 0) == 0;
@@ -434,7 +441,15 @@ int Outcomes(const std::string& config, int rounds)
         std::printf("%d threads: %d loads, %d differ\n", threads, rounds, here);
         differ += here;
     }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vrnk_bench: the report is not whole: the standard output refused a write\n");
+        return 2;
+    }
     return differ == 0 ? 0 : 1;
+} catch (const vrnk_test::EDumpFailed& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vrnk_bench: %s; the loads are not compared\n", e.what());
+    return 2;
 }
 
 // Every Google Benchmark median in milliseconds, by name.

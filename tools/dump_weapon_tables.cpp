@@ -222,7 +222,13 @@ int main(int argc, char** argv)
     monster.Reload();
     EditRows(monster, "monster");
     EditPanels(monster, "monster", false);
-    std::cout << "== the model after the edits\n";
-    vrnk_test::DumpContainer(container, folder, std::cout);
+    try {
+        vrnk_test::ExpectWritten(std::cout, "the table dump");
+        std::cout << "== the model after the edits\n";
+        vrnk_test::DumpContainer(container, folder, std::cout);
+    } catch (const vrnk_test::EDumpFailed& e) {
+        std::fprintf(stderr, "dump_weapon_tables: %s\n", e.what());
+        return 2;
+    }
     return 0;
 }

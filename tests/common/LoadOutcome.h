@@ -1,5 +1,7 @@
 // What a load ended with, for comparing loads at different thread counts:
 // the model it built or the error it raised, and the files it reported reading.
+// A dump of the model that could not be made whole raises EDumpFailed out of
+// Load (see ModelDump.h), so that no comparison goes on with it.
 #pragma once
 
 #include "common/DescriptorLimit.h"
@@ -8,7 +10,6 @@
 
 #include <exception>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,13 @@ inline Outcome Load(const std::string& top, const std::string& root, int threads
             raised = std::current_exception();
         }
     }
+    if (!raised) {
+        // A dump that fails raises EDumpFailed: it is no outcome of the load.
+        out.result = DumpText(c, root);
+        return out;
+    }
     try {
-        if (raised)
-            std::rethrow_exception(raised);
-        std::ostringstream dump;
-        DumpContainer(c, root, dump);
-        out.result = dump.str();
+        std::rethrow_exception(raised);
     } catch (const ELoadTooLarge& e) {
         out.result = std::string("ELoadTooLarge: ") + e.what();
     } catch (const ELoadOutOfMemory& e) {

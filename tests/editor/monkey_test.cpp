@@ -1018,7 +1018,7 @@ private:
             return false;
         }
         for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
-            Log("a box: " + Utf8(m_boxes->Shown[i]).substr(0, 200));
+            Log("a box: " + Utf8(m_boxes->Shown[i].left(200)));
         if (m_boxes->Shown.size() > shownBefore + 1) {
             std::string texts;
             for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
@@ -1109,7 +1109,7 @@ private:
             ClickFileMenu(*w, w->mnuSave);
             Idle();
             for (std::size_t i = shown; i < m_boxes->Shown.size(); ++i)
-                Log("a box: " + Utf8(m_boxes->Shown[i]).substr(0, 200));
+                Log("a box: " + Utf8(m_boxes->Shown[i].left(200)));
             NoteEditedFiles();
             if (!w->UnsavedChanges())
                 break;

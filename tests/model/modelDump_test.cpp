@@ -2,6 +2,7 @@
 // the picture kept beside the tests: any change in what a load fills in (a
 // value, a comment, a line number, a kind, a parent, the order) shows here.
 #include "bench/vrnk_gen.h"
+#include "common/LoadOutcome.h"
 #include "common/ModelDump.h"
 #include "common/TempFolder.h"
 
@@ -9,8 +10,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <streambuf>
 #include <vector>
 
 namespace {
@@ -30,22 +34,106 @@ TEST(ModelDump, SampleFolderLoadsToTheKeptPicture)
     const std::string expectedPath = std::string(VRNK_FIXTURES_DIR) + "/model/gamedata.dump";
     TVrnkContainer c;
     ASSERT_TRUE(c.LoadGameFolder(root));
-    std::ostringstream dump;
-    vrnk_test::DumpContainer(c, root, dump);
+    const std::string dump = vrnk_test::DumpText(c, root);
 
     // VRNK_WRITE_DUMP=1 writes the picture anew, after a change meant to alter the model.
     if (std::getenv("VRNK_WRITE_DUMP")) {
-        std::ofstream(expectedPath, std::ios::binary | std::ios::trunc) << dump.str();
+        std::ofstream(expectedPath, std::ios::binary | std::ios::trunc) << dump;
         GTEST_SKIP() << "written " << expectedPath;
     }
     std::ifstream in(expectedPath, std::ios::binary);
     ASSERT_TRUE(in) << expectedPath;
     std::string expected((std::istreambuf_iterator<char>(in)), {});
-    auto want = Lines(expected), got = Lines(dump.str());
+    auto want = Lines(expected), got = Lines(dump);
     ASSERT_GT(want.size(), 100u);
     for (size_t i = 0; i < std::min(want.size(), got.size()); ++i)
         ASSERT_EQ(got[i], want[i]) << "first difference at line " << i + 1;
     EXPECT_EQ(got.size(), want.size());
+}
+
+// A stream that takes `room` bytes and then fails: by refusing the bytes, as
+// a full disk or a closed pipe does, or by running out of memory, as a string
+// that cannot grow does.
+class FailingBuffer : public std::streambuf {
+public:
+    enum class Failure { Refuses, OutOfMemory };
+    FailingBuffer(std::size_t room, Failure failure) : m_room(room), m_failure(failure) {}
+    std::string Text;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        const std::size_t take = std::min<std::size_t>(n, m_room - Text.size());
+        if (take < static_cast<std::size_t>(n) && m_failure == Failure::OutOfMemory)
+            throw std::bad_alloc();
+        Text.append(s, take);
+        return static_cast<std::streamsize>(take);
+    }
+
+private:
+    std::size_t m_room;
+    Failure m_failure;
+};
+
+// A dump that fails part way is an error, never the picture of a model with
+// fewer sections: written to a stream, as a text, and as a load's outcome.
+TEST(ModelDump, AFailedWriteIsAnErrorNotASmallerModel)
+{
+    const std::string root = std::string(VRNK_SOURCE_DIR) + "/samples/gamedata/";
+    TVrnkContainer c;
+    ASSERT_TRUE(c.LoadGameFolder(root));
+    const std::string whole = vrnk_test::DumpText(c, root);
+    ASSERT_GT(whole.size(), 1000u);
+    // A cut at a line's end looks most like a smaller model.
+    const std::size_t afterAFewSections = whole.find("\n#3 [") + 1;
+    ASSERT_GT(afterAFewSections, 1u);
+    const std::vector<std::size_t> rooms{0, 1, afterAFewSections, whole.size() / 2, whole.size() - 1};
+
+    for (auto failure : {FailingBuffer::Failure::Refuses, FailingBuffer::Failure::OutOfMemory})
+        for (std::size_t room : rooms) {
+            SCOPED_TRACE(::testing::Message() << (failure == FailingBuffer::Failure::Refuses ? "refused" : "out of memory")
+                                              << " after " << room << " bytes");
+            FailingBuffer buffer(room, failure);
+            std::ostream out(&buffer);
+            EXPECT_THROW(vrnk_test::DumpContainer(c, root, out), vrnk_test::EDumpFailed);
+        }
+    for (std::size_t room : rooms) {
+        SCOPED_TRACE(room);
+        vrnk_test::DumpTextRoom limit(room);
+        EXPECT_THROW(vrnk_test::DumpText(c, root), vrnk_test::EDumpFailed);
+    }
+    // Room for the whole picture is enough: the limit is not what fails.
+    FailingBuffer buffer(whole.size(), FailingBuffer::Failure::Refuses);
+    std::ostream out(&buffer);
+    EXPECT_NO_THROW(vrnk_test::DumpContainer(c, root, out));
+    EXPECT_EQ(buffer.Text, whole);
+    vrnk_test::DumpTextRoom limit(whole.size());
+    EXPECT_EQ(vrnk_test::DumpText(c, root), whole);
+}
+
+// Loads compared as the thread tests and the benchmark compare them: a load
+// whose dump runs out of memory raises, where a dump that reads as a smaller
+// model would make a whole load look different, or two cut loads the same.
+TEST(ModelDump, ALoadWhoseDumpFailsIsComparedWithNothing)
+{
+    const std::string config = std::string(VRNK_SOURCE_DIR) + "/samples/gamedata/config/";
+    const vrnk_test::Outcome whole = vrnk_test::Load(config, config, 1, true);
+    ASSERT_EQ(whole.result.rfind("#0 [", 0), 0u) << whole.result.substr(0, 200);
+    for (std::size_t room : {std::size_t(0), whole.result.size() / 3, whole.result.size() - 1})
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(::testing::Message() << "room " << room << ", " << threads << " threads");
+            vrnk_test::DumpTextRoom limit(room);
+            EXPECT_THROW(vrnk_test::Load(config, config, threads, true), vrnk_test::EDumpFailed);
+        }
+    vrnk_test::DumpTextRoom limit(whole.result.size());
+    EXPECT_EQ(vrnk_test::Load(config, config, 4, true).result, whole.result);
 }
 
 // A load that reads files ahead on worker threads builds the very model a
@@ -60,9 +148,7 @@ struct ReadAhead : ::testing::Test {
                 reported->push_back(name);
             };
         c.LoadConfigFolder(config);
-        std::ostringstream dump;
-        vrnk_test::DumpContainer(c, config, dump);
-        return dump.str();
+        return vrnk_test::DumpText(c, config);
     }
     static void ExpectSameAsOneThread(const std::string& config)
     {
