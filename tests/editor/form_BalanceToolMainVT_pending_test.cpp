@@ -681,6 +681,62 @@ TEST_F(ObjectFramePending, ACellTypedIntoShowsAtOnceAndEscapeTakesItBack)
     EXPECT_FALSE(w->Container()->IsModified());
 }
 
+// A cell typed and left by Tab within its row leaves the row typed; the
+// editor opened on that cell again, by a double click or F2, shows the typed
+// text, and the caption and "Сохранить" go on saying so until Escape takes
+// the row back.
+TEST_F(ObjectFramePending, ACellOpenedAgainOnItsTypedRowKeepsTheCaptionsMark)
+{
+    const std::string comment = w->Container()->FindItem("wpn_ak74")->GetComment("cost");
+    const std::string cost = Cost();
+    struct {
+        const char* what;
+        int column;
+        Qt::Key leave;  // a key that leaves the cell for another of its row
+    } const cells[] = {
+        {"value", TBaseGridFrame::fParamValue, Qt::Key_Tab},
+        {"comment", TBaseGridFrame::fComment, Qt::Key_Backtab},
+    };
+    struct {
+        const char* what;
+        std::function<void(const QModelIndex&)> open;
+    } const opens[] = {
+        {"double click", [this](const QModelIndex& cell) { userInput::DoubleClickCell(&Grid(), cell); }},
+        {"F2",
+         [this](const QModelIndex& cell) {
+             userInput::ClickCell(&Grid(), cell);
+             userInput::Press(Qt::Key_F2);
+         }},
+    };
+    for (const auto& c : cells)
+        for (const auto& open : opens) {
+            SCOPED_TRACE(std::string(c.what) + ", " + open.what);
+            auto cell = [&] { return ParamCell(*Edit().frm_P, QStringLiteral("cost"), c.column); };
+            userInput::ClickCell(&Grid(), cell());
+            userInput::Type(QStringLiteral("3365"));
+            ExpectCaption(true, "typed");
+            userInput::Press(c.leave);
+            Idle();
+            ASSERT_FALSE(Grid().Editing());
+            ASSERT_EQ(Grid().currentIndex().row(), cell().row());
+            ExpectCaption(true, "left within the row");
+            open.open(cell());
+            Idle();
+            ASSERT_TRUE(Grid().Editing());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QStringLiteral("3365"));
+            ExpectCaption(true, "opened again");
+            userInput::Press(Qt::Key_Escape);
+            userInput::Press(Qt::Key_Escape);
+            Idle();
+            ExpectCaption(false, "escaped");
+        }
+    EXPECT_EQ(w->Container()->FindItem("wpn_ak74")->GetComment("cost"), comment);
+    EXPECT_EQ(Cost(), cost);
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
 // ---------------------------------------------------------------- a trader list
 
 // A trader list reads a line beginning with "-" as a key: the grid takes such
