@@ -349,6 +349,51 @@ TEST_F(OutfitPanel, ThePanelStaysWithTheCellItWasOpenedOn)
     EXPECT_EQ(table->pntOutfitEdit->geometry(), at);
 }
 
+// The panel's refusal, told once as the user went on into a cell of the
+// table and typed there, is not told again by a mark set or taken in the
+// tree, though the grid's typed row waits too; once the panel's text is
+// dropped, the table follows the marks and the row goes in.
+TEST_F(OutfitPanel, ATreeMarkDoesNotTellThePanelsRefusalAgain)
+{
+    OpenPanel(*table, TableCell(*table, "wpn_ak74 / ammo_5.45x39_fmj", "varnock_outfit_heavy"));
+    ASSERT_EQ(QApplication::focusWidget(), table->edtBN);
+    TModalBoxes boxes;
+    userInput::Type(QStringLiteral("0.7"));
+    userInput::ClickCell(table->gridData, TableCell(*table, "wpn_ak74 / ammo_5.45x39_fmj", "hit_power"));
+    userInput::Type(QStringLiteral("7"));
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Броня не записана"))) << boxes.Shown[0].toStdString();
+    ASSERT_TRUE(table->gridData->TypedRow());
+    ASSERT_TRUE(table->pntOutfitEdit->isVisible());
+
+    for (const char* mark : {"ammo_5.45x39_ap", "wpn_ak74_short"}) {
+        SCOPED_TRACE(mark);
+        Check(mark);
+        Idle();
+        Settle();
+        Idle();
+        EXPECT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(table->edtBN->text(), QStringLiteral("0.7"));
+        EXPECT_TRUE(table->gridData->TypedRow());
+        ExpectCaption(true, mark);
+    }
+
+    ASSERT_EQ(QApplication::focusWidget(), table->edtBN);
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_FALSE(table->pntOutfitEdit->isVisible());
+    EXPECT_EQ(w->Container()->FindItem("wpn_ak74")->GetValue("hit_power"), "7");
+    EXPECT_FALSE(table->gridData->TypedRow());
+    const int name = table->gridData->ColumnIndex(QStringLiteral("ItemName"));
+    QStringList rows;
+    for (int r = 0; r < table->gridData->RowCount(); ++r)
+        rows << table->gridData->DisplayText(table->gridData->RecordOfRow(r), name);
+    EXPECT_FALSE(rows.contains(QStringLiteral("wpn_ak74 / ammo_5.45x39_ap"))) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("wpn_ak74_short / ammo_5.45x39_fmj"))) << rows.join(", ").toStdString();
+}
+
 // ---------------------------------------------------------------- the focused object's frame
 
 class ObjectFramePending : public MainWindowPending {
