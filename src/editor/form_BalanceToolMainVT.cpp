@@ -284,6 +284,14 @@ void RAzedezoDivoViriDoviZE::ConnectCommand(QAction* action, std::function<void(
     connect(action, &QAction::triggered, this, [handler = std::move(handler)] { Guarded(handler); });
 }
 
+void RAzedezoDivoViriDoviZE::ConnectPostingCommand(QAction* action, std::function<void()> handler)
+{
+    ConnectCommand(action, [this, handler = std::move(handler)] {
+        if (PostAllFramesOnTheWay())
+            handler();
+    });
+}
+
 void RAzedezoDivoViriDoviZE::CreateMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("Файл"));
@@ -456,7 +464,8 @@ void RAzedezoDivoViriDoviZE::closeEvent(QCloseEvent* event)
 {
     bool allowed = false;
     Guarded([&] {
-        if (!PostAllFrames() || CancelForUnsaved())
+        // As the commands that ask: what is typed goes in first, on the way.
+        if (!PostAllFramesOnTheWay() || CancelForUnsaved())
             return;
         FormStorage->SaveFormPlacement();
         allowed = true;

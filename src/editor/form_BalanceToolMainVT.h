@@ -184,8 +184,9 @@ private:
     // Commits the pending edits of every frame; false when a frame refused one
     // (it has shown its message).
     bool PostAllFrames();
-    // The same on the way to another page, object or view: a refusal told
-    // already for the same text is not told again.
+    // The same on the way to another page, object or view, or before a
+    // command asks something: a refusal told already for the same text is
+    // not told again.
     bool PostAllFramesOnTheWay();
     void LoadProgressMessage(const QString& fileName);
     // Repaints what waits to be painted, and runs nothing else.
@@ -230,6 +231,13 @@ private:
     void WMFocusNode(bool showProperties, const QPersistentModelIndex& node);
     // Runs the handler, behind the error guard, whenever the action is triggered.
     void ConnectCommand(QAction* action, std::function<void()> handler);
+    // The same for a command that asks the user something (a name, a "yes",
+    // a file) or takes away what the frames show: what is typed goes into the
+    // model first, on the way, so that the question knows of it and no
+    // refusal follows the answer; refused, the command does not run. The
+    // commands that would lose every change ("Открыть", "Перезагрузить",
+    // "Закрыть") post nothing: their question is about that typed text too.
+    void ConnectPostingCommand(QAction* action, std::function<void()> handler);
 
     void RebuildTree(bool listMode);
     void CreateComponents();

@@ -43,15 +43,17 @@ bool FileExists(const std::string& fileName)
 
 void RAzedezoDivoViriDoviZE::ConnectCommands()
 {
-    ConnectCommand(mnuSearch, [this] { mnuSearchClick(); });
+    // Each command that asks something, or frees the frames, posts what is
+    // typed before it does.
+    ConnectPostingCommand(mnuSearch, [this] { mnuSearchClick(); });
     ConnectCommand(mnuFindNext, [this] { mnuFindNextClick(); });
-    ConnectCommand(mnuParamSet, [this] { mnuParamSetClick(); });
-    ConnectCommand(mnuAddFile, [this] { mnuAddFileClick(); });
+    ConnectPostingCommand(mnuParamSet, [this] { mnuParamSetClick(); });
+    ConnectPostingCommand(mnuAddFile, [this] { mnuAddFileClick(); });
     ConnectCommand(mnuOpenFile, [this] { mnuOpenFileClick(); });
-    ConnectCommand(mnuReloadItem, [this] { mnuReloadItemClick(); });
-    ConnectCommand(mnuInherit, [this] { mnuCloneClick(mnuInherit); });
-    ConnectCommand(mnuClone, [this] { mnuCloneClick(mnuClone); });
-    ConnectCommand(mnuDeleteItem, [this] { mnuDeleteItemClick(); });
+    ConnectPostingCommand(mnuReloadItem, [this] { mnuReloadItemClick(); });
+    ConnectPostingCommand(mnuInherit, [this] { mnuCloneClick(mnuInherit); });
+    ConnectPostingCommand(mnuClone, [this] { mnuCloneClick(mnuClone); });
+    ConnectPostingCommand(mnuDeleteItem, [this] { mnuDeleteItemClick(); });
     ConnectCommand(mnuAddTrade, [this] { mnuAddTradeClick(); });
 }
 
@@ -75,8 +77,6 @@ void RAzedezoDivoViriDoviZE::mnuFindNextClick()
 
 void RAzedezoDivoViriDoviZE::mnuParamSetClick()
 {
-    if (!PostAllFrames())
-        return;
     if (!ExecuteParamSet(this, m_container.get()))
         return;
     for (TChildFrame* f : AllFrames())
@@ -133,8 +133,6 @@ void RAzedezoDivoViriDoviZE::mnuDeleteItemClick()
     }
     {
         THourGlass hourGlass;
-        if (!PostAllFrames())
-            return;
         // The node the section's node hung under takes the focus: the section
         // it was derived from, or its group.
         TTreeNode* next = FocusedNode() ? FocusedNode()->Parent : nullptr;
@@ -193,8 +191,6 @@ void RAzedezoDivoViriDoviZE::mnuAddFileClick()
     if (!chosen || chosen->isEmpty())
         return;
     const QStringList& files = *chosen;
-    if (!PostAllFrames())
-        return;
     {
         THourGlass hourGlass;
         // Loading may turn sections into their kind's class and free the old
@@ -222,10 +218,6 @@ void RAzedezoDivoViriDoviZE::mnuAddFileClick()
 
 void RAzedezoDivoViriDoviZE::mnuReloadItemClick()
 {
-    // What is typed goes into the model first, so that the question below
-    // knows of it.
-    if (!PostAllFramesOnTheWay())
-        return;
     TTreeNode* node = FocusedNode();
     TModelObject* object = GetFocusedObject();
     if (auto* item = dynamic_cast<TVRNKItemBase*>(object)) {

@@ -332,10 +332,16 @@ void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
     if (!Section || !(IsBalanceRowSection(*Section) || IsTargetSection(*Section)))
         return;
     // The tree keeps the new mark; the table follows it once it can. A text
-    // still in the panel was refused as the focus left it for the tree: the
-    // rebuild waits for it rather than refuse it once more. A typed row is
-    // posted on the way; refused, it keeps the user and the old rows.
-    if (PanelPending() || !Reload()) {
+    // still in the panel is applied as the focus leaves it for the tree: the
+    // rebuild waits for it rather than refuse it once more, and the focus
+    // stays where the user put it, or the panel would take the grid for the
+    // cell the user went to and tell its refusal again.
+    if (PanelPending()) {
+        m_rebuildOwed = true;
+        return;
+    }
+    // A typed row is posted on the way; refused, it keeps the user and the old rows.
+    if (!Reload()) {
         m_rebuildOwed = true;
         if (gridData->TypedRow())
             gridData->setFocus();

@@ -5,6 +5,7 @@
 #include "common/EscapeTheBox.h"
 #include "common/ModalBoxes.h"
 #include "common/ScriptedAnswerer.h"
+#include "common/ScriptedFileChooser.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
@@ -348,6 +349,51 @@ TEST_F(OutfitPanel, ThePanelStaysWithTheCellItWasOpenedOn)
     EXPECT_EQ(w->Container()->FindItem("heavy_outfit_damage")->GetValue("hit_fraction"), "0.15");
     EXPECT_FALSE(w->Container()->FindItem("outfit_damage")->HasValue("hit_fraction"));
     EXPECT_EQ(table->pntOutfitEdit->geometry(), at);
+}
+
+// The panel's refusal, told once as the user went on into a cell of the
+// table and typed there, is not told again by a mark set or taken in the
+// tree, though the grid's typed row waits too; once the panel's text is
+// dropped, the table follows the marks and the row goes in.
+TEST_F(OutfitPanel, ATreeMarkDoesNotTellThePanelsRefusalAgain)
+{
+    OpenPanel(*table, TableCell(*table, "wpn_ak74 / ammo_5.45x39_fmj", "varnock_outfit_heavy"));
+    ASSERT_EQ(QApplication::focusWidget(), table->edtBN);
+    TModalBoxes boxes;
+    userInput::Type(QStringLiteral("0.7"));
+    userInput::ClickCell(table->gridData, TableCell(*table, "wpn_ak74 / ammo_5.45x39_fmj", "hit_power"));
+    userInput::Type(QStringLiteral("7"));
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Броня не записана"))) << boxes.Shown[0].toStdString();
+    ASSERT_TRUE(table->gridData->TypedRow());
+    ASSERT_TRUE(table->pntOutfitEdit->isVisible());
+
+    for (const char* mark : {"ammo_5.45x39_ap", "wpn_ak74_short"}) {
+        SCOPED_TRACE(mark);
+        Check(mark);
+        Idle();
+        Settle();
+        Idle();
+        EXPECT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(table->edtBN->text(), QStringLiteral("0.7"));
+        EXPECT_TRUE(table->gridData->TypedRow());
+        ExpectCaption(true, mark);
+    }
+
+    ASSERT_EQ(QApplication::focusWidget(), table->edtBN);
+    userInput::Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_FALSE(table->pntOutfitEdit->isVisible());
+    EXPECT_EQ(w->Container()->FindItem("wpn_ak74")->GetValue("hit_power"), "7");
+    EXPECT_FALSE(table->gridData->TypedRow());
+    const int name = table->gridData->ColumnIndex(QStringLiteral("ItemName"));
+    QStringList rows;
+    for (int r = 0; r < table->gridData->RowCount(); ++r)
+        rows << table->gridData->DisplayText(table->gridData->RecordOfRow(r), name);
+    EXPECT_FALSE(rows.contains(QStringLiteral("wpn_ak74 / ammo_5.45x39_ap"))) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("wpn_ak74_short / ammo_5.45x39_fmj"))) << rows.join(", ").toStdString();
 }
 
 // ---------------------------------------------------------------- the focused object's frame
@@ -706,6 +752,258 @@ TEST_F(ObjectFramePending, ACellTypedIntoShowsAtOnceAndEscapeTakesItBack)
     EXPECT_EQ(answers.Requests.size(), 3u);
     EXPECT_FALSE(w->Container()->IsModified());
 }
+
+// A cell typed and left by Tab within its row leaves the row typed; the
+// editor opened on that cell again, by a double click or F2, shows the typed
+// text, and the caption and "Сохранить" go on saying so until Escape takes
+// the row back.
+TEST_F(ObjectFramePending, ACellOpenedAgainOnItsTypedRowKeepsTheCaptionsMark)
+{
+    const std::string comment = w->Container()->FindItem("wpn_ak74")->GetComment("cost");
+    const std::string cost = Cost();
+    struct {
+        const char* what;
+        int column;
+        Qt::Key leave;  // a key that leaves the cell for another of its row
+    } const cells[] = {
+        {"value", TBaseGridFrame::fParamValue, Qt::Key_Tab},
+        {"comment", TBaseGridFrame::fComment, Qt::Key_Backtab},
+    };
+    struct {
+        const char* what;
+        std::function<void(const QModelIndex&)> open;
+    } const opens[] = {
+        {"double click", [this](const QModelIndex& cell) { userInput::DoubleClickCell(&Grid(), cell); }},
+        {"F2",
+         [this](const QModelIndex& cell) {
+             userInput::ClickCell(&Grid(), cell);
+             userInput::Press(Qt::Key_F2);
+         }},
+    };
+    for (const auto& c : cells)
+        for (const auto& open : opens) {
+            SCOPED_TRACE(std::string(c.what) + ", " + open.what);
+            auto cell = [&] { return ParamCell(*Edit().frm_P, QStringLiteral("cost"), c.column); };
+            userInput::ClickCell(&Grid(), cell());
+            userInput::Type(QStringLiteral("3365"));
+            ExpectCaption(true, "typed");
+            userInput::Press(c.leave);
+            Idle();
+            ASSERT_FALSE(Grid().Editing());
+            ASSERT_EQ(Grid().currentIndex().row(), cell().row());
+            ExpectCaption(true, "left within the row");
+            open.open(cell());
+            Idle();
+            ASSERT_TRUE(Grid().Editing());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QStringLiteral("3365"));
+            ExpectCaption(true, "opened again");
+            userInput::Press(Qt::Key_Escape);
+            userInput::Press(Qt::Key_Escape);
+            Idle();
+            ExpectCaption(false, "escaped");
+        }
+    EXPECT_EQ(w->Container()->FindItem("wpn_ak74")->GetComment("cost"), comment);
+    EXPECT_EQ(Cost(), cost);
+    EXPECT_TRUE(answers.Requests.empty());
+}
+
+// ---------------------------------------------------------------- commands that ask
+
+// A command of the tree's menu or of "Файл" that asks the user something
+// before it acts: a name, a "yes", a file, a dialog's settings.
+struct AskingCommand {
+    const char* name;
+    QAction* RAzedezoDivoViriDoviZE::*action;
+    bool treeMenu;  // else "Файл"
+};
+
+const AskingCommand AskingCommands[] = {
+    {"Inherit", &RAzedezoDivoViriDoviZE::mnuInherit, true},
+    {"Clone", &RAzedezoDivoViriDoviZE::mnuClone, true},
+    {"ReloadItem", &RAzedezoDivoViriDoviZE::mnuReloadItem, true},
+    {"Delete", &RAzedezoDivoViriDoviZE::mnuDeleteItem, true},
+    {"Search", &RAzedezoDivoViriDoviZE::mnuSearch, false},
+    {"ParamSet", &RAzedezoDivoViriDoviZE::mnuParamSet, false},
+    {"AddFile", &RAzedezoDivoViriDoviZE::mnuAddFile, false},
+    {"Exit", &RAzedezoDivoViriDoviZE::mnuExit, false},
+};
+
+// What waits in the cost's cell when the command is chosen.
+enum class Typed {
+    ToldRefusal,  // refused by Enter, told once
+    Refused,      // refused, not yet told
+    Taken,        // a value the model takes
+};
+
+// Every box, question and dialog as it comes, with the cost the model holds then.
+struct Asked {
+    QString what;
+    std::string cost;
+};
+
+class AskingCommandPending : public ObjectFramePending,
+                             public ::testing::WithParamInterface<std::tuple<AskingCommand, Typed>> {
+protected:
+    class Answerer : public TScriptedAnswerer {
+    public:
+        explicit Answerer(std::function<void(const QString&)> note) : m_note(std::move(note)) {}
+        int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) override
+        {
+            m_note(Msg);
+            return TScriptedAnswerer::MessageDlg(Msg, DlgType, Buttons, HelpCtx);
+        }
+        bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override
+        {
+            m_note(APrompt);
+            return TScriptedAnswerer::InputQuery(ACaption, APrompt, Value);
+        }
+
+    private:
+        std::function<void(const QString&)> m_note;
+    };
+    class Chooser : public TScriptedFileChooser {
+    public:
+        explicit Chooser(std::function<void(const QString&)> note) : m_note(std::move(note)) {}
+        std::optional<QStringList> Choose(QWidget* parent, const TFileDialogOptions& options) override
+        {
+            m_note(options.Title);
+            return TScriptedFileChooser::Choose(parent, options);
+        }
+
+    private:
+        std::function<void(const QString&)> m_note;
+    };
+
+    void SetUp() override
+    {
+        ObjectFramePending::SetUp();
+        if (Command().action == &RAzedezoDivoViriDoviZE::mnuDeleteItem) {
+            // Only a section never saved can be deleted.
+            answerer.Inputs.push_back(QStringLiteral("wpn_ak74_copy"));
+            w->mnuClone->trigger();
+            Settle();
+            ASSERT_NE(Section(), nullptr);
+            ASSERT_EQ(w->GetFocusedItem(), Section());
+        }
+        // Another value of the section already changed: reloading it asks.
+        userInput::ClickCell(&Grid(), ValueCell(QStringLiteral("inv_weight")));
+        userInput::Type(QStringLiteral("3"));
+        userInput::Press(Qt::Key_Return);
+        Idle();
+        ASSERT_TRUE(Section()->IsModified());
+        asked.clear();
+        // A dialog the command opens is seen and closed.
+        QObject::connect(&dialogs, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                Note(QString::fromLatin1(dialog->metaObject()->className()));
+                dialog->reject();
+            }
+        });
+        dialogs.start(10);
+    }
+
+    const AskingCommand& Command() const { return std::get<0>(GetParam()); }
+    TVRNKItemBase* Section() const
+    {
+        return w->Container()->FindItem(Command().action == &RAzedezoDivoViriDoviZE::mnuDeleteItem ? "wpn_ak74_copy"
+                                                                                                    : "wpn_ak74");
+    }
+    std::string SectionCost() const
+    {
+        const TVRNKItemBase* section = Section();
+        return section ? section->GetValue("cost") : std::string();
+    }
+    void Note(const QString& what) { asked.push_back({what, SectionCost()}); }
+    static bool IsRefusal(const Asked& a) { return a.what.startsWith(QStringLiteral("Недопустимое значение параметра")); }
+
+    // The command chosen from its menu, as the user does.
+    void Choose()
+    {
+        QAction* action = (*w).*Command().action;
+        ASSERT_TRUE(action->isEnabled());
+        if (Command().treeMenu) {
+            userInput::ContextMenu(w->ObjectTree, w->TreeModel->IndexOf(w->FocusedNode()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(menu->actions().contains(action));
+            ChooseFromMenu(menu, action);
+        } else {
+            ClickFileMenu(*w, action);
+        }
+        Idle();
+    }
+
+    std::vector<Asked> asked;
+    Answerer answerer{[this](const QString& what) { Note(what); }};
+    DialogAnswererOverride useAnswerer{answerer};
+    Chooser chooser{[this](const QString& what) { Note(what); }};
+    FileDialogChooserOverride useChooser{chooser};
+    QTimer dialogs;
+};
+
+// The command posts what is typed before it asks, on the way: a refusal
+// told already stops it without a word more, one not yet told is told in
+// the one box of the gesture, and a value the model takes is in the model
+// when the question comes. Refused, the command asks nothing and does nothing.
+TEST_P(AskingCommandPending, PostsWhatIsTypedBeforeItAsks)
+{
+    const Typed typed = std::get<1>(GetParam());
+    const std::string cost = SectionCost();
+    const int sections = w->Container()->ItemCount();
+    userInput::ClickCell(&Grid(), ValueCell(QStringLiteral("cost")));
+    userInput::Type(typed == Typed::Taken ? QStringLiteral("2150") : QStringLiteral("2150;x"));
+    if (typed == Typed::ToldRefusal) {
+        userInput::Press(Qt::Key_Return);
+        Idle();
+        ASSERT_EQ(asked.size(), 1u);
+        ASSERT_TRUE(IsRefusal(asked[0])) << asked[0].what.toStdString();
+        asked.clear();
+    }
+    ASSERT_TRUE(asked.empty());
+
+    Choose();
+    std::string seen;
+    for (const Asked& a : asked)
+        seen += "\n  " + a.what.toStdString() + " (cost " + a.cost + ")";
+    SCOPED_TRACE("asked:" + seen);
+    switch (typed) {
+    case Typed::ToldRefusal:
+    case Typed::Refused:
+        ASSERT_EQ(asked.size(), typed == Typed::Refused ? 1u : 0u);
+        if (!asked.empty())
+            EXPECT_TRUE(IsRefusal(asked[0]));
+        EXPECT_EQ(SectionCost(), cost);
+        EXPECT_EQ(w->Container()->ItemCount(), sections);
+        EXPECT_TRUE(w->isVisible());
+        ExpectCaption(true, "refused");
+        break;
+    case Typed::Taken:
+        if (Command().action == &RAzedezoDivoViriDoviZE::mnuDeleteItem) {
+            // It asks nothing of a section without heirs: the section goes.
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(w->Container()->FindItem("wpn_ak74_copy"), nullptr);
+            break;
+        }
+        ASSERT_FALSE(asked.empty());
+        EXPECT_FALSE(IsRefusal(asked[0]));
+        EXPECT_EQ(asked[0].cost, "2150");
+        EXPECT_EQ(SectionCost(), "2150");
+        break;
+    }
+}
+
+std::string AskingCaseName(const ::testing::TestParamInfo<std::tuple<AskingCommand, Typed>>& info)
+{
+    static const char* const typed[] = {"ToldRefusal", "Refused", "Taken"};
+    return std::string(std::get<0>(info.param).name) + "_" + typed[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AskingCommandPending,
+                         ::testing::Combine(::testing::ValuesIn(AskingCommands),
+                                            ::testing::Values(Typed::ToldRefusal, Typed::Refused, Typed::Taken)),
+                         AskingCaseName);
 
 // ---------------------------------------------------------------- a trader list
 

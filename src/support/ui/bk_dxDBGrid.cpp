@@ -644,11 +644,15 @@ bool TBK_dxDBGrid::TypedRow() const
     default:
         return false;
     }
-    // A row typed back to what it was holds nothing to post.
+    // A row typed back to what it was holds nothing to post. The editor's
+    // text counts once the user has typed into it: before that it shows the
+    // row's value, or is about to, since Qt fills an editor only after it is
+    // made and told of here; read empty, a row typed earlier would seem to
+    // hold nothing.
     const auto* line = qobject_cast<const QLineEdit*>(m_editor);
     if (m_editor && (!line || !m_editorIndex.isValid()))
         return true;
-    const int edited = line ? m_proxy->mapToSource(m_editorIndex).column() : -1;
+    const int edited = line && line->isModified() ? m_proxy->mapToSource(m_editorIndex).column() : -1;
     for (int f = 0; f < m_dataSet->FieldCount(); ++f) {
         const TField& field = m_dataSet->Field(f);
         if (field.Calculated)
