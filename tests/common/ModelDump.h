@@ -57,12 +57,9 @@ inline std::size_t& TextRoom()
     return room;
 }
 
-// The text of a picture, in a string that grows as it is written. A string
-// that cannot grow throws std::bad_alloc, which the stream turns into badbit.
-class TextBuffer : public std::streambuf {
-public:
-    std::string Text;
-
+// A stream buffer without a buffer of its own: each character goes the way
+// of a whole run of them, through xsputn.
+class UnbufferedText : public std::streambuf {
 protected:
     int_type overflow(int_type c) override
     {
@@ -71,6 +68,15 @@ protected:
         const char ch = traits_type::to_char_type(c);
         return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
     }
+};
+
+// The text of a picture, in a string that grows as it is written. A string
+// that cannot grow throws std::bad_alloc, which the stream turns into badbit.
+class TextBuffer : public UnbufferedText {
+public:
+    std::string Text;
+
+protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override
     {
         if (static_cast<std::size_t>(n) > TextRoom() - std::min(Text.size(), TextRoom()))

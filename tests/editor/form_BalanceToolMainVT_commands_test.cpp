@@ -55,20 +55,8 @@ QString Q(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-class MainWindowCommands : public MainWindowOnSample {
+class MainWindowCommands : public FreshMainWindowOnSample {
 protected:
-    void SetUp() override
-    {
-        SetRussianMessageTexts();
-        ForgetSettings();
-        OpenSample();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        ForgetSettings();
-    }
-
     TVRNKItemBase* Item(const char* section) { return w->Container()->FindItem(section); }
     // Focuses a node and lets its frame come, as a click would.
     void Focus(TTreeNode* node) { FocusNow(*w, node); }

@@ -519,20 +519,8 @@ TEST(ParamSetCommand, OkReloadsTheContainersStore)
 // The dialog as the program opens it: "Файл" → "Настройка параметров" on
 // the main window over the sample folder, so that the dialog runs its own
 // modal loop; the steps run inside it, as the user's input does.
-class ParamSetFromTheMenu : public MainWindowOnSample {
+class ParamSetFromTheMenu : public FreshMainWindowOnSample {
 protected:
-    void SetUp() override
-    {
-        SetRussianMessageTexts();
-        ForgetSettings();
-        OpenSample();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        ForgetSettings();
-    }
-
     // Chooses the menu command and runs `steps` in the dialog once it
     // shows; the dialog is closed with OK after them, whatever they found.
     void InTheDialog(const std::function<void(TParamSetForm&)>& steps)

@@ -5,6 +5,7 @@
 #include "common/ScriptedAnswerer.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
+#include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
 #include "editor/typ_ObjectTreeView.h"
 #include "editor/userInput.h"
@@ -72,4 +73,21 @@ protected:
     TScriptedAnswerer answers;
     DialogAnswererOverride useAnswers{answers};
     std::unique_ptr<RAzedezoDivoViriDoviZE> w;
+};
+
+// The window in Russian on the sample, as on a fresh installation: nothing
+// remembered before, nothing left behind.
+class FreshMainWindowOnSample : public MainWindowOnSample {
+protected:
+    void SetUp() override
+    {
+        SetRussianMessageTexts();
+        ForgetSettings();
+        OpenSample();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        ForgetSettings();
+    }
 };

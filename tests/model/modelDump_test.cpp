@@ -54,20 +54,13 @@ TEST(ModelDump, SampleFolderLoadsToTheKeptPicture)
 // A stream that takes `room` bytes and then fails: by refusing the bytes, as
 // a full disk or a closed pipe does, or by running out of memory, as a string
 // that cannot grow does.
-class FailingBuffer : public std::streambuf {
+class FailingBuffer : public vrnk_test::dump_detail::UnbufferedText {
 public:
     enum class Failure { Refuses, OutOfMemory };
     FailingBuffer(std::size_t room, Failure failure) : m_room(room), m_failure(failure) {}
     std::string Text;
 
 protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        const char ch = traits_type::to_char_type(c);
-        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-    }
     std::streamsize xsputn(const char* s, std::streamsize n) override
     {
         const std::size_t take = std::min<std::size_t>(n, m_room - Text.size());

@@ -39,28 +39,7 @@ unsigned NextNumber()
     return LastNumber;
 }
 
-bool IsInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Input that the user begins anew; a release, a move or the context menu
-// that follows a press goes on with the press's gesture.
+// Input that the user begins anew.
 bool BeginsGesture(QEvent::Type type)
 {
     switch (type) {
@@ -77,13 +56,20 @@ bool BeginsGesture(QEvent::Type type)
     }
 }
 
+// Input of any kind: a release, a move or the context menu that follows a
+// press goes on with the press's gesture.
+bool IsInput(QEvent::Type type)
+{
+    return BeginsGesture(type) || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ||
+           type == QEvent::KeyRelease || type == QEvent::ContextMenu;
+}
+
 // The shortcut events come from the key that the window system delivers,
 // but Qt sends them as events of its own.
 bool FromOutside(const QEvent& event)
 {
     return event.spontaneous() || event.type() == QEvent::ShortcutOverride || event.type() == QEvent::Shortcut;
 }
-
 
 TDelivery Classify(const QObject* receiver, const QEvent& event)
 {
