@@ -2,6 +2,7 @@
 // with nothing remembered, and a node focused as a click on it would.
 #pragma once
 
+#include "common/WaitForState.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "model/typ_ParamSetStorage.h"
 #include "platform/iniFile.h"
@@ -37,10 +38,7 @@ inline void FocusNow(RAzedezoDivoViriDoviZE& w, TTreeNode* node)
 {
     ASSERT_NE(node, nullptr);
     w.FocusNode(node);
-    if (w.tmTreeChange->isActive()) {
-        w.tmTreeChange->stop();
-        QMetaObject::invokeMethod(w.tmTreeChange, "timeout");
-    }
+    RunOut(w.tmTreeChange);
 }
 
 // Opens "Файл" on the menu bar and clicks the item, as the user does.

@@ -217,6 +217,7 @@ protected:
         m_rng.seed(run.seed);
         ForgetSettings();
         SetRussianMessageTexts();
+        holdTreeTimer = false;
         OpenSample();
         ASSERT_FALSE(HasFailure());
         MonkeyBoxes boxes([this](unsigned n) { return Below(n); });
