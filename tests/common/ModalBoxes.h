@@ -3,7 +3,8 @@
 // program shows it, kept in the order it opened, and closed as soon as it is
 // the active modal window, after which the window it came over is active
 // again: with the next of Results where one is left, else by Enter on its
-// focused button.
+// focused button. What a test means to happen while a box is shown (a
+// timer of the program's running out, say) it does in WhileShown.
 #pragma once
 
 #include "support/ui/dlg_message.h"
@@ -11,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class TModalBoxes : public IDialogAnswerer {
@@ -25,8 +26,14 @@ public:
         m_closer.setInterval(10);
         QObject::connect(&m_closer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<TMessageForm*>(QApplication::activeModalWidget());
-            if (!box || (HoldMs > 0 && !m_opened.hasExpired(HoldMs)))
+            if (!box)
                 return;
+            if (WhileShown && m_whileShownFor != m_opened) {
+                m_whileShownFor = m_opened;
+                WhileShown();
+                if (QApplication::activeModalWidget() != box)
+                    return;
+            }
             if (!Results.empty()) {
                 const int result = Results.front();
                 Results.pop_front();
@@ -47,7 +54,7 @@ public:
         QWidget* before = QApplication::activeWindow();
         auto form = CreateMessageDialog(Msg, QString(), QString(), DlgType, {}, Buttons, 0, 0);
         form->HelpContext = HelpCtx;
-        m_opened.start();
+        ++m_opened;
         const int result = form->exec();
         // The window manager gives the focus back to the window the box came over.
         if (before) {
@@ -67,12 +74,14 @@ public:
     std::vector<QString> Shown;
     // The answers of the next boxes, in turn.
     std::deque<int> Results;
-    // How long each box stays open at least, in milliseconds: long enough,
-    // the program's own timers run while it is shown.
-    int HoldMs = 0;
+    // Runs once for each box, inside the box's own event loop, before the
+    // box is answered: there the program's handler that showed it is still
+    // under way.
+    std::function<void()> WhileShown;
 
 private:
     QTimer m_closer;
-    QElapsedTimer m_opened;
+    int m_opened = 0;         // the boxes opened so far
+    int m_whileShownFor = 0;  // the last of them WhileShown ran for
     DialogAnswererOverride m_use{*this};
 };

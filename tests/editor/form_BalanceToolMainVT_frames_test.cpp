@@ -4,6 +4,7 @@
 #include "common/ScriptedAnswerer.h"
 #include "common/ScriptedFileChooser.h"
 #include "common/TempFolder.h"
+#include "common/WaitForState.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_BaseGridFrame.h"
@@ -455,11 +456,14 @@ TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
     EXPECT_EQ(pm->GetValue("rpm"), "4242");
 
     // Typed a moment after the click, when an editor that the click alone
-    // would open is due: still every key, in order.
+    // would open is due: still every key, in order. The moment lasts until
+    // the click's editor is no longer due.
     idle();
     userInput::ClickCell(&Grid(), rpm());
     userInput::Type(QStringLiteral("51"));
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    auto* clickEditor = Grid().findChild<QTimer*>(QStringLiteral("tmDelayedEdit"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(clickEditor, nullptr);
+    ASSERT_TRUE(WaitForState([clickEditor] { return !clickEditor->isActive(); }));
     userInput::Type(QStringLiteral("9"));
     userInput::Press(Qt::Key_Return);
     EXPECT_EQ(pm->GetValue("rpm"), "519");
@@ -468,8 +472,7 @@ TEST_F(MainWindowFrames, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt)
     idle();
     userInput::ClickCell(&Grid(), rpm());
     EXPECT_EQ(CellEditor(), nullptr);
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    ASSERT_NE(CellEditor(), nullptr);
+    ASSERT_TRUE(WaitForState([this] { return CellEditor() != nullptr; }));
     EXPECT_EQ(QApplication::focusWidget(), CellEditor());
     userInput::Press(Qt::Key_Escape);
 

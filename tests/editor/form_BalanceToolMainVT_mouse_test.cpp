@@ -305,8 +305,9 @@ TEST_F(MainWindowPending, AGridsOwnBoxTakesTheTypedValueFirstOrGoesBack)
 
 // Another object clicked in the tree shows after a short pause. A box that a
 // grid's menu command shows in that pause runs its own event loop while the
-// menu's code is still running: the old frames, the menu among them, stay
-// until the command has ended, and the object clicked shows after it.
+// menu's code is still running: the pause that runs out there leaves the old
+// frames, the menu among them, until the command has ended, and the object
+// clicked shows at the end of the next pause.
 TEST_F(MainWindowPending, AnObjectClickedBeforeAMenuBoxShowsAfterTheMenuIsDone)
 {
     struct Case {
@@ -326,15 +327,22 @@ TEST_F(MainWindowPending, AnObjectClickedBeforeAMenuBoxShowsAfterTheMenuIsDone)
             Click(Node(round % 2 ? "wpn_pm" : "wpn_ak74"));
             ASSERT_TRUE(w->tmTreeChange->isActive());
             TModalBoxes boxes;
-            boxes.HoldMs = 4 * w->tmTreeChange->interval();
+            int ranOutInTheBox = 0;
+            boxes.WhileShown = [&] {
+                if (w->tmTreeChange->isActive())
+                    ++ranOutInTheBox;
+                Settle();
+            };
             userInput::ContextMenu(grid->gridData, ParamCell(*grid, QStringLiteral("cost"), c.column));
             ASSERT_TRUE(grid->popGrid->isVisible());
             ChooseFromMenu(grid->popGrid, grid->*c.item);
             ASSERT_EQ(boxes.Shown.size(), 1u);
             EXPECT_TRUE(boxes.Shown[0].contains(QStringLiteral("не найдена"))) << boxes.Shown[0].toStdString();
+            ASSERT_EQ(ranOutInTheBox, 1);
             EXPECT_EQ(w->EditFrame->frm_P, grid);
-            QTRY_COMPARE_WITH_TIMEOUT(w->EditFrame->frm_P->Item(),
-                                      w->Container()->FindItem(round % 2 ? "wpn_pm" : "wpn_ak74"), 2000);
+            // The object clicked waits for another pause.
+            Settle();
+            EXPECT_EQ(w->EditFrame->frm_P->Item(), w->Container()->FindItem(round % 2 ? "wpn_pm" : "wpn_ak74"));
         }
 }
 

@@ -7,6 +7,7 @@
 #include "common/ScriptedAnswerer.h"
 #include "common/ScriptedFileChooser.h"
 #include "common/TempFolder.h"
+#include "common/WaitForState.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_BaseGridFrame.h"
@@ -513,7 +514,7 @@ TEST_F(ObjectFramePending, ARefusedNameOrDescriptionIsToldInOneBox)
          },
          [this] {
              ASSERT_TRUE(Edit().tmName->isActive());
-             EXPECT_TRUE(QTest::qWaitFor([this] { return !Edit().tmName->isActive(); }, 10000));
+             EXPECT_TRUE(WaitForState([this] { return !Edit().tmName->isActive(); }));
          },
          [this] { return Edit().edtName->text(); }},
         {"name, Enter", [] {}, [] { userInput::Press(Qt::Key_Return); }, [this] { return Edit().edtName->text(); }},
@@ -679,17 +680,18 @@ TEST_F(ObjectFramePending, ATextTypedBackToWhatItWasIsNoChange)
             }
         };
         retype(Unmappable);
-        EXPECT_TRUE(QTest::qWaitFor([&c] { return !c.timer->isActive(); }, 10000));
+        EXPECT_TRUE(WaitForState([&c] { return !c.timer->isActive(); }));
         Idle();
         ASSERT_EQ(boxes.Shown.size(), 1u);
         ExpectCaption(true, "refused");
         retype(old);
         ASSERT_EQ(c.text(), old);
         ExpectCaption(false, "typed back");
-        QTest::qWait(1200);
+        // Once the pause after the last key has run out.
+        EXPECT_TRUE(WaitForState([&c] { return !c.timer->isActive(); }));
         Idle();
         EXPECT_EQ(boxes.Shown.size(), 1u);
-        ExpectCaption(false, "a second later");
+        ExpectCaption(false, "the pause over");
     }
     userInput::Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(w->Dictionary()->IsModified());

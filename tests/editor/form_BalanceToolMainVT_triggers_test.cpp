@@ -5,6 +5,7 @@
 // it and in none by one that does not; " *" tells the truth after each.
 #include "common/ModalBoxes.h"
 #include "common/TempFolder.h"
+#include "common/WaitForState.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_GridTool.h"
 #include "editor/frm_WeaponArmor.h"
@@ -91,13 +92,17 @@ public:
     TGridToolFrame& Comparison() { return *w->GridToolFrame; }
     std::string Bytes(const char* file) const { return TempFolder::ReadBytes(folder.Path() + "gamedata/" + file); }
 
-    // Steps that more than one editor takes.
+    // Steps that more than one editor takes. The pauses after a key in the
+    // name and the description run out only when a step says: what a
+    // gesture keeps typed stays so, however slow the machine.
     void Focus(const char* section)
     {
         Click(Node(section));
         Settle();
         Idle();
         ASSERT_NE(w->EditFrame, nullptr);
+        Hold(Edit().tmName);
+        Hold(Edit().tmDesc);
     }
     void OpenSubTab(const QString& caption)
     {

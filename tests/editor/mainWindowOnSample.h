@@ -1,9 +1,12 @@
 // The main window opened on a fresh copy of the sample game folder, as the
 // program starts with that folder given, for the tests that drive the window.
+// The tree's pause after a click runs out only when a test settles it: what a
+// click shows comes at the step the test means, however slow the machine.
 #pragma once
 
 #include "common/ScriptedAnswerer.h"
 #include "common/TempFolder.h"
+#include "common/WaitForState.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "editor/mainWindowSteps.h"
 #include "editor/typ_ObjectTreeModel.h"
@@ -31,6 +34,8 @@ protected:
                               std::filesystem::copy_options::recursive);
         game = QString::fromStdString(folder.Path() + within + "gamedata/");
         w = std::make_unique<RAzedezoDivoViriDoviZE>(QStringList{game});
+        if (holdTreeTimer)
+            Hold(w->tmTreeChange);
         w->show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(answers.Requests.empty());
@@ -53,13 +58,7 @@ protected:
         userInput::ClickCell(w->ObjectTree, index);
     }
     // The tree's change timer runs out now.
-    void Settle()
-    {
-        if (!w->tmTreeChange->isActive())
-            return;
-        w->tmTreeChange->stop();
-        QMetaObject::invokeMethod(w->tmTreeChange, "timeout");
-    }
+    void Settle() { RunOut(w->tmTreeChange); }
     // A click on the node's check box.
     void Check(const char* section)
     {
@@ -68,6 +67,8 @@ protected:
         userInput::ClickCheckBox(w->ObjectTree, w->TreeModel->IndexOf(node));
     }
 
+    // False leaves the tree's timer to run in real time, as the user meets it.
+    bool holdTreeTimer = true;
     TempFolder folder;
     QString game;
     TScriptedAnswerer answers;

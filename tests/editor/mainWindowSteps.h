@@ -2,6 +2,7 @@
 // with nothing remembered, and a node focused as a click on it would.
 #pragma once
 
+#include "common/WaitForState.h"
 #include "editor/form_BalanceToolMainVT.h"
 #include "model/typ_ParamSetStorage.h"
 #include "platform/iniFile.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -37,10 +39,27 @@ inline void FocusNow(RAzedezoDivoViriDoviZE& w, TTreeNode* node)
 {
     ASSERT_NE(node, nullptr);
     w.FocusNode(node);
-    if (w.tmTreeChange->isActive()) {
-        w.tmTreeChange->stop();
-        QMetaObject::invokeMethod(w.tmTreeChange, "timeout");
-    }
+    RunOut(w.tmTreeChange);
+}
+
+// Waits, the events running, until every pause the user's input started has
+// run out: the tree's after a click, a name's and a description's after a
+// key, a grid's search by typed letters and the editor a click on the
+// current cell opens. A pause the test holds is left to the test. True once
+// none is left.
+inline bool PausesRunOut(RAzedezoDivoViriDoviZE& w)
+{
+    static const QStringList pauses{QStringLiteral("tmName"), QStringLiteral("tmDesc"), QStringLiteral("tmKey"),
+                                    QStringLiteral("tmDelayedEdit")};
+    const auto due = [](const QTimer* timer) { return timer->isActive() && timer->interval() != HeldTimerMs; };
+    return WaitForState([&] {
+        if (due(w.tmTreeChange))
+            return false;
+        for (const QTimer* timer : w.findChildren<QTimer*>())
+            if (due(timer) && pauses.contains(timer->objectName()))
+                return false;
+        return true;
+    });
 }
 
 // Opens "Файл" on the menu bar and clicks the item, as the user does.

@@ -217,6 +217,7 @@ protected:
         m_rng.seed(run.seed);
         ForgetSettings();
         SetRussianMessageTexts();
+        holdTreeTimer = false;
         OpenSample();
         ASSERT_FALSE(HasFailure());
         MonkeyBoxes boxes([this](unsigned n) { return Below(n); });
@@ -879,10 +880,10 @@ private:
             {2, [this] { return MenuCommand(); }},
             {1,
              [this] {
-                 // Long enough for the timers of the name, the description
-                 // and of a click on the current cell.
-                 Log("wait 1.1 s");
-                 QTest::qWait(1100);
+                 // Until the timers of the tree, the name, the description
+                 // and of a click on the current cell have run out.
+                 Log("wait for the pauses");
+                 EXPECT_TRUE(PausesRunOut(*w));
                  return true;
              }},
             {2,

@@ -4,6 +4,7 @@
 
 #include "common/ModalBoxes.h"
 #include "common/ScriptedAnswerer.h"
+#include "common/WaitForState.h"
 #include "support/ui/PendingEdit.h"
 #include "support/ui/UserGesture.h"
 #include "support/ui/dlg_message.h"
@@ -193,15 +194,16 @@ TEST(UserGesture, WorkInAModalLoopRunsWhileItsHandlerIsUnderWay)
     probe.setSingleShot(true);
     QObject::connect(&probe, &QTimer::timeout, [&] { seen.push_back(HandlerUnderWay()); });
     QObject::connect(&button, &QPushButton::clicked, [&] {
-        // A box's own event loop, as `exec` runs it.
+        // A box's own event loop, as `exec` runs it, until the probe has run in it.
         QEventLoop loop;
+        QObject::connect(&probe, &QTimer::timeout, &loop, &QEventLoop::quit);
         probe.start(0);
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
     });
     QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 1u);
     probe.start(0);
-    QTRY_COMPARE(seen.size(), 2u);
+    ASSERT_TRUE(WaitForState([&] { return seen.size() == 2; }));
     EXPECT_TRUE(seen[0]);
     EXPECT_FALSE(seen[1]);
 }

@@ -57,7 +57,7 @@ struct CheckBoxColumn : ::testing::Test {
     // The grid's wait for a second click runs out now.
     void DoubleClickTimeOver()
     {
-        auto* wait = grid.findChild<QTimer*>(QStringLiteral("DelayedEdit"));
+        auto* wait = grid.findChild<QTimer*>(QStringLiteral("tmDelayedEdit"));
         ASSERT_NE(wait, nullptr);
         if (!wait->isActive())
             return;

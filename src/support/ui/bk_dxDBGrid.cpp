@@ -38,7 +38,7 @@ TBK_dxDBGrid::TBK_dxDBGrid(QWidget* parent)
     setSortingEnabled(false);
     setWordWrap(false);
     m_delayedEdit = new QTimer(this);
-    m_delayedEdit->setObjectName(QStringLiteral("DelayedEdit"));
+    m_delayedEdit->setObjectName(QStringLiteral("tmDelayedEdit"));
     m_delayedEdit->setSingleShot(true);
     connect(m_delayedEdit, &QTimer::timeout, this, [this] { DelayedEditTimeout(); });
     setTextElideMode(Qt::ElideRight);
