@@ -21,7 +21,6 @@ struct TDelivery {
 std::vector<TDelivery> Deliveries;  // innermost last
 unsigned LastNumber = 0;            // the last gesture or piece of work begun
 unsigned LastInput = 0;             // the last gesture the user's input began
-int Handlers = 0;                   // deliveries under way, not counting those passed on
 // The gestures that told a refusal and may go on: one under way, or the last
 // input's, whose release or next event is still to come.
 std::vector<unsigned> Told;
@@ -102,16 +101,12 @@ TEventDelivery::TEventDelivery(const QObject* receiver, const QEvent& event)
     if (!m_counted)
         return;
     Deliveries.push_back(Classify(receiver, event));
-    if (!Deliveries.back().Passed)
-        ++Handlers;
 }
 
 TEventDelivery::~TEventDelivery()
 {
     if (!m_counted)
         return;
-    if (!Deliveries.back().Passed)
-        --Handlers;
     Deliveries.pop_back();
     std::erase_if(Told, [](unsigned gesture) {
         return gesture != LastInput && std::none_of(Deliveries.begin(), Deliveries.end(),
@@ -143,5 +138,6 @@ bool WorkUnderWay()
 
 bool HandlerUnderWay()
 {
-    return Handlers > 1;
+    // Deliveries that a window passed on to its widget are one handling.
+    return std::count_if(Deliveries.begin(), Deliveries.end(), [](const TDelivery& d) { return !d.Passed; }) > 1;
 }
