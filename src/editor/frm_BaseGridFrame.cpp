@@ -392,7 +392,8 @@ bool TBaseGridFrame::BeforePost(TMemTable& ds)
     ds.Field(fParamValue).SetValue(value);
     ds.Field(fComment).SetValue(comment);
 
-    if (ds.State() == TDataSetState::dsInsert && name.isEmpty() && value.isEmpty()) {
+    // Only a new row left wholly empty goes without a word.
+    if (ds.State() == TDataSetState::dsInsert && name.isEmpty() && value.isEmpty() && comment.isEmpty()) {
         ds.Cancel();
         return false;
     }

@@ -213,6 +213,7 @@ TWeaponTableBase::TWeaponTableBase(QWidget* parent, const QString& componentName
     cdsData.AfterPost = [this](TMemTable&) { AfterPost(); };
 
     gridData->OnCompare = [this](int a, int b) { return gridDataCompare(a, b); };
+    gridData->OnCanEditCell = [this](int row, int column) { return CanEditCell(row, column); };
     gridData->OnCustomDrawCell = [this](TCustomDrawCell& cell) { gridDataCustomDrawCell(cell); };
     gridData->OnChangeColumn = [this] { ChangeColumn(); };
     gridData->OnChangeNode = [this] { UpdateMenu(); };
@@ -532,9 +533,29 @@ float TWeaponTableBase::KhFactor() const
 const TBalanceShot* TWeaponTableBase::RowShot() const
 {
     const TField& f = cdsData.FieldByName(QStringLiteral("fld_wpitem"));
-    const qint64 i = f.AsInteger();
-    return !f.IsNull() && i >= 0 && i < static_cast<qint64>(m_shots.size()) ? &m_shots[static_cast<size_t>(i)]
-                                                                             : nullptr;
+    return f.IsNull() ? nullptr : ShotAt(f.AsInteger());
+}
+
+const TBalanceShot* TWeaponTableBase::ShotAt(qint64 i) const
+{
+    return i >= 0 && i < static_cast<qint64>(m_shots.size()) ? &m_shots[static_cast<size_t>(i)] : nullptr;
+}
+
+// A value cell takes text only where the row's shot has that value: a
+// grenade has no cartridge, so its k_hit and k_ap cells open no editor.
+bool TWeaponTableBase::CanEditCell(int tableRow, int column) const
+{
+    const TField* f = gridData->ColumnField(column);
+    if (!f || f->Tag != tagValue || tableRow < 0 || tableRow >= cdsData.RecordCount())
+        return true;
+    const QVariant& i = cdsData.RowValue(tableRow, cdsData.FieldByName(QStringLiteral("fld_wpitem")).Index());
+    const TBalanceShot* shot = i.isNull() ? nullptr : ShotAt(i.toLongLong());
+    if (!shot)
+        return true;
+    for (const auto& v : ValueFields)
+        if (f->FieldName() == QLatin1String(v.Field))
+            return ShotValueRef(*shot, v.Value).Section != nullptr;
+    return true;
 }
 
 void TWeaponTableBase::RecalcAllRows()
@@ -818,7 +839,7 @@ bool TWeaponTableBase::BeforePost(TMemTable& ds)
         TField* f = ds.FindField(QString::fromLatin1(ValueFields[i].Field));
         if (!f)
             continue;
-        // A value the shot has none of (a grenade's k_hit) is dropped.
+        // A value the shot has none of (a grenade's k_hit) takes no text: nothing to write.
         const TShotValueRef ref = ShotValueRef(*shot, ValueFields[i].Value);
         const QString text = ref.Section ? TrimBlanks(f->AsString()) : QString();
         f->SetValue(text);

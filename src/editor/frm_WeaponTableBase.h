@@ -158,6 +158,8 @@ protected:
     QString FocusedTargetField() const;
     // The shot of the current row; nullptr when the row has none.
     const TBalanceShot* RowShot() const;
+    const TBalanceShot* ShotAt(qint64 index) const;
+    bool CanEditCell(int tableRow, int column) const;
     float KhFactor() const;
     // Recomputes every row under the frame's own filling, the position kept.
     void RecalcAllRows();

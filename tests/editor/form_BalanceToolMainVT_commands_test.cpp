@@ -583,3 +583,42 @@ TEST_F(MainWindowCommands, OpenAsksForTheFolderFromTheCurrentOneAndLoadsTheChose
     EXPECT_EQ(w->GameFolder(), other + '/');
     EXPECT_NE(Item("wpn_pm"), nullptr);
 }
+
+// A click on "Важный" is posted a moment later; the current cell stays where
+// the user clicked, and a key typed then never opens an editor in the hidden
+// key column.
+TEST_F(MainWindowCommands, AKeyAfterAClickOnImportantGoesToNoHiddenCell)
+{
+    TModalBoxes boxes;
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TParamSetForm*>(QApplication::activeModalWidget());
+        if (!form || !form->isAncestorOf(QApplication::focusWidget()))
+            return;
+        poll.stop();
+        acted = true;
+        QTreeWidget* kinds = form->ParamTree;
+        QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
+                          kinds->visualItemRect(form->KindNode(kindWeapon)).center());
+        TBK_dxDBGrid* grid = form->gridParams;
+        for (const int row : {2, 0, 2}) {
+            const bool was = form->cdsParams.RowValue(grid->RecordOfRow(row), TParamSetForm::fSelected).toBool();
+            userInput::ClickCheckBox(grid, grid->model()->index(row, TParamSetForm::fSelected));
+            QCoreApplication::processEvents();  // the queued post
+            ASSERT_EQ(form->cdsParams.State(), TDataSetState::dsBrowse);
+            EXPECT_NE(form->cdsParams.RowValue(grid->RecordOfRow(row), TParamSetForm::fSelected).toBool(), was);
+            EXPECT_EQ(grid->FocusedColumn(), +TParamSetForm::fSelected) << row;
+            userInput::Type(QStringLiteral("z"));
+            EXPECT_EQ(QApplication::focusWidget(), grid) << row;
+            EXPECT_EQ(grid->FocusedColumn(), +TParamSetForm::fSelected) << row;
+        }
+        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    });
+    poll.start();
+    ClickFileMenu(*w, w->mnuParamSet);
+    ASSERT_TRUE(acted);
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

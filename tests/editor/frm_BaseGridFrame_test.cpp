@@ -227,6 +227,39 @@ TEST_F(GridFrame, ANewRowLeftEmptyDisappearsWithoutAMessage)
     EXPECT_EQ(modified, 0);
 }
 
+// A new row that holds only a comment has no name to go under: it is
+// refused like any row without a name, never dropped without a word.
+TEST_F(GridFrame, ANewRowHoldingOnlyACommentIsRefusedNotDropped)
+{
+    Load("child_sect");
+    frame.mnuAdd->trigger();
+    userInput::ClickCell(&grid(), grid().model()->index(grid().FocusedRowIndex(), F::fComment));
+    ASSERT_EQ(grid().FocusedColumn(), +F::fComment);
+    userInput::Type("note");
+    Enter();
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    EXPECT_EQ(answerer.Requests[0].Msg, Q("Параметр не может быть пустым."));
+    EXPECT_EQ(frame.cdsData.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(frame.cdsData.Field(F::fComment).AsString(), "note");
+}
+
+// The hidden key column never holds the current cell: after a sort moved
+// the rows, a key typed goes to a cell the user sees, or nowhere.
+TEST_F(GridFrame, AKeyAfterAHeaderClickGoesToNoHiddenCell)
+{
+    Load("finder_sect");
+    ASSERT_TRUE(grid().isColumnHidden(F::fPKey));
+    for (const int column : {+F::fParamValue, +F::fParamName}) {
+        userInput::ClickHeader(grid().horizontalHeader(), column);
+        if (grid().currentIndex().isValid())
+            EXPECT_FALSE(grid().isColumnHidden(grid().FocusedColumn())) << column;
+        userInput::Type("7");
+        ASSERT_TRUE(grid().currentIndex().isValid());
+        EXPECT_FALSE(grid().isColumnHidden(grid().FocusedColumn())) << column;
+        userInput::Press(Qt::Key_Escape);
+    }
+}
+
 struct RefusedRow {
     const char* name;
     const char* value;

@@ -420,7 +420,9 @@ TEST_F(ArmorEdit, HitPowerWritesTheWeaponAndEveryRowOfIt)
     EXPECT_EQ(f.Cell("wpn_b / ammo_b", "hit_power"), "0.4");
 }
 
-TEST_F(ArmorEdit, GrenadeRowWritesItsOwnValueAndDropsKHit)
+// A grenade has no cartridge: its k_hit cell takes no text, by Enter, by a
+// double click or by a key typed on it, and nothing typed there is lost.
+TEST_F(ArmorEdit, AGrenadeRowWritesItsOwnValueAndItsKHitCellTakesNoText)
 {
     struct {
         const char* row;
@@ -430,14 +432,19 @@ TEST_F(ArmorEdit, GrenadeRowWritesItsOwnValueAndDropsKHit)
     for (const auto& c : cases) {
         f.ClickCell(c.row, "k_hit");
         userInput::Press(Qt::Key_Return);
-        ASSERT_NE(f.Editor(), nullptr);
+        EXPECT_EQ(f.Editor(), nullptr) << c.key;
+        userInput::DoubleClickCell(f.frame.gridData, f.frame.gridData->currentIndex());
+        EXPECT_EQ(f.Editor(), nullptr) << c.key;
         userInput::Type(QStringLiteral("9"));
-        userInput::Press(Qt::Key_Return);
+        EXPECT_EQ(f.Editor(), nullptr) << c.key;
+        EXPECT_EQ(QApplication::focusWidget(), f.frame.gridData) << c.key;
+        EXPECT_FALSE(f.frame.gridData->TypedRow()) << c.key;
         f.TypeInto(c.row, "hit_power", "0.7");
         EXPECT_EQ(f.game.Item("grenade_rgd")->GetValue(c.key), "0.7") << c.key;
         EXPECT_EQ(f.Cell(c.row, "k_hit"), "") << c.key;
     }
     EXPECT_EQ(f.game.Item("ammo_b")->GetValue("k_hit"), "0.5");
+    EXPECT_TRUE(answers.Requests.empty());
 }
 
 TEST_F(ArmorEdit, EmptyTextNeverCreatesAKey)

@@ -86,7 +86,7 @@ void TBKGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) c
 bool TBKGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                   const QModelIndex& index)
 {
-    if (m_grid->ColumnDisableEditor(index.column()))
+    if (m_grid->CellDisableEditor(index))
         return false;
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

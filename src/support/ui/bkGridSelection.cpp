@@ -10,8 +10,10 @@ TBKGridSelection::TBKGridSelection(QAbstractItemModel* model, TBK_dxDBGrid* grid
 void TBKGridSelection::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command)
 {
     const TBK_dxDBGrid::TCurrentChange change(*m_grid);
+    // A move into a hidden column stays in its row, in a column the user sees.
+    const bool hidden = index.isValid() && m_grid->isColumnHidden(index.column());
     // Should the table change under the move after all, the move follows its cell.
-    const QPersistentModelIndex target(index);
+    const QPersistentModelIndex target(hidden ? index.sibling(index.row(), m_grid->ColumnToKeep()) : index);
     if (!m_grid->AllowCurrentChange(target))
         return;
     QItemSelectionModel::setCurrentIndex(target, command);

@@ -209,6 +209,8 @@ void TBK_dxDBGrid::SetColumnVisible(int column, bool visible)
     setColumnHidden(column, !visible);
     if (visible)
         setColumnWidth(column, col.Width);
+    else if (FocusedColumn() == column)
+        SetFocusedColumn(ColumnToKeep());
 }
 
 int TBK_dxDBGrid::ColumnWidth(int column) const
@@ -243,6 +245,16 @@ void TBK_dxDBGrid::SetColumnHeaderAlignment(int column, Qt::Alignment alignment)
 bool TBK_dxDBGrid::ColumnDisableEditor(int column) const
 {
     return column >= 0 && column < ColumnCount() && m_columns[static_cast<std::size_t>(column)].DisableEditor;
+}
+
+bool TBK_dxDBGrid::CellDisableEditor(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return false;
+    if (ColumnDisableEditor(index.column()))
+        return true;
+    return OnCanEditCell && index.model() == m_proxy &&
+           !OnCanEditCell(m_proxy->mapToSource(index).row(), index.column());
 }
 
 void TBK_dxDBGrid::SetColumnDisableEditor(int column, bool disable)
@@ -367,8 +379,7 @@ void TBK_dxDBGrid::SetFocusedRowIndex(int displayRow)
 {
     if (displayRow < 0 || displayRow >= RowCount())
         return;
-    const int column = std::max(0, FocusedColumn());
-    const TLeaving leaving = LeaveRowFor(m_proxy->index(displayRow, column));
+    const TLeaving leaving = LeaveRowFor(m_proxy->index(displayRow, ColumnToKeep()));
     if (leaving.Leave != TLeave::Refused && leaving.Target.isValid())
         selectionModel()->setCurrentIndex(leaving.Target, QItemSelectionModel::NoUpdate);
 }
@@ -397,9 +408,25 @@ int TBK_dxDBGrid::FocusedColumn() const
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
+// The column a move to another row keeps: the current one, or the one the
+// user was in before the table lost its current cell, as long as it is
+// shown; else the first shown column. A hidden column never holds the
+// current cell: keys typed there would go into an editor nobody sees.
+int TBK_dxDBGrid::ColumnToKeep() const
+{
+    for (const int column : {FocusedColumn(), m_lastColumn})
+        if (column >= 0 && column < m_proxy->columnCount() && !isColumnHidden(column))
+            return column;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int column = header->logicalIndex(visual); !isColumnHidden(column))
+            return column;
+    return 0;
+}
+
 void TBK_dxDBGrid::SetFocusedColumn(int column)
 {
-    if (column < 0 || column >= m_proxy->columnCount())
+    if (column < 0 || column >= m_proxy->columnCount() || isColumnHidden(column))
         return;
     const int row = std::max(0, FocusedRowIndex());
     if (row >= RowCount())
@@ -444,8 +471,7 @@ void TBK_dxDBGrid::SyncCurrentFromTable()
     const int row = DisplayRowOfRecord(m_dataSet->CurrentRow());
     if (row < 0)
         return;
-    const int column = std::max(0, FocusedColumn());
-    const QModelIndex target = m_proxy->index(row, column);
+    const QModelIndex target = m_proxy->index(row, ColumnToKeep());
     if (target == currentIndex())
         return;
     if (m_editor)
@@ -495,6 +521,8 @@ void TBK_dxDBGrid::TableChangesShape() const
 void TBK_dxDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_lastColumn = current.column();
     if (current.row() != previous.row() && OnChangeNode)
         OnChangeNode();
     if (current.column() != previous.column() && OnChangeColumn)
@@ -577,13 +605,13 @@ bool TBK_dxDBGrid::IsCheckBoxCell(const QModelIndex& index)
 
 bool TBK_dxDBGrid::TakesText(const QModelIndex& index) const
 {
-    return index.isValid() && (index.flags() & Qt::ItemIsEditable) && !ColumnDisableEditor(index.column()) &&
+    return index.isValid() && (index.flags() & Qt::ItemIsEditable) && !CellDisableEditor(index) &&
            !IsCheckBoxCell(index);
 }
 
 bool TBK_dxDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    if (index.isValid() && ColumnDisableEditor(index.column()))
+    if (index.isValid() && CellDisableEditor(index))
         return false;
     // A check box is toggled by a click or Space, which go to the delegate;
     // it never opens an editor of its text.

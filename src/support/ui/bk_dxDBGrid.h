@@ -72,6 +72,8 @@ public:
     void SetColumnHeaderAlignment(int column, Qt::Alignment alignment);
     // The in-place editor stays closed in such a column.
     bool ColumnDisableEditor(int column) const;
+    // The cell opens no editor: its column's editor is off, or OnCanEditCell refuses it.
+    bool CellDisableEditor(const QModelIndex& index) const;
     void SetColumnDisableEditor(int column, bool disable);
     // Tab and Shift+Tab pass over a column that is no tab stop; a click or
     // an arrow key still reaches its cells.
@@ -156,6 +158,9 @@ public:
     std::function<int(int row1, int row2)> OnCompare;
     // May refuse sorting by a column.
     std::function<bool(int column)> OnCanSort;
+    // May refuse the editor of one cell (by table row and column), in a
+    // column that otherwise takes text: a cell whose text could go nowhere.
+    std::function<bool(int tableRow, int column)> OnCanEditCell;
     std::function<void(TCustomDrawCell& cell)> OnCustomDrawCell;
     // Every key first, also Enter in the in-place editor; a key set to 0 is
     // not handled further.
@@ -240,6 +245,7 @@ private:
     void ToPressedCell(QMouseEvent* event, const std::function<void(QMouseEvent*)>& handler);
     std::optional<CursorAction> CursorActionOf(const QKeyEvent& event) const;
     QModelIndex NextTabStop(const QModelIndex& from, bool forward) const;
+    int ColumnToKeep() const;
     static bool IsCheckBoxCell(const QModelIndex& index);
     // The cell opens an editor of its text.
     bool TakesText(const QModelIndex& index) const;
@@ -283,6 +289,7 @@ private:
     bool m_afterDoubleClick = false;
     bool m_typedRow = false;  // TypedRow as last told
     int m_currentChange = 0;  // Qt's changes of the current cell under way
+    int m_lastColumn = -1;    // the column of the last current cell
     // Where the rest of a press's gesture (moves, release, double click)
     // goes: as far off as the post moved the pressed row; nowhere when the
     // press led to no move.
