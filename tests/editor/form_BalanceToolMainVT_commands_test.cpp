@@ -85,6 +85,28 @@ protected:
         command->trigger();
         EXPECT_TRUE(answered);
     }
+    // Opens the parameter-set dialog by its menu command, so that it runs its
+    // own loop, and acts in it once it has the focus, on the weapons' page.
+    void InParamSetDialog(const std::function<void(TParamSetForm&)>& act)
+    {
+        bool acted = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<TParamSetForm*>(QApplication::activeModalWidget());
+            if (!form || !form->isAncestorOf(QApplication::focusWidget()))
+                return;
+            poll.stop();
+            acted = true;
+            QTreeWidget* kinds = form->ParamTree;
+            QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
+                              kinds->visualItemRect(form->KindNode(kindWeapon)).center());
+            act(*form);
+        });
+        poll.start();
+        ClickFileMenu(*w, w->mnuParamSet);
+        EXPECT_TRUE(acted);
+    }
     void Search(const QString& text, std::uint8_t options)
     {
         WithDialog<TObjectSearchForm>(w->mnuSearch, [&](TObjectSearchForm& form) {
@@ -200,40 +222,26 @@ TEST_F(MainWindowCommands, ParameterSetClosedWithOkReloadsTheOpenFrames)
 TEST_F(MainWindowCommands, TheParameterSetDialogTellsEveryRefusedDescription)
 {
     TModalBoxes boxes;
-    bool acted = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<TParamSetForm*>(QApplication::activeModalWidget());
-        if (!form || !form->isAncestorOf(QApplication::focusWidget()))
-            return;
-        poll.stop();
-        acted = true;
-        QTreeWidget* kinds = form->ParamTree;
-        QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
-                          kinds->visualItemRect(form->KindNode(kindWeapon)).center());
+    InParamSetDialog([&](TParamSetForm& form) {
         QModelIndex cell;
-        for (int r = 0; r < form->cdsParams.RecordCount(); ++r)
-            if (form->cdsParams.RowText(r, TParamSetForm::fParamName) == QStringLiteral("description"))
-                cell = form->gridParams->model()->index(form->gridParams->DisplayRowOfRecord(r),
-                                                        TParamSetForm::fParamDesc);
+        for (int r = 0; r < form.cdsParams.RecordCount(); ++r)
+            if (form.cdsParams.RowText(r, TParamSetForm::fParamName) == QStringLiteral("description"))
+                cell = form.gridParams->model()->index(form.gridParams->DisplayRowOfRecord(r),
+                                                       TParamSetForm::fParamDesc);
         ASSERT_TRUE(cell.isValid());
-        userInput::DoubleClickCell(form->gridParams, cell);
+        userInput::DoubleClickCell(form.gridParams, cell);
         userInput::Retype(QStringLiteral("中"));
         userInput::Press(Qt::Key_Return);
         ASSERT_EQ(boxes.Shown.size(), 1u) << "Enter";
-        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
         ASSERT_EQ(boxes.Shown.size(), 2u) << "OK";
-        ASSERT_TRUE(form->isVisible());
-        userInput::DoubleClickCell(form->gridParams, cell);
+        ASSERT_TRUE(form.isVisible());
+        userInput::DoubleClickCell(form.gridParams, cell);
         userInput::Retype(QStringLiteral("ж中ж"));
         userInput::Press(Qt::Key_Return);
         ASSERT_EQ(boxes.Shown.size(), 3u) << "another text";
-        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        QTest::mouseClick(form.btnCancel, Qt::LeftButton);
     });
-    poll.start();
-    ClickFileMenu(*w, w->mnuParamSet);
-    ASSERT_TRUE(acted);
     EXPECT_EQ(boxes.Shown.size(), 3u);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -590,35 +598,21 @@ TEST_F(MainWindowCommands, OpenAsksForTheFolderFromTheCurrentOneAndLoadsTheChose
 TEST_F(MainWindowCommands, AKeyAfterAClickOnImportantGoesToNoHiddenCell)
 {
     TModalBoxes boxes;
-    bool acted = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<TParamSetForm*>(QApplication::activeModalWidget());
-        if (!form || !form->isAncestorOf(QApplication::focusWidget()))
-            return;
-        poll.stop();
-        acted = true;
-        QTreeWidget* kinds = form->ParamTree;
-        QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
-                          kinds->visualItemRect(form->KindNode(kindWeapon)).center());
-        TBK_dxDBGrid* grid = form->gridParams;
+    InParamSetDialog([&](TParamSetForm& form) {
+        TBK_dxDBGrid* grid = form.gridParams;
         for (const int row : {2, 0, 2}) {
-            const bool was = form->cdsParams.RowValue(grid->RecordOfRow(row), TParamSetForm::fSelected).toBool();
+            const bool was = form.cdsParams.RowValue(grid->RecordOfRow(row), TParamSetForm::fSelected).toBool();
             userInput::ClickCheckBox(grid, grid->model()->index(row, TParamSetForm::fSelected));
             QCoreApplication::processEvents();  // the queued post
-            ASSERT_EQ(form->cdsParams.State(), TDataSetState::dsBrowse);
-            EXPECT_NE(form->cdsParams.RowValue(grid->RecordOfRow(row), TParamSetForm::fSelected).toBool(), was);
+            ASSERT_EQ(form.cdsParams.State(), TDataSetState::dsBrowse);
+            EXPECT_NE(form.cdsParams.RowValue(grid->RecordOfRow(row), TParamSetForm::fSelected).toBool(), was);
             EXPECT_EQ(grid->FocusedColumn(), +TParamSetForm::fSelected) << row;
             userInput::Type(QStringLiteral("z"));
             EXPECT_EQ(QApplication::focusWidget(), grid) << row;
             EXPECT_EQ(grid->FocusedColumn(), +TParamSetForm::fSelected) << row;
         }
-        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        QTest::mouseClick(form.btnCancel, Qt::LeftButton);
     });
-    poll.start();
-    ClickFileMenu(*w, w->mnuParamSet);
-    ASSERT_TRUE(acted);
     EXPECT_TRUE(boxes.Shown.empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
