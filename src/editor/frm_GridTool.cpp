@@ -186,11 +186,21 @@ TGridToolFrame::TGridToolFrame(QWidget* parent) : TChildFrame(parent)
         return [this, handler] { Guarded([&] { (this->*handler)(); }); };
     };
     connect(mnuAddFormula, &QAction::triggered, this, command(&TGridToolFrame::mnuAddFormulaClick));
-    connect(mnuDeleteParam, &QAction::triggered, this, command(&TGridToolFrame::mnuDeleteParamClick));
-    connect(mnuDeleteParams, &QAction::triggered, this, command(&TGridToolFrame::mnuDeleteParamsClick));
+    // A command that builds the table anew first posts the row being typed;
+    // a refusal keeps the user in it and the command does nothing.
+    auto refilling = [this](void (TGridToolFrame::*handler)()) {
+        return [this, handler] {
+            Guarded([&] {
+                if (gridData->PostTypedRowOnTheWay())
+                    (this->*handler)();
+            });
+        };
+    };
+    connect(mnuDeleteParam, &QAction::triggered, this, refilling(&TGridToolFrame::mnuDeleteParamClick));
+    connect(mnuDeleteParams, &QAction::triggered, this, refilling(&TGridToolFrame::mnuDeleteParamsClick));
     connect(btnRefresh, &QToolButton::clicked, this, command(&TGridToolFrame::Recalculate));
     connect(btnExport, &QToolButton::clicked, this, command(&TGridToolFrame::btnExportClick));
-    connect(btnImport, &QToolButton::clicked, this, command(&TGridToolFrame::btnImportClick));
+    connect(btnImport, &QToolButton::clicked, this, refilling(&TGridToolFrame::btnImportClick));
     connect(edtFormula, &QComboBox::activated, this, command(&TGridToolFrame::Recalculate));
 
     auto provider = std::make_unique<TEquationProvider>();

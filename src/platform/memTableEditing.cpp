@@ -203,8 +203,10 @@ bool TMemTable::CheckBrowseMode()
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return true;
     UpdateLinkedRecords();
+    // A row its BeforePost dropped (a new row left empty) leaves the table
+    // in browse mode as well as a post does.
     if (m_modified)
-        return Post();
+        return Post() || m_state == TDataSetState::dsBrowse;
     Cancel();
     return true;
 }

@@ -227,6 +227,21 @@ TEST_F(GridFrame, ANewRowLeftEmptyDisappearsWithoutAMessage)
     EXPECT_EQ(modified, 0);
 }
 
+// A click on another row drops a new row left empty and lands where it
+// was aimed, as Enter drops it.
+TEST_F(GridFrame, AClickOnAnotherRowDropsAnEmptyNewRowAndLands)
+{
+    Load("child_sect");
+    frame.mnuAdd->trigger();
+    ASSERT_EQ(grid().RowCount(), 4);
+    userInput::ClickCell(&grid(), grid().model()->index(RowOf("b"), F::fParamValue));
+    EXPECT_EQ(grid().RowCount(), 3);
+    EXPECT_EQ(frame.cdsData.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Cell(grid().FocusedRowIndex(), F::fParamName), "b");
+    EXPECT_EQ(grid().FocusedColumn(), +F::fParamValue);
+    EXPECT_TRUE(answerer.Requests.empty());
+}
+
 // A new row that holds only a comment has no name to go under: it is
 // refused like any row without a name, never dropped without a word.
 TEST_F(GridFrame, ANewRowHoldingOnlyACommentIsRefusedNotDropped)

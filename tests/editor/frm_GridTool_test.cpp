@@ -611,6 +611,55 @@ TEST_F(GridTool, ThePopupMenuWorksOnParameterColumnsOnly)
     EXPECT_FALSE(frame.mnuDeleteParams->isEnabled());
 }
 
+// The commands that build the table anew take in the row being typed
+// first: a text that goes in is written, a refused one is told and keeps the
+// user in the row, and the command then does nothing.
+struct RebuildCase {
+    const char* typed;
+    bool refused;
+    const char* command;  // "param", "params" or "import"
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.typed << " then " << c.command; }
+
+class GridToolRebuild : public GridTool, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(GridToolRebuild, PostsTheTypedRowFirst)
+{
+    const RebuildCase& c = GetParam();
+    const std::string command = c.command;
+    Show({"gun_a"}, {"cost", "hit_power"});
+    ClickCell("Автомат (gun_a)", "cost");
+    userInput::Press(Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    userInput::Type(Q(c.typed));
+    if (command == "import") {
+        chooser.Answers.push_back({QString::fromStdString(files.WriteBytes("import.csv", ""))});
+        QTest::mouseClick(frame.btnImport, Qt::LeftButton);
+    } else {
+        userInput::ContextMenu(&grid(), grid().model()->index(RowOf("Автомат (gun_a)"), Column("cost")));
+        ASSERT_TRUE(frame.PopupMenu->isVisible());
+        userInput::ChooseFromMenu(frame.PopupMenu, command == "param" ? frame.mnuDeleteParam : frame.mnuDeleteParams);
+    }
+    if (c.refused) {
+        EXPECT_EQ(answerer.Requests.size(), 1u);
+        EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "300");
+        EXPECT_EQ(game.container.SelectedParams, (std::vector<std::string>{"cost", "hit_power"}));
+        EXPECT_EQ(table().State(), TDataSetState::dsEdit);
+        EXPECT_EQ(chooser.Answers.size(), command == "import" ? 1u : 0u);  // no file was asked for
+    } else {
+        EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "555");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridToolRebuild,
+                         ::testing::Values(RebuildCase{"555", false, "param"}, RebuildCase{"555", false, "params"},
+                                           RebuildCase{"555", false, "import"}, RebuildCase{"1;2", true, "param"},
+                                           RebuildCase{"1;2", true, "params"}, RebuildCase{"1;2", true, "import"}),
+                         [](const ::testing::TestParamInfo<RebuildCase>& info) {
+                             return std::string(info.param.refused ? "Refused_" : "Accepted_") + info.param.command;
+                         });
+
 struct ExportCase {
     char userSeparator;
     const char* bytes;  // UTF-8, written in Windows-1251

@@ -701,6 +701,9 @@ bool TBK_dxDBGrid::PostTypedRowOnTheWay()
 {
     if (!m_dataSet || !m_dataSet->Active())
         return true;
+    // A command can come while the cell's editor still holds the text.
+    if (m_editor)
+        commitData(m_editor);
     {
         TApplyOnTheWay onTheWay;
         if (m_dataSet->CheckBrowseMode())
