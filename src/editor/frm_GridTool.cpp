@@ -430,6 +430,8 @@ void TGridToolFrame::FollowOwedMarks()
             if (!m_marksOwed || !cdsData.Active() || cdsData.State() != TDataSetState::dsBrowse || !m_container)
                 return;
             m_marksOwed = false;
+            // The user has gone on meanwhile: the row he went to stays current.
+            TDataSetCursorGuard keep(&cdsData);
             for (int r = cdsData.RecordCount() - 1; r >= 0; --r)
                 if (TVRNKItemBase* item = RowItem(cdsData.RowValue(r, fPKey).toInt()); item && !item->Checked)
                     FollowMark(item);

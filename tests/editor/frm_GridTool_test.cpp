@@ -585,6 +585,34 @@ TEST_F(GridTool, ChecksFromTheTreeAddAndRemoveRows)
     EXPECT_EQ(game.Item("food")->GetValue("cost"), "20");  // only the table changed
 }
 
+// A tick that came while a refused row was being typed is followed once the
+// row is posted: the new row comes, and the row the user clicked on to leave
+// the typed one stays current.
+TEST_F(GridTool, AMarkFollowedLateLeavesTheUserOnTheRowHeClicked)
+{
+    Show({"food", "gun_a"}, {"cost"});
+    const QStringList captions = ColumnTexts("ItemName");
+    const auto food = std::find_if(captions.begin(), captions.end(), [](const QString& c) { return c.contains("food"); });
+    ASSERT_NE(food, captions.end());
+    const QString foodCaption = *food;
+    TypeInto("Автомат (gun_a)", "cost", "1;2");
+    ASSERT_EQ(answerer.Requests.size(), 1u);
+    game.Item("gun_b")->Checked = true;
+    frame.ItemChanged(game.Item("gun_b"));
+    ASSERT_EQ(ColumnTexts("ItemName").size(), 2);  // owed while the row is refused
+    userInput::Press(Qt::Key_F2);  // the refused cell's editor again
+    ASSERT_NE(Editor(), nullptr);
+    userInput::Retype(QStringLiteral("7"));
+    const int foodRow = static_cast<int>(ColumnTexts("ItemName").indexOf(foodCaption));
+    userInput::ClickCell(&grid(), grid().model()->index(foodRow, Column("cost")));
+    QCoreApplication::processEvents();  // the owed marks
+    EXPECT_EQ(game.Item("gun_a")->GetValue("cost"), "7");
+    EXPECT_EQ(ColumnTexts("ItemName").size(), 3);
+    EXPECT_EQ(table().RowDisplayText(grid().RecordOfRow(grid().FocusedRowIndex()), Column("ItemName")), foodCaption);
+    EXPECT_EQ(grid().FocusedColumn(), Column("cost"));
+    EXPECT_EQ(answerer.Requests.size(), 1u);
+}
+
 TEST_F(GridTool, ThePopupMenuWorksOnParameterColumnsOnly)
 {
     Show({"gun_a"}, {"cost", "hit_power"});
