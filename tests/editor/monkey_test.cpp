@@ -1,9 +1,18 @@
 // A monkey: the real main window on a fresh copy of the sample folder, driven
 // from a seed by a long random run of real mouse and keyboard input on what the
 // screen shows. It keeps to the editing pages and mostly edits: a cell typed
-// into and left by another gesture, a tick in the tree, a field retyped.
-// After every step the program lives and showed at most one box; at the end
-// the save holds what the model holds, and only files with edits changed.
+// into and left by another gesture, a tick in the tree, a field retyped. With
+// the dialogs it also gives the commands that open the parameter-set dialog,
+// the search and the input box of a new section's name, and acts inside them
+// from their own event loop as the user does.
+// After every step (and every gesture inside a dialog) the program lives and
+// showed at most one box; a question offers "No" or "Cancel" and Escape gives
+// that answer; text typed is in the model, or was told in a box in the step
+// it left its editor, or is still in an editor; no cell editor opens on a
+// check box or a hidden column; the caption's " *" and "Сохранить" say
+// whether anything is unsaved; an input box's name makes the section or is
+// told. At the end the save holds what the model holds, and only files
+// with edits changed.
 //
 // CI runs the fixed seeds below; scripts/monkey runs new ones, each in a
 // process of its own, through VRNK_MONKEY_SEED and VRNK_MONKEY_STEPS. Every
@@ -12,6 +21,8 @@
 #include "common/ScriptedAnswerer.h"
 #include "common/TempFolder.h"
 #include "editor/form_BalanceToolMainVT.h"
+#include "editor/form_ParamSet.h"
+#include "editor/form_SearchObj.h"
 #include "editor/frm_BaseEditFrame.h"
 #include "editor/frm_BaseGridFrame.h"
 #include "editor/frm_GridTool.h"
@@ -33,9 +44,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,14 +62,17 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -68,10 +85,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A seed and the number of steps it runs.
+// A seed and the number of steps it runs; with `dialogs` the run also opens
+// the dialogs of the menus and acts inside them, drawing for that from a
+// second stream of numbers, so that a run without them takes the same steps.
 struct MonkeyRun {
     std::uint64_t seed;
     int steps;
+    bool dialogs = false;
 };
 
 // The seeds CI runs, taken from runs of scripts/monkey; together they take
@@ -83,14 +103,18 @@ struct MonkeyRun {
 // "Сравнение" and "Оружие-Монстры". 176526387171932 gives a weapon a
 // description the string tables have no text for and types into it;
 // 99458379406116 leaves a cell editor of "Сравнение" opened on an empty
-// cell by a key, at its step 263.
+// cell by a key, at its step 263. Those run without the dialogs, so that
+// they take the steps they were chosen for. 36 with the dialogs opens the
+// parameter-set dialog four times, the search three times and the input box
+// of a new section three times.
 const MonkeyRun FixedRuns[] = {
     {15, 250}, {46, 250}, {53, 350}, {20, 300}, {41, 350}, {176526387171932, 400}, {99458379406116, 270},
+    {36, 250, true},
 };
 
 void PrintTo(const MonkeyRun& run, std::ostream* os)
 {
-    *os << "seed " << run.seed << ", " << run.steps << " steps";
+    *os << "seed " << run.seed << ", " << run.steps << " steps" << (run.dialogs ? ", with the dialogs" : "");
 }
 
 std::string Utf8(const QString& s)
@@ -116,8 +140,13 @@ std::string NameOf(const QWidget* w)
 // The boxes the program shows, real and modal as it shows them: each takes
 // the focus and is answered by a click on one of its buttons, chosen by the
 // run's random numbers, once it is the active modal window; the window it
-// came over is active again after. Any other modal window is a dialog the
-// monkey should not have reached: it is noted and closed.
+// came over is active again after. The answer that changes nothing is given
+// by Escape now and then, which must give that answer. A question (more than
+// one button, a confirmation, a "Yes") must offer "No" or "Cancel". The input
+// box is the real one too, filled in and closed by the monkey's driver of
+// dialogs (`Visited`), as are the dialogs of the menus. Any other modal
+// window is a dialog the monkey should not have reached: it is noted and
+// closed.
 class MonkeyBoxes : public IDialogAnswerer {
 public:
     explicit MonkeyBoxes(std::function<unsigned(unsigned)> choose) : m_choose(std::move(choose))
@@ -136,18 +165,40 @@ public:
     {
         return Show(Msg, Caption, DlgType, Buttons, 0);
     }
-    // A new section's name, or no answer.
-    bool InputQuery(const QString&, const QString& APrompt, QString& Value) override
+    // A new section's name, or no answer: the real box, as the program shows it.
+    bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override
     {
         Shown.push_back(QStringLiteral("[input] ") + APrompt);
-        if (m_choose(3) == 0)
-            return false;
-        Value = QStringLiteral("monkey_%1").arg(++m_names);
-        return true;
+        QWidget* before = QApplication::activeWindow();
+        TInputQueryForm form(ACaption, APrompt, Value);
+        const bool ok = form.exec() == mrOk;
+        Inputs.push_back({Shown.size(), ok, form.Edit()->text()});
+        if (before) {
+            before->activateWindow();
+            QApplication::processEvents();
+        }
+        if (ok)
+            Value = form.Edit()->text();
+        return ok;
     }
+
+    // An input box answered: the boxes from `shownAfter` on came after it.
+    struct Input {
+        std::size_t shownAfter;
+        bool ok;
+        QString text;
+    };
 
     std::vector<QString> Shown;      // every box, in the order they opened
     std::vector<QString> Unexpected; // modal windows that were no box of ours
+    std::vector<Input> Inputs;       // every input box, in the order they closed
+    std::vector<QString> Faults;     // boxes that cannot be answered as they must
+    // A modal dialog the monkey acts in itself, left alone here.
+    std::function<bool(QWidget*)> Visited;
+    // The numbers that choose Escape for the answer that changes nothing, kept
+    // apart from the run's own.
+    std::function<unsigned(unsigned)> Aside;
+    std::function<void(const std::string&)> Log;
 
 private:
     int Show(const QString& Msg, const QString& Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
@@ -158,12 +209,20 @@ private:
             if (Buttons.Has(static_cast<TMsgDlgBtn>(k)))
                 kinds.push_back(k);
         const QString answer = kinds.empty() ? QString() : MsgButtonCaption(kinds[m_choose(kinds.size())]);
+        CheckButtons(Msg, DlgType, kinds);
+        const int declining = Declining(kinds);
+        const bool escape = declining >= 0 && answer == MsgButtonCaption(declining) && Aside && Aside(2) == 0;
         QWidget* before = QApplication::activeWindow();
         auto form = CreateMessageDialog(Msg, Caption, QString(), DlgType, {}, Buttons, 0, 0);
         form->HelpContext = HelpCtx;
-        m_answers.push_back({form.get(), answer});
+        m_answers.push_back({form.get(), answer, escape});
         const int result = form->exec();
+        const bool escaped = m_answers.back().escaped;
         m_answers.pop_back();
+        if (escaped && result != MsgModalResult(declining))
+            Faults.push_back(QStringLiteral("Escape answered %1, not \"%2\", in the box: %3")
+                                 .arg(result)
+                                 .arg(MonkeyBoxes::Caption(MsgButtonCaption(declining)), Msg));
         if (before) {
             before->activateWindow();
             QApplication::processEvents();
@@ -171,14 +230,48 @@ private:
         return result;
     }
 
+    // Every box has a button, and a question one that declines.
+    void CheckButtons(const QString& Msg, TMsgDlgType DlgType, const std::vector<int>& kinds)
+    {
+        const auto has = [&kinds](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+        QStringList captions;
+        for (int kind : kinds)
+            captions << Caption(MsgButtonCaption(kind));
+        const bool question = kinds.size() > 1 || DlgType == mtConfirmation || has(mbYes) || has(mbYesToAll);
+        if (kinds.empty())
+            Faults.push_back(QStringLiteral("a box with no button: ") + Msg);
+        else if (question && !has(mbNo) && !has(mbCancel))
+            Faults.push_back(QStringLiteral("a question that cannot be declined, its buttons \"%1\": %2")
+                                 .arg(captions.join(QStringLiteral("\", \"")), Msg));
+    }
+    // The button whose answer changes nothing, which Escape gives: "Cancel",
+    // else "No"; "OK" of a box that only tells; none otherwise.
+    static int Declining(const std::vector<int>& kinds)
+    {
+        for (int kind : {mbCancel, mbNo})
+            if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+                return kind;
+        return kinds.size() == 1 && kinds.front() == mbOK ? mbOK : -1;
+    }
+
     void CloseWhatIsModal()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || (Visited && Visited(modal)))
             return;
-        for (const auto& [form, answer] : m_answers) {
+        for (auto& [form, answer, escape, escaped] : m_answers) {
             if (form != modal)
                 continue;
+            if (escape) {
+                if (Log)
+                    Log("press Esc in the box");
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == form ? focus : form, Qt::Key_Escape);
+                escaped = !form->isVisible();
+                if (escaped)
+                    return;
+                Faults.push_back(QStringLiteral("Escape does not answer the box: ") + MessageOf(form));
+            }
             for (QPushButton* button : form->findChildren<QPushButton*>())
                 if (button->isVisible() && Caption(button->text()) == Caption(answer)) {
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -199,14 +292,22 @@ private:
     // A button's caption without its shortcut mark.
     static QString Caption(QString text) { return text.remove(QLatin1Char('&')); }
 
+    // The text of a box's message.
+    static QString MessageOf(const QDialog* form)
+    {
+        const auto* message = form->findChild<QLabel*>(QStringLiteral("Message"));
+        return message ? message->text() : form->windowTitle();
+    }
+
     std::function<unsigned(unsigned)> m_choose;
     QTimer m_closer;
     struct Answer {
         QDialog* form;
         QString button;
+        bool escape = false;   // Escape gives the answer
+        bool escaped = false;  // and Escape closed the box
     };
     std::vector<Answer> m_answers;
-    int m_names = 0;
 };
 
 class MonkeyBase : public MainWindowOnSample {
@@ -221,14 +322,30 @@ protected:
         OpenSample();
         ASSERT_FALSE(HasFailure());
         MonkeyBoxes boxes([this](unsigned n) { return Below(n); });
+        boxes.Aside = [this](unsigned n) {
+            const AsideDraws aside(*this);
+            return Below(n);
+        };
+        boxes.Visited = [](QWidget* modal) { return KindOf(modal) != DialogKind::None; };
+        boxes.Log = [this](const std::string& what) { Log(what); };
         DialogAnswererOverride useBoxes(boxes);
         m_boxes = &boxes;
+        m_dialogs = run.dialogs;
+        m_steps = run.steps;
+        m_aside.seed(run.seed ^ 0x9e3779b97f4a7c15ull);
+        // The dialogs the program shows modally are acted in from their own
+        // event loop, one gesture each time this runs.
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [this] { DriveDialog(); });
+        driver.start();
         NoteEditedFiles();
         m_home = EditingPages()[Below(4)];
         std::fprintf(stderr, "monkey seed %llu: %d steps, mostly on \"%s\"\n", static_cast<unsigned long long>(m_seed),
                      run.steps, Utf8(w->PageControl->tabText(w->PageControl->indexOf(m_home))).c_str());
         for (m_step = 1; m_step <= run.steps; ++m_step) {
             const std::size_t shown = boxes.Shown.size();
+            BeginStep();
             WatchFrames();
             Step();
             Idle();
@@ -245,7 +362,7 @@ protected:
 private:
     // ---------------------------------------------------------------- random choices
 
-    unsigned Below(std::size_t n) { return n ? static_cast<unsigned>(m_rng() % n) : 0; }
+    unsigned Below(std::size_t n) { return n ? static_cast<unsigned>((m_drawAside ? m_aside : m_rng)() % n) : 0; }
     bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
     // An index into `weights`, each chosen in proportion to its weight.
     std::size_t Weighted(const std::vector<int>& weights)
@@ -271,8 +388,8 @@ private:
 
     void Log(const std::string& what)
     {
-        std::fprintf(stderr, "monkey seed %llu step %d: %s\n", static_cast<unsigned long long>(m_seed), m_step,
-                     what.c_str());
+        std::fprintf(stderr, "monkey seed %llu step %d: %s%s\n", static_cast<unsigned long long>(m_seed), m_step,
+                     InDialog().c_str(), what.c_str());
     }
     void Told(const std::string& what)
     {
@@ -308,6 +425,11 @@ private:
         return false;
     }
     QString PageName() const { return w->PageControl->tabText(w->PageControl->currentIndex()); }
+    // The page of the window a widget shows on, or the title of its dialog.
+    QString PlaceOf(const QWidget* widget) const
+    {
+        return widget->window() == w.get() ? PageName() : widget->window()->windowTitle();
+    }
     // The four pages the monkey edits on.
     std::vector<QWidget*> EditingPages() const
     {
@@ -342,7 +464,7 @@ private:
     std::string CellName(TBK_dxDBGrid* g, const QModelIndex& cell) const
     {
         std::ostringstream out;
-        out << NameOf(g) << " on \"" << Utf8(PageName()) << "\" row " << cell.row() << " column \""
+        out << NameOf(g) << " on \"" << Utf8(PlaceOf(g)) << "\" row " << cell.row() << " column \""
             << Utf8(g->model()->headerData(cell.column(), Qt::Horizontal).toString().replace('\n', ' ')) << "\" ('"
             << Utf8(cell.data().toString()) << "')";
         return out.str();
@@ -493,6 +615,9 @@ private:
         }
         QAction* item = Pick(items);
         Log("menu item \"" + Utf8(item->text()) + "\" (" + Utf8(item->objectName()) + ")");
+        // "Откатить" takes back what the row holds.
+        if (item->text() == QStringLiteral("Откатить"))
+            m_tookBack = true;
         userInput::ChooseFromMenu(menu, item);
         // Here the menu took the activation from the window; under a window
         // manager a menu never does.
@@ -700,6 +825,9 @@ private:
         if (buttons.empty())
             return false;
         QAbstractButton* b = Pick(buttons);
+        // A refused name or description taken back to the string table's.
+        if (b->objectName().startsWith(QLatin1String("btnUndo")))
+            m_tookBack = true;
         Log("click on the button " + NameOf(b) + " \"" + Utf8(b->text()) + "\"");
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
             userInput::ClickButton(b);
@@ -789,14 +917,18 @@ private:
     void TypeText(const QString& text, bool retype)
     {
         Log(std::string(retype ? "retype " : "type ") + "\"" + Utf8(text) + "\" into " + FocusName());
+        BeforeTyping();
         if (retype)
             userInput::Retype(text);
         else
             userInput::Type(text);
+        AfterTyping();
     }
     void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         Log("press " + KeyName(key, modifiers) + " in " + FocusName());
+        if (key == Qt::Key_Escape)
+            m_tookBack = m_visit.tookBack = true;
         Key(key, modifiers);
     }
     void AnyKey()
@@ -806,6 +938,503 @@ private:
                                        Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_S};
         const Qt::Key key = keys[Below(std::size(keys))];
         PressKey(key, key == Qt::Key_S ? Qt::ControlModifier : Qt::NoModifier);
+    }
+
+    // ---------------------------------------------------------------- dialogs
+
+    // While one lives, the draws come from the second stream of numbers: a
+    // run's own steps are the same with the dialogs as without them, up to
+    // the first dialog.
+    class AsideDraws {
+    public:
+        explicit AsideDraws(MonkeyBase& monkey) : m_monkey(monkey), m_was(monkey.m_drawAside)
+        {
+            monkey.m_drawAside = true;
+        }
+        ~AsideDraws() { m_monkey.m_drawAside = m_was; }
+        AsideDraws(const AsideDraws&) = delete;
+        AsideDraws& operator=(const AsideDraws&) = delete;
+
+    private:
+        MonkeyBase& m_monkey;
+        bool m_was;
+    };
+
+    // The modal dialogs the monkey acts in, as the program opens them.
+    enum class DialogKind { None, ParamSet, Search, Input };
+    static DialogKind KindOf(QWidget* modal)
+    {
+        if (qobject_cast<TParamSetForm*>(modal))
+            return DialogKind::ParamSet;
+        if (qobject_cast<TObjectSearchForm*>(modal))
+            return DialogKind::Search;
+        if (qobject_cast<TInputQueryForm*>(modal))
+            return DialogKind::Input;
+        return DialogKind::None;
+    }
+
+    // Now and then, with the dialogs: a command that opens one, given as the
+    // user gives it.
+    bool DialogStep()
+    {
+        const AsideDraws aside(*this);
+        if (!Chance(4))
+            return false;
+        switch (Weighted({40, 25, 25, 10})) {
+        case 0:
+            return MenuBarItem(w->mnuFile, w->mnuParamSet);
+        case 1:
+            if (Chance(30) && w->mnuSearch->isEnabled()) {
+                PressKey(Qt::Key_F, Qt::ControlModifier);
+                w->activateWindow();
+                return true;
+            }
+            return MenuBarItem(w->mnuFile, w->mnuSearch);
+        case 2:
+            return NewSectionInTree();
+        default:
+            if (Chance(50) && w->mnuFindNext->isEnabled()) {
+                PressKey(Qt::Key_F3);
+                return true;
+            }
+            return MenuBarItem(w->mnuFile, w->mnuFindNext);
+        }
+    }
+    // An item of a menu of the menu bar, clicked.
+    bool MenuBarItem(QMenu* menu, QAction* item)
+    {
+        if (!item->isEnabled() || !item->isVisible())
+            return false;
+        Log("menu \"" + Utf8(menu->title()) + "\" → \"" + Utf8(item->text()) + "\"");
+        QMenuBar* bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        if (!menu->isVisible())
+            return true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        w->activateWindow();
+        return true;
+    }
+    // "Клонировать" or "Наследовать" from the menu of a tree's row, which
+    // asks for the new section's name: the right click now, the item in the
+    // next step.
+    bool NewSectionInTree()
+    {
+        std::vector<QModelIndex> rows;
+        for (const QModelIndex& r : TreeRows())
+            if (Checkable(r))
+                rows.push_back(r);
+        if (rows.empty())
+            return false;
+        const QModelIndex row = Pick(rows);
+        Log("right click on the tree's row \"" + RowName(row) + "\"");
+        userInput::ContextMenu(w->ObjectTree, row);
+        Idle();
+        Settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return true;
+        std::vector<QAction*> items;
+        for (QAction* a : {w->mnuClone, w->mnuInherit})
+            if (menu->actions().contains(a) && a->isVisible() && a->isEnabled() && !menu->actionGeometry(a).isEmpty())
+                items.push_back(a);
+        if (items.empty()) {
+            CloseMenus();
+            return true;
+        }
+        m_menuWish = Pick(items);
+        return true;
+    }
+    // The item of the menu that is open, chosen in the step before.
+    bool ChooseWished(QAction* item)
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!item || !menu || !menu->actions().contains(item) || !item->isEnabled() ||
+            menu->actionGeometry(item).isEmpty())
+            return false;
+        Log("menu item \"" + Utf8(item->text()) + "\" (" + Utf8(item->objectName()) + ")");
+        userInput::ChooseFromMenu(menu, item);
+        w->activateWindow();
+        return true;
+    }
+    QPointer<QAction> m_menuWish;  // the item NewSectionInTree chose
+
+    // One visit of a dialog: a number of gestures inside it, then it is
+    // closed by its OK or Cancel or by Escape. A gesture runs each time the
+    // driver runs in the dialog's own event loop; the next one first checks
+    // what the last one did.
+    struct Visit {
+        QPointer<QDialog> dialog;  // null once it closed
+        DialogKind kind = DialogKind::None;
+        int gestures = 0;          // before it is closed
+        int taken = 0;             // gestures made
+        int closeTries = 0;
+        std::size_t shown = 0;     // the boxes before the last gesture
+        QString closing;           // what the last gesture clicked or pressed to close it
+        bool tookBack = false;     // the last gesture was Escape
+        bool asIfNone = false;     // an input box answered as a run without dialogs answers it
+    };
+    Visit m_visit;
+    bool m_driving = false;
+
+    std::string InDialog() const
+    {
+        return m_driving && m_visit.dialog ? "in \"" + Utf8(m_visit.dialog->windowTitle()) + "\": " : std::string();
+    }
+
+    void DriveDialog()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (m_driving || !m_boxes || !dialog || KindOf(dialog) == DialogKind::None || !dialog->isVisible())
+            return;
+        m_driving = true;
+        if (m_visit.dialog != dialog)
+            StartVisit(*dialog);
+        {
+            std::optional<AsideDraws> aside;
+            if (!m_visit.asIfNone)
+                aside.emplace(*this);
+            VisitGesture();
+        }
+        m_driving = false;
+    }
+
+    void StartVisit(QDialog& dialog)
+    {
+        m_visit = Visit();
+        m_visit.dialog = &dialog;
+        m_visit.kind = KindOf(&dialog);
+        m_visit.asIfNone = m_visit.kind == DialogKind::Input && !m_dialogs;
+        if (!m_visit.asIfNone) {
+            const AsideDraws aside(*this);
+            switch (m_visit.kind) {
+            case DialogKind::ParamSet:
+                m_visit.gestures = 3 + static_cast<int>(Below(18));
+                break;
+            case DialogKind::Search:
+                m_visit.gestures = 1 + static_cast<int>(Below(7));
+                break;
+            default:
+                m_visit.gestures = static_cast<int>(Below(6));
+                break;
+            }
+        }
+        Log("the dialog \"" + Utf8(dialog.windowTitle()) + "\" is open: " + std::to_string(m_visit.gestures) +
+            " gestures in it, then it is closed");
+        QObject::connect(
+            &dialog, &QDialog::finished, &m_watcher, [this](int result) { VisitEnds(result); },
+            Qt::SingleShotConnection);
+    }
+
+    // What the last gesture did is checked, then the next one is made.
+    void VisitGesture()
+    {
+        Visit& v = m_visit;
+        Idle();
+        if (!v.dialog || QApplication::activeModalWidget() != v.dialog)
+            return;
+        if (v.taken > 0 || v.closeTries > 0)
+            CheckGesture();
+        if (!v.dialog || !v.dialog->isVisible())
+            return;
+        if (!m_faults.empty() || !m_boxes->Faults.empty() || v.closeTries >= 4) {
+            Log("the dialog is closed without a gesture");
+            v.dialog->reject();
+            return;
+        }
+        v.shown = m_boxes->Shown.size();
+        v.closing.clear();
+        v.tookBack = false;
+        if (v.taken < v.gestures) {
+            ++v.taken;
+            switch (v.kind) {
+            case DialogKind::ParamSet:
+                ParamSetGesture(*static_cast<TParamSetForm*>(v.dialog.data()));
+                break;
+            case DialogKind::Search:
+                SearchGesture(*static_cast<TObjectSearchForm*>(v.dialog.data()));
+                break;
+            default:
+                InputGesture(*static_cast<TInputQueryForm*>(v.dialog.data()));
+                break;
+            }
+        } else {
+            CloseDialog();
+        }
+    }
+
+    // The last gesture in the dialog showed at most one box; what it left
+    // typed is where it must be; a click on OK or Cancel that left the dialog
+    // open told why.
+    void CheckGesture()
+    {
+        Visit& v = m_visit;
+        const std::size_t boxes = m_boxes->Shown.size() - v.shown;
+        for (std::size_t i = v.shown; i < m_boxes->Shown.size(); ++i) {
+            Log("a box: " + Utf8(m_boxes->Shown[i].left(200)));
+            m_claimed.insert(i);
+        }
+        if (boxes > 1) {
+            std::string texts;
+            for (std::size_t i = v.shown; i < m_boxes->Shown.size(); ++i)
+                texts += "\n    " + Utf8(m_boxes->Shown[i]);
+            Fault(InDialog() + std::to_string(boxes) + " boxes from one gesture:" + texts);
+        }
+        ResolveTyped(true, boxes > 0, v.tookBack);
+        CheckCellEditors(*v.dialog);
+        if (!v.closing.isEmpty() && v.dialog->isVisible() && boxes == 0)
+            Fault(InDialog() + "\"" + Utf8(v.closing) + "\" left the dialog open and told nothing");
+    }
+
+    void VisitEnds(int result)
+    {
+        Log(std::string("the dialog closed") + (result == QDialog::Accepted ? " with OK" : ", cancelled"));
+        ResolveTyped(true, m_boxes && m_boxes->Shown.size() > m_visit.shown, result != QDialog::Accepted);
+        std::erase_if(m_typed, [](const Typed& t) { return t.inDialog; });
+        m_visit.dialog = nullptr;
+    }
+
+    // The dialog closed as the user closes it: OK, Cancel, Escape; after a
+    // try that left it open, Cancel.
+    void CloseDialog()
+    {
+        Visit& v = m_visit;
+        QDialog& dialog = *v.dialog;
+        ++v.closeTries;
+        if (v.asIfNone) {
+            auto& input = static_cast<TInputQueryForm&>(dialog);
+            if (Below(3) == 0) {
+                ClickDialogButton(dialog.findChild<QPushButton*>(QStringLiteral("Cancel")));
+                return;
+            }
+            Click(input.Edit(), input.Edit()->rect().center());
+            TypeText(QStringLiteral("monkey_%1").arg(++m_newNames), true);
+            ClickDialogButton(dialog.findChild<QPushButton*>(QStringLiteral("OK")));
+            return;
+        }
+        QPushButton* ok = nullptr;
+        QPushButton* cancel = nullptr;
+        switch (v.kind) {
+        case DialogKind::ParamSet:
+            ok = static_cast<TParamSetForm&>(dialog).btnOK;
+            cancel = static_cast<TParamSetForm&>(dialog).btnCancel;
+            break;
+        case DialogKind::Search:
+            ok = static_cast<TObjectSearchForm&>(dialog).OKBtn;
+            cancel = static_cast<TObjectSearchForm&>(dialog).CancelBtn;
+            break;
+        default:
+            ok = dialog.findChild<QPushButton*>(QStringLiteral("OK"));
+            cancel = dialog.findChild<QPushButton*>(QStringLiteral("Cancel"));
+            break;
+        }
+        if (v.closeTries > 1) {
+            ClickDialogButton(cancel);
+            return;
+        }
+        switch (Weighted({50, 30, 20})) {
+        case 0:
+            ClickDialogButton(ok->isEnabled() ? ok : cancel);
+            break;
+        case 1:
+            ClickDialogButton(cancel);
+            break;
+        default:
+            // Escape in a grid takes back what it holds first.
+            PressKey(Qt::Key_Escape);
+            if (v.kind != DialogKind::ParamSet)
+                v.closing = QStringLiteral("Escape");
+            break;
+        }
+    }
+    // A click on a button of the dialog; OK and Cancel must close it or tell why not.
+    void ClickDialogButton(QPushButton* button)
+    {
+        if (!button)
+            return;
+        Log("click on the button " + NameOf(button) + " \"" + Utf8(button->text()) + "\"");
+        if (button->isEnabled())
+            m_visit.closing = button->text();
+        Click(button, button->rect().center());
+    }
+    // The in-place editor open in a grid of the window, if any.
+    static QLineEdit* CellEditor(const QWidget& window)
+    {
+        for (TBK_dxDBGrid* g : window.findChildren<TBK_dxDBGrid*>())
+            if (QLineEdit* e = g->isVisible() ? EditorOf(*g) : nullptr)
+                return e;
+        return nullptr;
+    }
+    static QLineEdit* EditorOf(const TBK_dxDBGrid& g)
+    {
+        if (g.Editing())
+            for (QLineEdit* e : g.viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    return e;
+        return nullptr;
+    }
+
+    // Inside "Настройка параметров": the kinds, the cells of the parameters,
+    // their "Важный" boxes, descriptions typed, keys and the buttons.
+    void ParamSetGesture(TParamSetForm& form)
+    {
+        TBK_dxDBGrid* g = form.gridParams;
+        const bool rows = g->RowCount() > 0;
+        const int row = rows ? static_cast<int>(Below(static_cast<std::size_t>(g->RowCount()))) : 0;
+        const int columns[] = {TParamSetForm::fParamDesc, TParamSetForm::fSelected, TParamSetForm::fParamName};
+        switch (Weighted({rows ? 8 : 40, rows ? 14 : 0, rows ? 12 : 0, rows ? 8 : 0, 26, 22, 3, 2})) {
+        case 0:
+            ClickKind(form);
+            break;
+        case 1:
+        case 2:
+            ClickCell(g, row, columns[Weighted({70, 15, 15})], Chance(45));
+            break;
+        case 3: {
+            const QModelIndex cell = g->model()->index(row, TParamSetForm::fSelected);
+            Log("click on the check box of " + CellName(g, cell));
+            userInput::ClickCheckBox(g, cell);
+            break;
+        }
+        case 4:
+            TypeText(DescriptionText(), Chance(30));
+            break;
+        case 5: {
+            static const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Return,
+                                           Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up,    Qt::Key_Down,
+                                           Qt::Key_Space, Qt::Key_F2,    Qt::Key_Backspace};
+            // Escape may take back what the grid holds rather than close.
+            const Qt::Key key = keys[Below(std::size(keys))];
+            PressKey(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            break;
+        }
+        case 6:
+            ClickDialogButton(form.btnOK);
+            break;
+        default:
+            ClickDialogButton(form.btnCancel);
+            break;
+        }
+    }
+    // A kind of the dialog's tree, mostly one the folder has objects of.
+    void ClickKind(TParamSetForm& form)
+    {
+        QTreeWidgetItem* top = form.ParamTree->topLevelItem(0);
+        if (!top || top->childCount() == 0)
+            return;
+        std::set<int> present;
+        for (int i = 0; i < w->Container()->ItemCount(); ++i)
+            present.insert(w->Container()->GetItem(i)->GetKind());
+        std::vector<int> weights;
+        for (int i = 0; i < top->childCount(); ++i)
+            weights.push_back(present.count(top->child(i)->data(0, Qt::UserRole).toInt()) ? 6 : 1);
+        QTreeWidgetItem* kind = top->child(static_cast<int>(Weighted(weights)));
+        form.ParamTree->scrollToItem(kind);
+        const QRect rect = form.ParamTree->visualItemRect(kind);
+        if (rect.isEmpty())
+            return;
+        Log("click on the kind \"" + Utf8(kind->text(0)) + "\"");
+        Click(form.ParamTree->viewport(), rect.center());
+    }
+    // A parameter's description: text the file takes, or text it refuses.
+    QString DescriptionText()
+    {
+        static const char* const refused[] = {"中", "ж中ж", "0.4中"};
+        static const char* const words[] = {"Урон", "abc", "x y", "0.5", " ", "Дальность стрельбы", "1;2", "ж"};
+        if (Chance(35))
+            return QString::fromUtf8(refused[Below(std::size(refused))]);
+        return QString::fromUtf8(words[Below(std::size(words))]);
+    }
+
+    // Inside "Поиск объекта": the text typed, the options, keys, the buttons.
+    void SearchGesture(TObjectSearchForm& form)
+    {
+        static const char* const words[] = {"wpn", "pm", "ak", "АК", "Пистолет", "中", " ", "zzz", "outfit", "_"};
+        switch (Weighted({30, 10, 15, 5, 15, 8, 6, 6, 5})) {
+        case 0:
+        case 1:
+            TypeText(QString::fromUtf8(words[Below(std::size(words))]), Chance(25));
+            break;
+        case 2: {
+            QAbstractButton* options[] = {form.btnSection, form.btnName, form.btnBeginning, form.btnWhole};
+            QAbstractButton* b = options[Below(std::size(options))];
+            Log("click on the button " + NameOf(b) + " \"" + Utf8(b->text()) + "\"");
+            userInput::ClickButton(b);
+            break;
+        }
+        case 3:
+            Log("click into the field " + NameOf(form.edtSearch));
+            Click(form.edtSearch, form.edtSearch->rect().center());
+            break;
+        case 4: {
+            static const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End, Qt::Key_Left};
+            PressKey(keys[Below(std::size(keys))]);
+            break;
+        }
+        case 5: {
+            // Enter in the text is the default button's, OK.
+            const bool closes = QApplication::focusWidget() == form.edtSearch && form.OKBtn->isEnabled();
+            PressKey(Qt::Key_Return);
+            if (closes)
+                m_visit.closing = QStringLiteral("Enter");
+            break;
+        }
+        case 6:
+            ClickDialogButton(form.OKBtn);
+            break;
+        case 7:
+            ClickDialogButton(form.CancelBtn);
+            break;
+        default:
+            PressKey(Qt::Key_Escape);
+            m_visit.closing = QStringLiteral("Escape");
+            break;
+        }
+    }
+
+    // Inside the input box of a new section's name: a name typed, keys, the buttons.
+    void InputGesture(TInputQueryForm& form)
+    {
+        switch (Weighted({30, 10, 15, 8, 8, 4, 4})) {
+        case 0:
+        case 1:
+            TypeText(NewSectionName(), Chance(75));
+            break;
+        case 2: {
+            static const Qt::Key keys[] = {Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End, Qt::Key_Tab, Qt::Key_Left};
+            PressKey(keys[Below(std::size(keys))]);
+            break;
+        }
+        case 3:
+            PressKey(Qt::Key_Return);
+            break;
+        case 4:
+            ClickDialogButton(form.findChild<QPushButton*>(QStringLiteral("OK")));
+            break;
+        case 5:
+            ClickDialogButton(form.findChild<QPushButton*>(QStringLiteral("Cancel")));
+            break;
+        default:
+            PressKey(Qt::Key_Escape);
+            m_visit.closing = QStringLiteral("Escape");
+            break;
+        }
+    }
+    // A new section's name: a new one, one the folder has, or one refused.
+    QString NewSectionName()
+    {
+        static const char* const refused[] = {"中", "a b", "1;2", "[x]", " ", "wpn=pm"};
+        switch (Weighted({50, 15, 35})) {
+        case 0:
+            return QStringLiteral("monkey_%1").arg(++m_newNames);
+        case 1: {
+            const TVrnkContainer& c = *w->Container();
+            if (c.ItemCount() == 0)
+                return QStringLiteral("x");
+            return QString::fromLatin1(c.GetItem(static_cast<int>(Below(c.ItemCount())))->Name().c_str());
+        }
+        default:
+            return QString::fromUtf8(refused[Below(std::size(refused))]);
+        }
     }
 
     // ---------------------------------------------------------------- one step
@@ -820,6 +1449,12 @@ private:
 
     void Step()
     {
+        if (m_menuWish) {
+            const AsideDraws aside(*this);
+            QPointer<QAction> wish = std::exchange(m_menuWish, nullptr);
+            if (ChooseWished(wish))
+                return;
+        }
         if (m_plan == Plan::Menu) {
             m_plan = Plan::None;
             if (ChooseFromOpenMenu())
@@ -835,6 +1470,8 @@ private:
             ClickTab(true);
             return;
         }
+        if (m_dialogs && DialogStep())
+            return;
         if (m_plan == Plan::Type && TypeIntoCell())
             return;
         if (m_plan == Plan::Leave && LeaveCell())
@@ -1020,7 +1657,8 @@ private:
         }
         for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
             Log("a box: " + Utf8(m_boxes->Shown[i].left(200)));
-        if (m_boxes->Shown.size() > shownBefore + 1) {
+        ClaimInputAnswers();
+        if (StepBoxes(shownBefore) > 1) {
             std::string texts;
             for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
                 texts += "\n    " + Utf8(m_boxes->Shown[i]);
@@ -1038,8 +1676,366 @@ private:
             Told("an error reached the event loop");
             return false;
         }
+        CheckInputAnswers();
+        CheckCellEditors(*w);
+        ResolveTyped(false, m_boxes->Shown.size() > shownBefore, m_tookBack);
+        CheckCaption();
+        for (const QString& fault : m_boxes->Faults)
+            Fault(Utf8(fault));
+        m_boxes->Faults.clear();
+        if (!m_faults.empty()) {
+            std::string all;
+            for (const std::string& fault : m_faults)
+                all += "\n    " + fault;
+            Told(all.substr(5));
+            ADD_FAILURE() << "seed " << m_seed << " step " << m_step << ":" << all;
+            return false;
+        }
         NoteEditedFiles();
         return true;
+    }
+
+    void Fault(const std::string& what)
+    {
+        Log("FAULT: " + what);
+        m_faults.push_back(what);
+    }
+
+    void BeginStep()
+    {
+        m_tookBack = false;
+        m_inputsSeen = m_boxes->Inputs.size();
+        m_itemsBefore = w->Container()->ItemCount();
+    }
+
+    // The boxes of the step that no gesture inside a dialog, nor the answer
+    // of an input box, showed: those of the step's own gesture.
+    std::size_t StepBoxes(std::size_t shownBefore) const
+    {
+        std::size_t n = 0;
+        for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
+            n += m_claimed.count(i) ? 0 : 1;
+        return n;
+    }
+
+    // The boxes after an input box came from its answer, a gesture of its own.
+    void ClaimInputAnswers()
+    {
+        for (std::size_t i = m_inputsSeen; i < m_boxes->Inputs.size(); ++i)
+            for (std::size_t b = m_boxes->Inputs[i].shownAfter; b < InputAnswerEnd(i); ++b)
+                m_claimed.insert(b);
+    }
+    std::size_t InputAnswerEnd(std::size_t input) const
+    {
+        const auto& inputs = m_boxes->Inputs;
+        return input + 1 < inputs.size() ? inputs[input + 1].shownAfter - 1 : m_boxes->Shown.size();
+    }
+    // A name given with OK makes the section, and nothing else shows; a name
+    // that makes none is told in one box; Cancel shows nothing.
+    void CheckInputAnswers()
+    {
+        for (std::size_t i = m_inputsSeen; i < m_boxes->Inputs.size(); ++i) {
+            const MonkeyBoxes::Input& input = m_boxes->Inputs[i];
+            const std::size_t after = InputAnswerEnd(i) - input.shownAfter;
+            const bool made = w->Container()->ItemCount() > m_itemsBefore;
+            Log(input.ok ? "the input box answered with \"" + Utf8(input.text) + "\"" + (made ? ": a new section" : "")
+                         : std::string("the input box cancelled"));
+            std::string texts;
+            for (std::size_t b = input.shownAfter; b < InputAnswerEnd(i); ++b)
+                texts += "\n    " + Utf8(m_boxes->Shown[b]);
+            if (!input.ok && after > 0)
+                Fault("the input box was cancelled, and " + std::to_string(after) + " boxes came after it:" + texts);
+            else if (input.ok && made && after > 0)
+                Fault("the section \"" + Utf8(input.text) + "\" was made, and " + std::to_string(after) +
+                      " boxes came after the input box:" + texts);
+            else if (input.ok && !made && after != 1)
+                Fault("the name \"" + Utf8(input.text) + "\" made no section, and " + std::to_string(after) +
+                      " boxes came after the input box" + (after ? ":" + texts : std::string(" to tell why")));
+        }
+        m_inputsSeen = m_boxes->Inputs.size();
+    }
+
+    // No cell editor of the window is open on a check box, which a click or
+    // Space toggles and no text sets, nor on a cell the grid does not show.
+    void CheckCellEditors(const QWidget& window)
+    {
+        QLineEdit* editor = CellEditor(window);
+        if (!editor)
+            return;
+        for (QWidget* p = editor->parentWidget(); p; p = p->parentWidget())
+            if (auto* g = qobject_cast<TBK_dxDBGrid*>(p)) {
+                // The grid edits its current cell.
+                const QModelIndex cell = g->currentIndex();
+                if (cell.isValid() && (cell.flags() & Qt::ItemIsUserCheckable))
+                    Fault("a text editor holding \"" + Utf8(editor->text()) + "\" is open on the check box of " +
+                          CellName(g, cell));
+                else if (cell.isValid() && (g->isColumnHidden(cell.column()) || g->columnWidth(cell.column()) <= 0))
+                    Fault("a text editor holding \"" + Utf8(editor->text()) + "\" is open on the hidden column of " +
+                          CellName(g, cell));
+                return;
+            }
+    }
+
+    // The caption's " *" and "Сохранить" say whether anything is unsaved;
+    // a typed row of a grid is.
+    void CheckCaption()
+    {
+        const bool unsaved = w->UnsavedChanges();
+        const bool star = w->windowTitle().endsWith(QStringLiteral(" *"));
+        if (star != unsaved || w->mnuSave->isEnabled() != unsaved) {
+            std::string pending;
+            for (TChildFrame* frame : w->findChildren<TChildFrame*>())
+                if (frame->EditPending())
+                    pending += " " + NameOf(frame);
+            Fault(std::string("the caption ") + (star ? "shows" : "lacks") + " \" *\" and \"Сохранить\" is " +
+                  (w->mnuSave->isEnabled() ? "enabled" : "disabled") + ", but the window " +
+                  (unsaved ? "holds" : "holds no") + " unsaved changes (the model " +
+                  (w->Container()->IsModified() || w->Dictionary()->IsModified() ? "is" : "is not") +
+                  " modified; typed text is pending in:" + (pending.empty() ? " none" : pending) + ")");
+        }
+        if (!unsaved)
+            for (TBK_dxDBGrid* g : w->findChildren<TBK_dxDBGrid*>())
+                if (g->window() == w.get() && g->TypedRow())
+                    Fault("the grid " + NameOf(g) + " holds a typed row, and the window holds no unsaved change");
+    }
+
+    // ---------------------------------------------------------------- typed text
+
+    // Text typed into an editor is followed until no editor holds it: by
+    // then the model holds it, or a box told of it in the step it left the
+    // editor, or the user took it back (Escape, the undo buttons).
+    struct Typed {
+        struct Cell {
+            int column;
+            QString before;  // what the model held there
+            QString held;    // what the editor holds
+        };
+        std::string where;
+        int step = 0;
+        bool inCell = false;
+        bool inDialog = false;
+        QPointer<TBK_dxDBGrid> grid;  // an in-place editor's grid
+        int row = -1;                 // and the row of its table
+        QPointer<QWidget> field;      // else the field
+        QPointer<TChildFrame> frame;  // the field's frame
+        std::vector<Cell> cells;      // a grid's typed cells; a field's one
+        std::function<std::string()> model;  // what the model holds where the text goes
+        std::string was;                     // that, before the typing
+    };
+    std::vector<Typed> m_typed;
+    QPointer<QWidget> m_typingFocus;
+    QString m_typingText;
+    bool m_typingShown = false;  // the field showed what the model holds
+    std::string m_typingModel;
+
+    // All the model holds: every section and every text of the string tables.
+    std::string ModelText() const
+    {
+        std::string out;
+        for (const auto& [key, text] : Sections(*w->Container()))
+            out += text;
+        for (const auto& [id, item] : w->Dictionary()->Items())
+            out += id + " = '" + item->Text + "'\n";
+        return out;
+    }
+    static bool TextOf(const QWidget* widget, QString& text)
+    {
+        if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+            if (qobject_cast<QComboBox*>(line->parentWidget()) || qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+                return false;
+            text = line->text();
+            return true;
+        }
+        if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+            text = plain->toPlainText();
+            return true;
+        }
+        return false;
+    }
+    // The field's frame, when the field edits the model: the name and the
+    // description of an object, a field of the weapon tables' panel.
+    static TChildFrame* FrameOfField(QWidget* field)
+    {
+        for (QWidget* p = field->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* edit = qobject_cast<TBaseEditFrame*>(p))
+                return field == edit->edtName || field == edit->memDesc ? edit : nullptr;
+            if (auto* table = qobject_cast<TWeaponTableBase*>(p))
+                return table->EditPanel()->isAncestorOf(field) ? table : nullptr;
+        }
+        return nullptr;
+    }
+    // What the table held in the cell before its row was typed.
+    static QString PostedText(TBK_dxDBGrid* g, const QModelIndex& cell)
+    {
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model());
+        TMemTable* table = g->DataSet();
+        if (!proxy || !table)
+            return cell.data().toString();
+        const QModelIndex source = proxy->mapToSource(cell);
+        if (!source.isValid())
+            return cell.data().toString();
+        if (table->CurrentRow() == source.row())
+            return table->Field(source.column()).FormatText(table->PostedValue(source.column()));
+        return table->RowText(source.row(), source.column());
+    }
+    // The same text, or the same number.
+    static bool SameText(QString a, QString b)
+    {
+        a = a.trimmed();
+        b = b.trimmed();
+        if (a == b)
+            return true;
+        bool aNumber = false, bNumber = false;
+        const double x = a.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&aNumber);
+        const double y = b.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&bNumber);
+        return aNumber && bNumber && x == y;
+    }
+
+    void BeforeTyping()
+    {
+        m_typingFocus = QApplication::focusWidget();
+        m_typingText.clear();
+        if (m_typingFocus)
+            TextOf(m_typingFocus, m_typingText);
+        // A field shows what the model holds while its frame has nothing pending.
+        TChildFrame* frame = m_typingFocus ? FrameOfField(m_typingFocus) : nullptr;
+        m_typingShown = frame && !frame->EditPending();
+        m_typingModel = m_step <= m_steps ? ModelText() : std::string();
+    }
+    // The editor that has the focus after the typing, if it edits the model.
+    void AfterTyping()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QString held;
+        if (m_step > m_steps || !focus || !TextOf(focus, held))
+            return;
+        TBK_dxDBGrid* g = nullptr;
+        if (InCell(focus))
+            for (QWidget* p = focus->parentWidget(); p && !g; p = p->parentWidget())
+                g = qobject_cast<TBK_dxDBGrid*>(p);
+        if (g) {
+            // The grid edits its current cell.
+            const QModelIndex cell = g->currentIndex();
+            if (!cell.isValid())
+                return;
+            const int row = TableRow(g, cell);
+            auto it = std::find_if(m_typed.begin(), m_typed.end(),
+                                   [g, row](const Typed& t) { return t.grid == g && t.row == row; });
+            if (it == m_typed.end()) {
+                Typed t;
+                t.where = CellName(g, cell);
+                t.step = m_step;
+                t.inCell = true;
+                t.inDialog = g->window() != w.get();
+                t.grid = g;
+                t.row = row;
+                t.model = ModelOf(g, cell);
+                t.was = t.inDialog ? t.model() : m_typingModel;
+                m_typed.push_back(std::move(t));
+                it = std::prev(m_typed.end());
+            }
+            auto c = std::find_if(it->cells.begin(), it->cells.end(),
+                                  [&cell](const Typed::Cell& c) { return c.column == cell.column(); });
+            if (c == it->cells.end())
+                it->cells.push_back({cell.column(), PostedText(g, cell), held});
+            else
+                c->held = held;
+            return;
+        }
+        TChildFrame* frame = FrameOfField(focus);
+        if (focus != m_typingFocus || !frame || focus->window() != w.get())
+            return;
+        auto it = std::find_if(m_typed.begin(), m_typed.end(), [focus](const Typed& t) { return t.field == focus; });
+        if (it != m_typed.end()) {
+            it->cells.front().held = held;
+            return;
+        }
+        // A field is followed from a text the model held.
+        if (!m_typingShown)
+            return;
+        Typed t;
+        t.where = "the field " + NameOf(focus) + " on \"" + Utf8(PageName()) + "\"";
+        t.step = m_step;
+        t.field = focus;
+        t.frame = frame;
+        t.cells.push_back({-1, m_typingText, held});
+        t.model = [this] { return ModelText(); };
+        t.was = m_typingModel;
+        m_typed.push_back(std::move(t));
+    }
+    // Where the text typed into a cell goes: the window's model, or the
+    // description of a parameter in the parameter-set dialog's store.
+    std::function<std::string()> ModelOf(TBK_dxDBGrid* g, const QModelIndex& cell)
+    {
+        if (g->window() == w.get())
+            return [this] { return ModelText(); };
+        if (auto* form = qobject_cast<TParamSetForm*>(g->window())) {
+            const std::string name =
+                g->model()->index(cell.row(), TParamSetForm::fParamName).data().toString().toStdString();
+            const std::uint8_t kind = form->FocusedKind();
+            return [form = QPointer<TParamSetForm>(form), name, kind] {
+                return form ? form->Storage().GetDescription(name, kind) : std::string();
+            };
+        }
+        return [] { return std::string(); };
+    }
+    // The row of the grid's table a cell shows.
+    static int TableRow(TBK_dxDBGrid* g, const QModelIndex& cell)
+    {
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model());
+        return proxy ? proxy->mapToSource(cell).row() : cell.row();
+    }
+    // Whether the text is still where it was typed, the user in it or not:
+    // the row being typed, or the field. What the user changed in it since
+    // (keys, a paste) is what it holds now.
+    static bool Holds(Typed& t)
+    {
+        if (t.inCell) {
+            TMemTable* table = t.grid ? t.grid->DataSet() : nullptr;
+            if (!table || !(t.grid->Editing() || t.grid->TypedRow()) || table->CurrentRow() != t.row)
+                return false;
+            QLineEdit* editor = EditorOf(*t.grid);
+            for (Typed::Cell& c : t.cells)
+                c.held = editor && t.grid->currentIndex().column() == c.column
+                             ? editor->text()
+                             : table->Field(c.column).FormatText(table->RowValue(t.row, c.column));
+            return true;
+        }
+        QString now;
+        // A panel closed takes its field's text with it.
+        if (!t.field || !t.frame || !t.field->isVisibleTo(t.frame) || !TextOf(t.field, now))
+            return false;
+        if (t.field->hasFocus()) {
+            t.cells.front().held = now;
+            return true;
+        }
+        return now == t.cells.front().held;
+    }
+    // The typed texts of the window (or of the dialog) that no editor holds
+    // any more: the model holds them, or a box told of them (`told`), or the
+    // user took them back.
+    void ResolveTyped(bool inDialog, bool told, bool tookBack)
+    {
+        for (auto it = m_typed.begin(); it != m_typed.end();) {
+            Typed& t = *it;
+            if (t.inDialog != inDialog) {
+                ++it;
+                continue;
+            }
+            if (Holds(t)) {
+                ++it;
+                continue;
+            }
+            const bool same = std::all_of(t.cells.begin(), t.cells.end(),
+                                          [](const Typed::Cell& c) { return SameText(c.before, c.held); });
+            std::string texts;
+            for (const Typed::Cell& c : t.cells)
+                texts += (texts.empty() ? "\"" : ", \"") + Utf8(c.held) + "\"";
+            if (!told && !tookBack && !same && t.model() == t.was)
+                Fault("the text " + texts + " typed at step " + std::to_string(t.step) + " into " + t.where +
+                      " is gone: the model does not hold it, no box told of it, and no editor holds it");
+            it = m_typed.erase(it);
+        }
     }
 
     // A frame says when it wrote what was typed into the model; a save in the
@@ -1271,8 +2267,18 @@ private:
     }
 
     std::mt19937_64 m_rng;
+    std::mt19937_64 m_aside;  // the draws of the dialogs (AsideDraws)
+    bool m_drawAside = false;
     std::uint64_t m_seed = 0;
     int m_step = 0;
+    int m_steps = 0;
+    bool m_dialogs = false;            // the run opens the dialogs
+    bool m_tookBack = false;           // the step pressed Escape or an undo button
+    std::vector<std::string> m_faults; // what the checks found in the step
+    std::set<std::size_t> m_claimed;   // boxes shown by gestures inside a dialog or an input box's answer
+    std::size_t m_inputsSeen = 0;      // input boxes checked
+    int m_itemsBefore = 0;             // the model's sections before the step
+    int m_newNames = 0;                // names "monkey_N" given
     MonkeyBoxes* m_boxes = nullptr;
     QWidget* m_home = nullptr;  // the page the run keeps coming back to
     std::set<std::string> m_edited;
@@ -1291,10 +2297,12 @@ TEST_P(Monkey, KeepsTheProgramAliveAndTheEditsOnDisk)
 
 INSTANTIATE_TEST_SUITE_P(, Monkey, ::testing::ValuesIn(FixedRuns),
                          [](const ::testing::TestParamInfo<MonkeyRun>& info) {
-                             return "Seed" + std::to_string(info.param.seed);
+                             return "Seed" + std::to_string(info.param.seed) +
+                                    (info.param.dialogs ? "WithDialogs" : "");
                          });
 
-// A seed of scripts/monkey: VRNK_MONKEY_SEED, with VRNK_MONKEY_STEPS steps.
+// A seed of scripts/monkey: VRNK_MONKEY_SEED, with VRNK_MONKEY_STEPS steps,
+// with the dialogs unless VRNK_MONKEY_DIALOGS is 0.
 class MonkeySeed : public MonkeyBase {};
 
 TEST_F(MonkeySeed, FromTheEnvironment)
@@ -1303,7 +2311,9 @@ TEST_F(MonkeySeed, FromTheEnvironment)
     if (!seed || !*seed)
         GTEST_SKIP() << "VRNK_MONKEY_SEED is not set";
     const char* steps = std::getenv("VRNK_MONKEY_STEPS");
-    Run({std::strtoull(seed, nullptr, 10), steps && *steps ? std::atoi(steps) : 300});
+    const char* dialogs = std::getenv("VRNK_MONKEY_DIALOGS");
+    Run({std::strtoull(seed, nullptr, 10), steps && *steps ? std::atoi(steps) : 300,
+         !dialogs || std::string(dialogs) != "0"});
 }
 
 }  // namespace
