@@ -11,8 +11,12 @@
 // it left its editor, or is still in an editor; no cell editor opens on a
 // check box or a hidden column; the caption's " *" and "Сохранить" say
 // whether anything is unsaved; an input box's name makes the section or is
-// told. At the end the save holds what the model holds, and only files
-// with edits changed.
+// told; a click on another row that shows no box stands on that row; a save
+// that shows no box leaves nothing unsaved; a refusal is not told again on
+// the way to a tab or the tree. At the end the save holds what the model
+// holds, and only files with edits changed.
+// The tree's pause after a click is held and runs out where the run says,
+// so that a seed takes the same steps on any machine.
 //
 // CI runs the fixed seeds below; scripts/monkey runs new ones, each in a
 // process of its own, through VRNK_MONKEY_SEED and VRNK_MONKEY_STEPS. Every
@@ -37,6 +41,7 @@
 #include "model/typ_vrnkContainer.h"
 #include "model/typ_vrnkDictionary.h"
 #include "model/typ_vrnkItemBase.h"
+#include "platform/memTable.h"
 #include "support/ui/bk_dxDBGrid.h"
 #include "support/ui/dlg_message.h"
 
@@ -88,15 +93,21 @@ namespace fs = std::filesystem;
 // A seed and the number of steps it runs; with `dialogs` the run also opens
 // the dialogs of the menus and acts inside them, drawing for that from a
 // second stream of numbers, so that a run without them takes the same steps.
+// An `aimed` run also goes where faults of the past lived, drawing for that
+// from a third stream: a refused text left by every kind of gesture, the
+// second click of a double click after a box, a tree click whose pause runs
+// out inside a box a grid's menu shows, boxes held open, the name, the
+// description and the weapon tables' panel typed into and left.
 struct MonkeyRun {
     std::uint64_t seed;
     int steps;
     bool dialogs = false;
+    bool aimed = false;
 };
 
 // The seeds CI runs, taken from runs of scripts/monkey; together they take
-// about half a minute under the sanitizers on an idle machine, less than a
-// minute beside other builds. The first two type into a cell and click
+// about a minute under the sanitizers on an idle machine, none more than
+// ten seconds, and ctest runs them side by side. The first two type into a cell and click
 // another row within their first twenty steps: 15 on the parameter grid of
 // "Свойства", 46 on "Оружие-Броня" between the two rows of one grenade, where
 // the post of a row changes the other. The next three keep to "Оружие-Броня",
@@ -106,15 +117,28 @@ struct MonkeyRun {
 // cell by a key, at its step 263. Those run without the dialogs, so that
 // they take the steps they were chosen for. 36 with the dialogs opens the
 // parameter-set dialog four times, the search three times and the input box
-// of a new section three times.
+// of a new section three times. The last two are aimed, with the dialogs:
+// 14709043174593 sends a double click's second click after a box, runs the
+// tree's pause out inside a box and types into the name and the
+// description; 106507414323327 does the same on the tables and leaves
+// typed text for the tree's commands.
 const MonkeyRun FixedRuns[] = {
-    {15, 250}, {46, 250}, {53, 350}, {20, 300}, {41, 350}, {176526387171932, 400}, {99458379406116, 270},
+    {15, 250},
+    {46, 250},
+    {53, 350},
+    {20, 300},
+    {41, 350},
+    {176526387171932, 400},
+    {99458379406116, 270},
     {36, 250, true},
+    {14709043174593, 200, true, true},
+    {106507414323327, 200, true, true},
 };
 
 void PrintTo(const MonkeyRun& run, std::ostream* os)
 {
-    *os << "seed " << run.seed << ", " << run.steps << " steps" << (run.dialogs ? ", with the dialogs" : "");
+    *os << "seed " << run.seed << ", " << run.steps << " steps" << (run.dialogs ? ", with the dialogs" : "")
+        << (run.aimed ? ", aimed" : "");
 }
 
 std::string Utf8(const QString& s)
@@ -195,6 +219,8 @@ public:
     std::vector<QString> Faults;     // boxes that cannot be answered as they must
     // A modal dialog the monkey acts in itself, left alone here.
     std::function<bool(QWidget*)> Visited;
+    // True while a box is to stay open, the events running under it.
+    std::function<bool(QDialog*)> Hold;
     // The numbers that choose Escape for the answer that changes nothing, kept
     // apart from the run's own.
     std::function<unsigned(unsigned)> Aside;
@@ -262,6 +288,8 @@ private:
         for (auto& [form, answer, escape, escaped] : m_answers) {
             if (form != modal)
                 continue;
+            if (Hold && Hold(form))
+                return;
             if (escape) {
                 if (Log)
                     Log("press Esc in the box");
@@ -318,7 +346,9 @@ protected:
         m_rng.seed(run.seed);
         ForgetSettings();
         SetRussianMessageTexts();
-        holdTreeTimer = false;
+        // The tree's pause after a click runs out where the run says: at a
+        // step's start, or inside a box or a dialog, as it may for the user.
+        holdTreeTimer = true;
         OpenSample();
         ASSERT_FALSE(HasFailure());
         MonkeyBoxes boxes([this](unsigned n) { return Below(n); });
@@ -327,12 +357,15 @@ protected:
             return Below(n);
         };
         boxes.Visited = [](QWidget* modal) { return KindOf(modal) != DialogKind::None; };
+        boxes.Hold = [this](QDialog* box) { return HoldBox(box); };
         boxes.Log = [this](const std::string& what) { Log(what); };
         DialogAnswererOverride useBoxes(boxes);
         m_boxes = &boxes;
         m_dialogs = run.dialogs;
         m_steps = run.steps;
         m_aside.seed(run.seed ^ 0x9e3779b97f4a7c15ull);
+        m_aimDraws.seed(run.seed ^ 0xc2b2ae3d27d4eb4full);
+        m_aimed = run.aimed;
         // The dialogs the program shows modally are acted in from their own
         // event loop, one gesture each time this runs.
         QTimer driver;
@@ -340,6 +373,7 @@ protected:
         QObject::connect(&driver, &QTimer::timeout, [this] { DriveDialog(); });
         driver.start();
         NoteEditedFiles();
+        QObject::connect(w->mnuSave, &QAction::triggered, &m_watcher, [this] { m_saveRan = true; });
         m_home = EditingPages()[Below(4)];
         std::fprintf(stderr, "monkey seed %llu: %d steps, mostly on \"%s\"\n", static_cast<unsigned long long>(m_seed),
                      run.steps, Utf8(w->PageControl->tabText(w->PageControl->indexOf(m_home))).c_str());
@@ -347,10 +381,15 @@ protected:
             const std::size_t shown = boxes.Shown.size();
             BeginStep();
             WatchFrames();
+            PausesAtStepStart();
             Step();
+            HoldPauses();
             Idle();
             if (!Lives(shown))
                 return;
+            // A refusal told as the typed text was left: left again, by another gesture.
+            if (m_leaving && boxes.Shown.size() > shown && Aim(60))
+                m_plan = Plan::Leave;
         }
         m_step = run.steps + 1;
         Finish();
@@ -362,7 +401,7 @@ protected:
 private:
     // ---------------------------------------------------------------- random choices
 
-    unsigned Below(std::size_t n) { return n ? static_cast<unsigned>((m_drawAside ? m_aside : m_rng)() % n) : 0; }
+    unsigned Below(std::size_t n) { return n ? static_cast<unsigned>((*m_draws)() % n) : 0; }
     bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
     // An index into `weights`, each chosen in proportion to its weight.
     std::size_t Weighted(const std::vector<int>& weights)
@@ -504,15 +543,20 @@ private:
         if (alive)
             QTest::mouseRelease(target, Qt::LeftButton, modifiers, at);
     }
-    // A box that the first click brought up takes the second.
+    // A box that the first click brought up takes the second, or the
+    // second comes once the box is answered, as the window system may have
+    // it in hand already: it goes nowhere then, and shows no second box.
     void DoubleClick(QWidget* target, QPoint at)
     {
         QPointer<QWidget> alive(target);
         const std::size_t shown = m_boxes->Shown.size();
         Click(target, at);
         if (m_boxes->Shown.size() != shown) {
-            Log("a box came up at the first click: no second one");
-            return;
+            if (!Aim(60)) {
+                Log("a box came up at the first click: no second one");
+                return;
+            }
+            Log("a box came up at the first click: the second one follows");
         }
         if (alive)
             QTest::mouseDClick(target, Qt::LeftButton, {}, at);
@@ -541,12 +585,41 @@ private:
         if (rect.isEmpty())
             return false;
         Log(std::string(twice ? "double click on " : "click on ") + CellName(g, cell));
+        AimAt(g, cell);
         if (twice)
             DoubleClick(g->viewport(), rect.center());
         else
             Click(g->viewport(), rect.center());
         return true;
     }
+    // The row a click on another row of a grid aims at: there the click
+    // lands, unless a box tells why not.
+    void AimAt(TBK_dxDBGrid* g, const QModelIndex& cell)
+    {
+        m_aimedRow = AimedRow();
+        if (FocusInEditField())
+            LeavingField();
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model());
+        TMemTable* table = g->DataSet();
+        if (!proxy || !table || !table->Active())
+            return;
+        const int row = proxy->mapToSource(cell).row();
+        if (row < 0 || row == table->CurrentRow())
+            return;
+        const TDataSetState state = table->State();
+        m_aimedRow = {g, table->BookmarkOfRow(row),
+                      CellName(g, cell) + (state == TDataSetState::dsInsert ? " from a new row"
+                                           : state == TDataSetState::dsEdit ? " from a typed row"
+                                                                            : "") +
+                          ", the focus in " + FocusName()};
+    }
+    struct AimedRow {
+        QPointer<TBK_dxDBGrid> grid;
+        TBookmark record = NoBookmark;
+        std::string what;
+    };
+    AimedRow m_aimedRow;
+
     // A cell of the grid at random, another row than `notRow` when it has one.
     bool ClickAnyCell(TBK_dxDBGrid* g, int notRow = -1, bool twice = false)
     {
@@ -613,10 +686,21 @@ private:
             QTest::keyClick(menu, Qt::Key_Escape);
             return true;
         }
+        // With the tree's pause due, a command that tells of a value that
+        // names no section, in the box of which the pause may run out.
+        if (w->tmTreeChange->isActive() && Aim(60)) {
+            std::vector<QAction*> telling;
+            for (QAction* a : items)
+                if (a->text() == QStringLiteral("Открыть секцию") || a->text() == QStringLiteral("Перейти"))
+                    telling.push_back(a);
+            if (!telling.empty())
+                items = telling;
+        }
         QAction* item = Pick(items);
         Log("menu item \"" + Utf8(item->text()) + "\" (" + Utf8(item->objectName()) + ")");
-        // "Откатить" takes back what the row holds.
-        if (item->text() == QStringLiteral("Откатить"))
+        // "Откатить" takes back what the row holds, "Наследовать/Удалить"
+        // the row's key with what is typed into it.
+        if (item->text() == QStringLiteral("Откатить") || item->text() == QStringLiteral("Наследовать/Удалить"))
             m_tookBack = true;
         userInput::ChooseFromMenu(menu, item);
         // Here the menu took the activation from the window; under a window
@@ -628,17 +712,32 @@ private:
     void ClickTreeRow(const QModelIndex& row)
     {
         Log("click on the tree's row \"" + RowName(row) + "\"");
+        GoingAway();
         Click(w->ObjectTree->viewport(), w->ObjectTree->visualRect(row).center());
         Idle();
-        Settle();
+        SettleUnlessKept();
     }
     void ClickTreeCheckBox(const QModelIndex& row)
     {
         const bool checked = row.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         Log(std::string(checked ? "untick " : "tick ") + "\"" + RowName(row) + "\" in the tree");
+        GoingAway();
         Click(w->ObjectTree->viewport(), userInput::CheckBoxRect(w->ObjectTree, row).center());
         Idle();
-        Settle();
+        SettleUnlessKept();
+    }
+    // The tree's pause after a click runs out now; in an aimed run it may be
+    // left running, and then a grid's menu may come at once, as a quick
+    // user does it, so that its box shows while the pause is due.
+    void SettleUnlessKept()
+    {
+        if (!w->tmTreeChange->isActive() || !Aim(50)) {
+            Settle();
+            return;
+        }
+        Log("the tree's pause is left running");
+        if (Aim(60))
+            m_plan = Plan::GridMenu;
     }
     // The sections the balance tables are made of: weapons, ammunition,
     // grenades, armour and monsters.
@@ -713,6 +812,7 @@ private:
         const QRect rect = w->ObjectTree->visualRect(row);
         Log(std::string(w->ObjectTree->isExpanded(row) ? "collapse" : "expand") + " \"" + RowName(row) +
             "\" by its arrow");
+        GoingAway();
         Click(w->ObjectTree->viewport(), QPoint(rect.left() - w->ObjectTree->indentation() / 2, rect.center().y()));
         return true;
     }
@@ -730,9 +830,10 @@ private:
         const QModelIndex row = !objects.empty() && (others.empty() || Chance(85)) ? Pick(objects) : Pick(others);
         if (Chance(15)) {
             Log("double click on the tree's row \"" + RowName(row) + "\"");
+            GoingAway();
             DoubleClick(w->ObjectTree->viewport(), w->ObjectTree->visualRect(row).center());
             Idle();
-            Settle();
+            SettleUnlessKept();
         } else {
             ClickTreeRow(row);
         }
@@ -773,6 +874,7 @@ private:
             return false;
         const QModelIndex row = Pick(rows);
         Log("right click on the tree's row \"" + RowName(row) + "\"");
+        GoingAway();
         userInput::ContextMenu(w->ObjectTree, row);
         Idle();
         Settle();
@@ -784,6 +886,7 @@ private:
     void ClickTab(QWidget* page)
     {
         Log("click on the tab \"" + Utf8(w->PageControl->tabText(w->PageControl->indexOf(page))) + "\"");
+        GoingAway();
         QTabBar* bar = w->PageControl->tabBar();
         Click(bar, bar->tabRect(w->PageControl->indexOf(page)).center());
     }
@@ -872,6 +975,9 @@ private:
         Log("click into the field " + NameOf(qobject_cast<QPlainTextEdit*>(field->parentWidget())
                                                   ? field->parentWidget()
                                                   : field));
+        QWidget* focus = QApplication::focusWidget();
+        if (FocusInEditField() && focus != field && focus != field->parentWidget())
+            LeavingField();
         Click(field, field->rect().center());
         return true;
     }
@@ -894,10 +1000,15 @@ private:
         return true;
     }
 
+    // Text every field and cell refuses.
+    QString RefusedText()
+    {
+        static const char* const refused[] = {"中", ";", "2150;x", "0.4中", "1///2"};
+        return QString::fromUtf8(refused[Below(std::size(refused))]);
+    }
     // What the user types: a number, text the field refuses, a word.
     QString SomeText()
     {
-        static const char* const refused[] = {"中", ";", "2150;x", "0.4中", "1///2"};
         static const char* const words[] = {"abc", "wpn_pm", "0,5", "-1", " ", "1e3", "x"};
         switch (Weighted({60, 20, 12, 8})) {
         case 0: {
@@ -907,7 +1018,7 @@ private:
             return number;
         }
         case 1:
-            return QString::fromUtf8(refused[Below(std::size(refused))]);
+            return RefusedText();
         case 2:
             return QString::fromUtf8(words[Below(std::size(words))]);
         default:
@@ -942,23 +1053,39 @@ private:
 
     // ---------------------------------------------------------------- dialogs
 
-    // While one lives, the draws come from the second stream of numbers: a
-    // run's own steps are the same with the dialogs as without them, up to
-    // the first dialog.
-    class AsideDraws {
+    // While one lives, the draws come from another stream of numbers.
+    class Draws {
     public:
-        explicit AsideDraws(MonkeyBase& monkey) : m_monkey(monkey), m_was(monkey.m_drawAside)
+        Draws(MonkeyBase& monkey, std::mt19937_64& stream) : m_monkey(monkey), m_was(monkey.m_draws)
         {
-            monkey.m_drawAside = true;
+            monkey.m_draws = &stream;
         }
-        ~AsideDraws() { m_monkey.m_drawAside = m_was; }
-        AsideDraws(const AsideDraws&) = delete;
-        AsideDraws& operator=(const AsideDraws&) = delete;
+        ~Draws() { m_monkey.m_draws = m_was; }
+        Draws(const Draws&) = delete;
+        Draws& operator=(const Draws&) = delete;
 
     private:
         MonkeyBase& m_monkey;
-        bool m_was;
+        std::mt19937_64* m_was;
     };
+    // The draws of the dialogs: a run's own steps are the same with the
+    // dialogs as without them, up to the first dialog.
+    struct AsideDraws : Draws {
+        explicit AsideDraws(MonkeyBase& monkey) : Draws(monkey, monkey.m_aside) {}
+    };
+    // The draws of an aimed run's aims: a run that is not aimed takes the
+    // steps it always took.
+    struct AimDraws : Draws {
+        explicit AimDraws(MonkeyBase& monkey) : Draws(monkey, monkey.m_aimDraws) {}
+    };
+    // In an aimed run, true that often.
+    bool Aim(int percent)
+    {
+        if (!m_aimed)
+            return false;
+        const AimDraws aim(*this);
+        return Chance(percent);
+    }
 
     // The modal dialogs the monkey acts in, as the program opens them.
     enum class DialogKind { None, ParamSet, Search, Input };
@@ -1017,7 +1144,10 @@ private:
     // "Клонировать" or "Наследовать" from the menu of a tree's row, which
     // asks for the new section's name: the right click now, the item in the
     // next step.
-    bool NewSectionInTree()
+    bool NewSectionInTree() { return CommandInTree({w->mnuClone, w->mnuInherit}); }
+    // One of `commands` from the menu of a tree's row: the right click now,
+    // the item in the next step.
+    bool CommandInTree(const std::vector<QAction*>& commands)
     {
         std::vector<QModelIndex> rows;
         for (const QModelIndex& r : TreeRows())
@@ -1027,6 +1157,7 @@ private:
             return false;
         const QModelIndex row = Pick(rows);
         Log("right click on the tree's row \"" + RowName(row) + "\"");
+        GoingAway();
         userInput::ContextMenu(w->ObjectTree, row);
         Idle();
         Settle();
@@ -1034,7 +1165,7 @@ private:
         if (!menu)
             return true;
         std::vector<QAction*> items;
-        for (QAction* a : {w->mnuClone, w->mnuInherit})
+        for (QAction* a : commands)
             if (menu->actions().contains(a) && a->isVisible() && a->isEnabled() && !menu->actionGeometry(a).isEmpty())
                 items.push_back(a);
         if (items.empty()) {
@@ -1144,6 +1275,13 @@ private:
         v.shown = m_boxes->Shown.size();
         v.closing.clear();
         v.tookBack = false;
+        m_aimedRow = AimedRow();
+        // The tree's pause may run out while the dialog is open: the menu's
+        // command that opened it is still under way.
+        if (w->tmTreeChange->isActive() && Aim(50)) {
+            Log("the tree's pause runs out while the dialog is open");
+            Settle();
+        }
         if (v.taken < v.gestures) {
             ++v.taken;
             switch (v.kind) {
@@ -1181,6 +1319,7 @@ private:
         }
         ResolveTyped(true, boxes > 0, v.tookBack);
         CheckCellEditors(*v.dialog);
+        CheckAimedRow(boxes > 0);
         if (!v.closing.isEmpty() && v.dialog->isVisible() && boxes == 0)
             Fault(InDialog() + "\"" + Utf8(v.closing) + "\" left the dialog open and told nothing");
     }
@@ -1191,6 +1330,7 @@ private:
         ResolveTyped(true, m_boxes && m_boxes->Shown.size() > m_visit.shown, result != QDialog::Accepted);
         std::erase_if(m_typed, [](const Typed& t) { return t.inDialog; });
         m_visit.dialog = nullptr;
+        m_aimedRow = AimedRow();
     }
 
     // The dialog closed as the user closes it: OK, Cancel, Escape; after a
@@ -1442,10 +1582,12 @@ private:
     // The gesture under way: a cell entered, then typed into, then left by
     // another gesture; or a menu a right click opened, whose item the next
     // step chooses.
-    enum class Plan { None, Type, Leave, Menu };
+    enum class Plan { None, Type, Leave, Menu, GridMenu };
     Plan m_plan = Plan::None;
     QPointer<TBK_dxDBGrid> m_grid;  // the grid the run edits
     int m_row = -1;
+    QPointer<QWidget> m_field;      // or the field
+    bool m_leaving = false;         // the step leaves what was typed
 
     void Step()
     {
@@ -1461,6 +1603,12 @@ private:
                 return;
         }
         CloseMenus();
+        // Right after a tree click whose pause is still due: a grid's menu.
+        if (m_plan == Plan::GridMenu) {
+            m_plan = Plan::None;
+            if (ContextMenuOnCell())
+                return;
+        }
         // The monkey stays on the editing pages, and starts on its own.
         if (m_step == 1 && w->PageControl->currentWidget() != m_home) {
             ClickTab(m_home);
@@ -1490,6 +1638,7 @@ private:
         // way to another draw.
         const std::pair<int, std::function<bool()>> gestures[] = {
             {80, [this] { return StartEditingCell(); }},
+            {m_aimed ? 12 : 0, [this] { return StartEditingField(); }},
             {ticks, [this] { return TickInTree(); }},
             {expand, [this] { return ExpandInTree(); }},
             {object, [this] { return ClickInTree(); }},
@@ -1520,6 +1669,9 @@ private:
                  // Until the timers of the tree, the name, the description
                  // and of a click on the current cell have run out.
                  Log("wait for the pauses");
+                 Settle();
+                 for (QTimer* timer : Pauses())
+                     RunOut(timer);
                  EXPECT_TRUE(PausesRunOut(*w));
                  return true;
              }},
@@ -1540,6 +1692,54 @@ private:
             if (gestures[Weighted(weights)].second())
                 return;
         AnyKey();
+    }
+
+    // A typed field left by a key, a click elsewhere, a save or a command.
+    bool LeaveField()
+    {
+        switch (Weighted({10, 6, 12, 10, 8, 12, 6, 10, 6})) {
+        case 0:
+            PressKey(Qt::Key_Return);
+            return true;
+        case 1:
+            PressKey(Qt::Key_Tab);
+            return true;
+        case 2:
+            return ClickTab(true);
+        case 3:
+            return ClickInTree();
+        case 4:
+            return TickInTree();
+        case 5:
+            return ClickSomeCell();
+        case 6:
+            PressKey(Qt::Key_S, Qt::ControlModifier);
+            return true;
+        case 7:
+            return LeaveByCommand();
+        default:
+            return ClickField();
+        }
+    }
+    // What is typed left for a command: one of the tree's that ask (the item
+    // in the next step), a grid's menu, the field elsewhere, "Сохранить",
+    // with the dialogs one that opens a dialog.
+    bool LeaveByCommand()
+    {
+        switch (Weighted({30, 20, 15, 15, m_dialogs ? 10 : 0, 10})) {
+        case 0:
+            return CommandInTree({w->mnuClone, w->mnuInherit, w->mnuDeleteItem, w->mnuReloadItem});
+        case 1:
+            return ContextMenuOnCell();
+        case 2:
+            return ClickField();
+        case 3:
+            return MenuBarItem(w->mnuFile, w->mnuSave);
+        case 4:
+            return MenuBarItem(w->mnuFile, Chance(50) ? w->mnuSearch : w->mnuParamSet);
+        default:
+            return ClickInTree();
+        }
     }
 
     bool EditingPageShown() const
@@ -1570,6 +1770,7 @@ private:
             return false;
         m_grid = g;
         m_row = row;
+        m_field = nullptr;
         switch (Weighted({55, 30, 15})) {
         case 0:
             ClickCell(g, row, Pick(columns));
@@ -1588,11 +1789,24 @@ private:
         }
         return true;
     }
+    // A field of the window clicked into: the name, the description, a
+    // field of the weapon tables' panel, the formula; typed into next.
+    bool StartEditingField()
+    {
+        if (!ClickField())
+            return false;
+        m_grid = nullptr;
+        m_field = QApplication::focusWidget();
+        m_plan = Plan::Type;
+        return true;
+    }
     bool TypeIntoCell()
     {
-        if (!m_grid || !OnScreen(m_grid))
+        if (m_grid ? !OnScreen(m_grid) : !m_field || !OnScreen(m_field))
             return false;
-        TypeText(SomeText(), m_grid->Editing() || QApplication::focusWidget() != m_grid);
+        // An aimed run types what is refused more often, to leave it after.
+        const QString text = Aim(35) ? RefusedText() : SomeText();
+        TypeText(text, m_grid ? m_grid->Editing() || QApplication::focusWidget() != m_grid : Chance(50));
         m_plan = Chance(85) ? Plan::Leave : Plan::Type;
         return true;
     }
@@ -1600,8 +1814,13 @@ private:
     bool LeaveCell()
     {
         m_plan = Plan::None;
-        if (!m_grid || !OnScreen(m_grid) || m_grid->RowCount() == 0)
+        m_leaving = true;
+        if (!m_grid)
+            return m_field && LeaveField();
+        if (!OnScreen(m_grid) || m_grid->RowCount() == 0)
             return false;
+        if (Aim(30) && LeaveByCommand())
+            return true;
         TBK_dxDBGrid* g = m_grid;
         switch (Weighted({40, 12, 6, 8, 4, 5, 5, 4, 4, 4, 3, 3, 2})) {
         case 0:
@@ -1678,8 +1897,15 @@ private:
         }
         CheckInputAnswers();
         CheckCellEditors(*w);
-        ResolveTyped(false, m_boxes->Shown.size() > shownBefore, m_tookBack);
+        const bool boxes = m_boxes->Shown.size() > shownBefore;
+        ResolveTyped(false, boxes, m_tookBack);
         CheckCaption();
+        CheckAimedRow(boxes);
+        CheckToldAgain(shownBefore);
+        if (m_saveRan && !boxes && w->UnsavedChanges())
+            Fault("\"Сохранить\" ran, showed no box and left unsaved changes (the model " +
+                  std::string(w->Container()->IsModified() || w->Dictionary()->IsModified() ? "is" : "is not") +
+                  " modified; typed text is pending in:" + PendingFrames() + ")");
         for (const QString& fault : m_boxes->Faults)
             Fault(Utf8(fault));
         m_boxes->Faults.clear();
@@ -1704,6 +1930,11 @@ private:
     void BeginStep()
     {
         m_tookBack = false;
+        m_saveRan = false;
+        m_away = false;
+        m_leavingField = false;
+        m_leaving = false;
+        m_aimedRow = AimedRow();
         m_inputsSeen = m_boxes->Inputs.size();
         m_itemsBefore = w->Container()->ItemCount();
     }
@@ -1782,22 +2013,202 @@ private:
     {
         const bool unsaved = w->UnsavedChanges();
         const bool star = w->windowTitle().endsWith(QStringLiteral(" *"));
-        if (star != unsaved || w->mnuSave->isEnabled() != unsaved) {
-            std::string pending;
-            for (TChildFrame* frame : w->findChildren<TChildFrame*>())
-                if (frame->EditPending())
-                    pending += " " + NameOf(frame);
+        if (star != unsaved || w->mnuSave->isEnabled() != unsaved)
             Fault(std::string("the caption ") + (star ? "shows" : "lacks") + " \" *\" and \"Сохранить\" is " +
                   (w->mnuSave->isEnabled() ? "enabled" : "disabled") + ", but the window " +
                   (unsaved ? "holds" : "holds no") + " unsaved changes (the model " +
                   (w->Container()->IsModified() || w->Dictionary()->IsModified() ? "is" : "is not") +
-                  " modified; typed text is pending in:" + (pending.empty() ? " none" : pending) + ")");
-        }
+                  " modified; typed text is pending in:" + PendingFrames() + ")");
         if (!unsaved)
             for (TBK_dxDBGrid* g : w->findChildren<TBK_dxDBGrid*>())
                 if (g->window() == w.get() && g->TypedRow())
                     Fault("the grid " + NameOf(g) + " holds a typed row, and the window holds no unsaved change");
     }
+
+    // The frames that hold typed text, by name.
+    std::string PendingFrames() const
+    {
+        std::string pending;
+        for (TChildFrame* frame : w->findChildren<TChildFrame*>())
+            if (frame->EditPending())
+                pending += " " + NameOf(frame);
+        return pending.empty() ? " none" : pending;
+    }
+
+    // A click on another row of a grid that showed no box stands on that row.
+    // A text refused and told before keeps the focus where it is, silently.
+    void CheckAimedRow(bool boxes)
+    {
+        const AimedRow aim = std::exchange(m_aimedRow, AimedRow());
+        QWidget* focus = QApplication::focusWidget();
+        if (boxes || !aim.grid || !OnScreen(aim.grid) || !focus ||
+            (focus != aim.grid && !aim.grid->isAncestorOf(focus)))
+            return;
+        TMemTable* table = aim.grid->DataSet();
+        if (!table || !table->Active())
+            return;
+        const int row = table->RowOfBookmark(aim.record);
+        if (row < 0 || table->CurrentRow() == row)
+            return;
+        const auto name = [&](int r) {
+            const std::vector<int> shown = ShownColumns(aim.grid);
+            return r < 0 || shown.empty()
+                       ? std::string("none")
+                       : "'" + Utf8(aim.grid->DisplayText(r, TableColumn(aim.grid, shown.front()))) + "'";
+        };
+        Fault("the click on " + aim.what + " showed no box and left the grid on row " +
+              std::to_string(table->CurrentRow()) + " " + name(table->CurrentRow()) +
+              " of its table, not on the row aimed at, row " + std::to_string(row) + " " + name(row));
+    }
+
+    // The focus in the name or the description of an object.
+    static bool FocusInEditField()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && qobject_cast<TBaseEditFrame*>(FrameOfField(focus));
+    }
+    // The step's gesture goes to a tab or the tree: on the way there every
+    // typed text is applied, and a refusal told already is not told again.
+    void GoingAway() { m_away = true; }
+    // The step's gesture leaves the name or the description for a cell or a
+    // field: the field's own refusal is not told again; the cell's gesture
+    // may tell one of its own.
+    void LeavingField() { m_leavingField = true; }
+
+    // A refusal told once is not told again on the way elsewhere while the
+    // text it refused stays as it was: the step before told it, the user
+    // saw it, and going to a tab, to the tree or out of the name or the
+    // description is no new try of that text.
+    void CheckToldAgain(std::size_t shownBefore)
+    {
+        if ((m_away || m_leavingField) && m_lastTold.holder) {
+            QString now;
+            // Leaving a field, only the refusal of the field's own text counts.
+            if (HeldText(m_lastTold.holder, now) && now == m_lastTold.text &&
+                (m_away || m_lastTold.message.contains(QStringLiteral("Текст \"") + now + QStringLiteral("\""))))
+                for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
+                    if (!m_claimed.count(i) && m_boxes->Shown[i] == m_lastTold.message)
+                        Fault("the refusal of \"" + Utf8(now) + "\" in " + NameOf(m_lastTold.holder) +
+                              ", told at step " + std::to_string(m_lastTold.step) +
+                              ", was told again as the user went elsewhere: " + Utf8(m_lastTold.message.left(200)));
+        }
+        // The text a single box of this step told of, where the focus is after it.
+        if (StepBoxes(shownBefore) == 0)
+            return;
+        m_lastTold = ToldText();
+        QWidget* focus = QApplication::focusWidget();
+        QString text;
+        const bool typed = std::any_of(m_typed.begin(), m_typed.end(), [focus](const Typed& t) {
+            return focus && (t.field == focus || (t.inCell && t.grid && EditorOf(*t.grid) == focus));
+        });
+        if (StepBoxes(shownBefore) == 1 && typed && focus->window() == w.get() && HeldText(focus, text)) {
+            for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
+                if (!m_claimed.count(i))
+                    m_lastTold = {m_boxes->Shown[i], focus, text, m_step};
+        }
+    }
+    // What an editor holds that a refusal is about: a field's text; for a
+    // field of the weapon tables' panel, the texts of all its fields, which
+    // the panel applies together.
+    static bool HeldText(QWidget* editor, QString& text)
+    {
+        auto* table = qobject_cast<TWeaponTableBase*>(FrameOfField(editor));
+        if (!table)
+            return TextOf(editor, text);
+        QStringList texts;
+        for (QLineEdit* field : table->EditPanel()->findChildren<QLineEdit*>())
+            texts << field->text();
+        text = texts.join(QLatin1Char('\n'));
+        return true;
+    }
+    struct ToldText {
+        QString message;
+        QPointer<QWidget> holder;  // the editor the focus came back to
+        QString text;              // what it held
+        int step = 0;
+    };
+    ToldText m_lastTold;
+    bool m_away = false;          // the step's gesture goes to a tab or the tree
+    bool m_leavingField = false;  // or from the name or the description elsewhere
+
+    // ---------------------------------------------------------------- the tree's pause and the boxes
+
+    // The pauses of the window's frames after a key or a click (the name's,
+    // the description's, a grid's search by typed letters, the editor a click
+    // on the current cell opens) are held as the tree's is, and run out at a
+    // step's start: what they do comes at the step it did before, whatever
+    // the machine's speed.
+    std::vector<QTimer*> Pauses() const
+    {
+        static const QStringList names{QStringLiteral("tmName"), QStringLiteral("tmDesc"), QStringLiteral("tmKey"),
+                                       QStringLiteral("tmDelayedEdit")};
+        std::vector<QTimer*> out;
+        for (QTimer* timer : w->findChildren<QTimer*>())
+            if (names.contains(timer->objectName()))
+                out.push_back(timer);
+        return out;
+    }
+    void HoldPauses()
+    {
+        for (QTimer* timer : Pauses())
+            if (timer->interval() != HeldTimerMs)
+                Hold(timer);
+    }
+    // At a step's start the pauses run out, as they do soon after the input
+    // that started them; an aimed run leaves the tree's now and then for a
+    // later step, a box or a dialog, and always for the grid's menu that
+    // comes at once. What a pause does is work of its own: it shows one box
+    // at most, which is not the step's gesture's.
+    void PausesAtStepStart()
+    {
+        HoldPauses();
+        // Running one out may free a frame and the others with it.
+        std::vector<QPointer<QTimer>> due;
+        if (w->tmTreeChange->isActive() &&
+            !(m_aimed && (m_plan == Plan::GridMenu || m_plan == Plan::Menu || m_menuWish || !Aim(70))))
+            due.push_back(w->tmTreeChange);
+        for (QTimer* timer : Pauses())
+            if (timer->isActive())
+                due.push_back(timer);
+        for (QPointer<QTimer> timer : due) {
+            if (!timer || !timer->isActive())
+                continue;
+            const std::string name = timer == w->tmTreeChange ? "the tree's pause" : "the pause " + Utf8(timer->objectName());
+            Log(name + " runs out");
+            const std::size_t shown = m_boxes->Shown.size();
+            RunOut(timer);
+            Idle();
+            for (std::size_t i = shown; i < m_boxes->Shown.size(); ++i)
+                m_claimed.insert(i);
+            if (m_boxes->Shown.size() - shown > 1)
+                Fault(name + " showed " + std::to_string(m_boxes->Shown.size() - shown) + " boxes");
+        }
+    }
+    // A box of an aimed run stays open a few rounds of the events, and the
+    // tree's pause, if due, runs out while it is open: the handler that
+    // showed it is still under way.
+    bool HoldBox(QDialog* box)
+    {
+        if (m_heldBox != box) {
+            m_heldBox = box;
+            m_holdRounds = 0;
+            if (m_aimed) {
+                const AimDraws aim(*this);
+                m_holdRounds = static_cast<int>(Below(4));
+                if (w->tmTreeChange->isActive() && Chance(80)) {
+                    Log("the tree's pause runs out while the box is open");
+                    Settle();
+                    return true;
+                }
+            }
+        }
+        if (m_holdRounds <= 0)
+            return false;
+        --m_holdRounds;
+        return true;
+    }
+    QPointer<QDialog> m_heldBox;
+    int m_holdRounds = 0;
 
     // ---------------------------------------------------------------- typed text
 
@@ -1979,6 +2390,12 @@ private:
         }
         return [] { return std::string(); };
     }
+    // The column of the grid's table a column of the view shows.
+    static int TableColumn(TBK_dxDBGrid* g, int column)
+    {
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model());
+        return proxy ? proxy->mapToSource(g->model()->index(0, column)).column() : column;
+    }
     // The row of the grid's table a cell shows.
     static int TableRow(TBK_dxDBGrid* g, const QModelIndex& cell)
     {
@@ -2100,6 +2517,10 @@ private:
         Log("the end: everything saved, a refused text taken back");
         WatchFrames();
         CloseMenus();
+        Settle();
+        for (QTimer* timer : Pauses())
+            RunOut(timer);
+        Idle();
         for (int round = 0; round < 6; ++round) {
             const std::size_t shown = m_boxes->Shown.size();
             Log("menu \"Файл\" → \"Сохранить\"");
@@ -2267,13 +2688,16 @@ private:
     }
 
     std::mt19937_64 m_rng;
-    std::mt19937_64 m_aside;  // the draws of the dialogs (AsideDraws)
-    bool m_drawAside = false;
+    std::mt19937_64 m_aside;     // the draws of the dialogs (AsideDraws)
+    std::mt19937_64 m_aimDraws;  // the draws of the aims (AimDraws)
+    std::mt19937_64* m_draws = &m_rng;
+    bool m_aimed = false;        // the run is aimed
     std::uint64_t m_seed = 0;
     int m_step = 0;
     int m_steps = 0;
     bool m_dialogs = false;            // the run opens the dialogs
     bool m_tookBack = false;           // the step pressed Escape or an undo button
+    bool m_saveRan = false;            // "Сохранить" ran in the step
     std::vector<std::string> m_faults; // what the checks found in the step
     std::set<std::size_t> m_claimed;   // boxes shown by gestures inside a dialog or an input box's answer
     std::size_t m_inputsSeen = 0;      // input boxes checked
@@ -2298,11 +2722,12 @@ TEST_P(Monkey, KeepsTheProgramAliveAndTheEditsOnDisk)
 INSTANTIATE_TEST_SUITE_P(, Monkey, ::testing::ValuesIn(FixedRuns),
                          [](const ::testing::TestParamInfo<MonkeyRun>& info) {
                              return "Seed" + std::to_string(info.param.seed) +
-                                    (info.param.dialogs ? "WithDialogs" : "");
+                                    (info.param.dialogs ? "WithDialogs" : "") + (info.param.aimed ? "Aimed" : "");
                          });
 
 // A seed of scripts/monkey: VRNK_MONKEY_SEED, with VRNK_MONKEY_STEPS steps,
-// with the dialogs unless VRNK_MONKEY_DIALOGS is 0.
+// with the dialogs unless VRNK_MONKEY_DIALOGS is 0, aimed unless
+// VRNK_MONKEY_AIMED is 0.
 class MonkeySeed : public MonkeyBase {};
 
 TEST_F(MonkeySeed, FromTheEnvironment)
@@ -2312,8 +2737,9 @@ TEST_F(MonkeySeed, FromTheEnvironment)
         GTEST_SKIP() << "VRNK_MONKEY_SEED is not set";
     const char* steps = std::getenv("VRNK_MONKEY_STEPS");
     const char* dialogs = std::getenv("VRNK_MONKEY_DIALOGS");
+    const char* aimed = std::getenv("VRNK_MONKEY_AIMED");
     Run({std::strtoull(seed, nullptr, 10), steps && *steps ? std::atoi(steps) : 300,
-         !dialogs || std::string(dialogs) != "0"});
+         !dialogs || std::string(dialogs) != "0", !aimed || std::string(aimed) != "0"});
 }
 
 }  // namespace
