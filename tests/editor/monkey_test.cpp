@@ -601,7 +601,9 @@ private:
             LeavingField();
         auto* proxy = qobject_cast<QAbstractProxyModel*>(g->model());
         TMemTable* table = g->DataSet();
-        if (!proxy || !table || !table->Active())
+        // With the focus nowhere, the window is not the active one, as a
+        // click under a window manager would make it first.
+        if (!proxy || !table || !table->Active() || !QApplication::focusWidget())
             return;
         const int row = proxy->mapToSource(cell).row();
         if (row < 0 || row == table->CurrentRow())
