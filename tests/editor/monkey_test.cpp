@@ -1696,9 +1696,15 @@ private:
         AnyKey();
     }
 
+    static bool InWeaponPanel(QWidget* widget)
+    {
+        return widget && qobject_cast<TWeaponTableBase*>(FrameOfField(widget));
+    }
     // A typed field left by a key, a click elsewhere, a save or a command.
     bool LeaveField()
     {
+        if (InWeaponPanel(QApplication::focusWidget()) && Aim(40))
+            return TickInTree();
         switch (Weighted({10, 6, 12, 10, 8, 12, 6, 10, 6})) {
         case 0:
             PressKey(Qt::Key_Return);
@@ -1821,6 +1827,10 @@ private:
             return m_field && LeaveField();
         if (!OnScreen(m_grid) || m_grid->RowCount() == 0)
             return false;
+        // The weapon tables' panel holding a text: a mark in the tree, which
+        // rebuilds the table once the text is applied or dropped.
+        if (InWeaponPanel(QApplication::focusWidget()) && Aim(40))
+            return TickInTree();
         if (Aim(30) && LeaveByCommand())
             return true;
         TBK_dxDBGrid* g = m_grid;
