@@ -168,7 +168,8 @@ std::string NameOf(const QWidget* w)
 // by Escape now and then, which must give that answer. A question (more than
 // one button, a confirmation, a "Yes") must offer "No" or "Cancel". The input
 // box is the real one too, filled in and closed by the monkey's driver of
-// dialogs (`Visited`), as are the dialogs of the menus. Any other modal
+// dialogs (`Visited`), as are the dialogs of the menus; it never opens while
+// a frame holds typed text, which its command takes in first. Any other modal
 // window is a dialog the monkey should not have reached: it is noted and
 // closed.
 class MonkeyBoxes : public IDialogAnswerer {
@@ -192,6 +193,13 @@ public:
     // A new section's name, or no answer: the real box, as the program shows it.
     bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value) override
     {
+        // A command that asks takes in what is typed first: refused, it asks nothing.
+        if (Pending) {
+            const std::string pending = Pending();
+            if (pending != " none")
+                Faults.push_back(QStringLiteral("the box \"%1\" asks while typed text is pending in:%2")
+                                     .arg(APrompt, QString::fromStdString(pending)));
+        }
         Shown.push_back(QStringLiteral("[input] ") + APrompt);
         QWidget* before = QApplication::activeWindow();
         TInputQueryForm form(ACaption, APrompt, Value);
@@ -221,6 +229,8 @@ public:
     std::function<bool(QWidget*)> Visited;
     // True while a box is to stay open, the events running under it.
     std::function<bool(QDialog*)> Hold;
+    // The frames that hold typed text, by name; " none" when none does.
+    std::function<std::string()> Pending;
     // The numbers that choose Escape for the answer that changes nothing, kept
     // apart from the run's own.
     std::function<unsigned(unsigned)> Aside;
@@ -358,6 +368,7 @@ protected:
         };
         boxes.Visited = [](QWidget* modal) { return KindOf(modal) != DialogKind::None; };
         boxes.Hold = [this](QDialog* box) { return HoldBox(box); };
+        boxes.Pending = [this] { return PendingFrames(); };
         boxes.Log = [this](const std::string& what) { Log(what); };
         DialogAnswererOverride useBoxes(boxes);
         m_boxes = &boxes;
