@@ -877,7 +877,8 @@ private:
         QApplication::sendEvent(w->ObjectTree->viewport(), &wheel);
         return true;
     }
-    bool TreeMenu()
+    // A right click on one of the tree's object rows; false when there is none.
+    bool RightClickATreeRow()
     {
         std::vector<QModelIndex> rows;
         for (const QModelIndex& r : TreeRows())
@@ -891,6 +892,12 @@ private:
         userInput::ContextMenu(w->ObjectTree, row);
         Idle();
         Settle();
+        return true;
+    }
+    bool TreeMenu()
+    {
+        if (!RightClickATreeRow())
+            return false;
         m_plan = Plan::Menu;
         return true;
     }
@@ -1162,18 +1169,8 @@ private:
     // the item in the next step.
     bool CommandInTree(const std::vector<QAction*>& commands)
     {
-        std::vector<QModelIndex> rows;
-        for (const QModelIndex& r : TreeRows())
-            if (Checkable(r))
-                rows.push_back(r);
-        if (rows.empty())
+        if (!RightClickATreeRow())
             return false;
-        const QModelIndex row = Pick(rows);
-        Log("right click on the tree's row \"" + RowName(row) + "\"");
-        GoingAway();
-        userInput::ContextMenu(w->ObjectTree, row);
-        Idle();
-        Settle();
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return true;
