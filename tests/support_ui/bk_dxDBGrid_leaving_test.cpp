@@ -7,6 +7,7 @@
 #include "platform/memTable.h"
 #include "support/DataSetCursorGuard.h"
 #include "support/ui/bk_dxDBGrid.h"
+#include "support/ui/UserGesture.h"
 
 #include <gtest/gtest.h>
 
@@ -268,3 +269,27 @@ TEST_F(LeavingTest, ATableRefilledWhileTheCurrentCellMovesStopsADebugBuild)
 #endif
 
 }  // namespace
+
+// A refusal told at the first press of a double click (here as the field the
+// press takes the focus from tells one) voids the second press: the box came
+// between the two clicks.
+TEST_F(LeavingTest, ARefusalToldAtTheFirstPressVoidsTheSecondOne)
+{
+    struct TellAtPress : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                NoteRefusalTold();
+            return false;
+        }
+    } tell;
+    int doubleClicks = 0;
+    grid.OnDblClick = [&] { ++doubleClicks; };
+    userInput::DoubleClickCell(&grid, Cell("b", fValue));
+    ASSERT_EQ(doubleClicks, 1);  // no refusal: a double click
+    grid.viewport()->installEventFilter(&tell);
+    userInput::DoubleClickCell(&grid, Cell("c", fValue));
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(Current(), "c");  // the first press did its work
+}
+

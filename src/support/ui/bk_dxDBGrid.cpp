@@ -6,6 +6,7 @@
 #include "support/ui/bkGridDelegate.h"
 #include "support/ui/bkGridProxy.h"
 #include "support/ui/bkGridSelection.h"
+#include "support/ui/UserGesture.h"
 #include "support/ui/bkdbGridConfig.h"
 
 #include <QAbstractButton>
@@ -994,6 +995,9 @@ void TBK_dxDBGrid::mousePressEvent(QMouseEvent* event)
     m_delayedEdit->stop();
     m_afterDoubleClick = false;
     PressOnCell(event, [this](QMouseEvent* e) { QTableView::mousePressEvent(e); });
+    // A refusal told at this press (by the post, or by the field the press
+    // took the focus from) voids the second press of a double click.
+    m_pressTold = GestureToldRefusal();
 }
 
 void TBK_dxDBGrid::mouseMoveEvent(QMouseEvent* event)
@@ -1031,8 +1035,10 @@ void TBK_dxDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
     m_delayedEdit->stop();
     m_afterDoubleClick = true;  // its release is no click on a selected cell
     // The second press of a double click goes where the first one went, and
-    // nowhere when that one led to no move.
-    if (!m_pressAim) {
+    // nowhere when that one led to no move or told the user of a refusal:
+    // the box came between the two, and the second is no double click on
+    // what the user sees now.
+    if (!m_pressAim || m_pressTold) {
         event->accept();
         return;
     }
