@@ -291,5 +291,14 @@ TEST_F(LeavingTest, ARefusalToldAtTheFirstPressVoidsTheSecondOne)
     userInput::DoubleClickCell(&grid, Cell("c", fValue));
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_EQ(Current(), "c");  // the first press did its work
+    grid.viewport()->removeEventFilter(&tell);
+
+    // Told by work the first press left queued (a field's deferred focus-out).
+    const QPoint at = grid.visualRect(Cell("e", fValue)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QMetaObject::invokeMethod(&grid, [] { NoteRefusalTold(); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(doubleClicks, 1);
 }
 

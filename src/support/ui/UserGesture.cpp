@@ -24,6 +24,7 @@ unsigned LastInput = 0;             // the last gesture the user's input began
 // The gestures that told a refusal and may go on: one under way, or the last
 // input's, whose release or next event is still to come.
 std::vector<unsigned> Told;
+unsigned RefusalCount = 0;  // refusals told so far, whatever the gesture
 
 bool OnGuiThread()
 {
@@ -127,8 +128,14 @@ bool GestureToldRefusal()
 
 void NoteRefusalTold()
 {
+    ++RefusalCount;
     if (const unsigned gesture = CurrentGesture(); gesture != 0 && !GestureToldRefusal())
         Told.push_back(gesture);
+}
+
+unsigned RefusalsTold()
+{
+    return RefusalCount;
 }
 
 bool WorkUnderWay()

@@ -38,6 +38,9 @@ unsigned CurrentGesture();
 bool GestureToldRefusal();
 // Notes that the gesture under way told the user of a refusal.
 void NoteRefusalTold();
+// How many refusals were told so far: a change between two moments means
+// the user was told of one in between, by whatever gesture or work.
+unsigned RefusalsTold();
 
 // True while a timer of the program is delivered, rather than the user's
 // input or what it set going.

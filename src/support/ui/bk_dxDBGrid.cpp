@@ -995,9 +995,11 @@ void TBK_dxDBGrid::mousePressEvent(QMouseEvent* event)
     m_delayedEdit->stop();
     m_afterDoubleClick = false;
     PressOnCell(event, [this](QMouseEvent* e) { QTableView::mousePressEvent(e); });
-    // A refusal told at this press (by the post, or by the field the press
-    // took the focus from) voids the second press of a double click.
+    // A refusal told at this press (by its post, or by the field it took the
+    // focus from), or told later by work the press left queued, voids the
+    // second press of a double click.
     m_pressTold = GestureToldRefusal();
+    m_refusalsAtPress = RefusalsTold();
 }
 
 void TBK_dxDBGrid::mouseMoveEvent(QMouseEvent* event)
@@ -1038,7 +1040,7 @@ void TBK_dxDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
     // nowhere when that one led to no move or told the user of a refusal:
     // the box came between the two, and the second is no double click on
     // what the user sees now.
-    if (!m_pressAim || m_pressTold) {
+    if (!m_pressAim || m_pressTold || RefusalsTold() != m_refusalsAtPress) {
         event->accept();
         return;
     }

@@ -290,7 +290,8 @@ private:
     bool m_typedRow = false;  // TypedRow as last told
     int m_currentChange = 0;  // Qt's changes of the current cell under way
     int m_lastColumn = -1;    // the column of the last current cell
-    bool m_pressTold = false; // the last press told the user of a refusal
+    bool m_pressTold = false;        // the last press told the user of a refusal
+    unsigned m_refusalsAtPress = 0;  // refusals told when the last press was done
     // Where the rest of a press's gesture (moves, release, double click)
     // goes: as far off as the post moved the pressed row; nowhere when the
     // press led to no move.
