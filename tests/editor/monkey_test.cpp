@@ -1007,17 +1007,7 @@ private:
         std::vector<QAction*> items = {w->mnuSave, w->mnuReload, w->mnuMaster, w->mnuVeteran, w->mnuVarnock,
                                        w->mnuNovice};
         QAction* item = Pick(items);
-        QMenu* menu = item == w->mnuSave || item == w->mnuReload ? w->mnuFile : w->mnuLevel;
-        if (!item->isEnabled())
-            return false;
-        Log("menu \"" + Utf8(menu->title()) + "\" → \"" + Utf8(item->text()) + "\"");
-        QMenuBar* bar = w->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        if (!menu->isVisible())
-            return true;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        w->activateWindow();
-        return true;
+        return MenuBarItem(item == w->mnuSave || item == w->mnuReload ? w->mnuFile : w->mnuLevel, item);
     }
 
     // Text every field and cell refuses.
