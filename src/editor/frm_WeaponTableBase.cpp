@@ -342,10 +342,11 @@ void TWeaponTableBase::ItemChanged(TVRNKItemBase* Section)
         return;
     }
     // A typed row is posted on the way; refused, it keeps the user and the old rows.
+    const TRefusalFocus refusalFocus;
     if (!Reload()) {
         m_rebuildOwed = true;
         if (gridData->TypedRow())
-            gridData->setFocus();
+            refusalFocus.ReturnTo(gridData);
     }
 }
 
@@ -724,6 +725,7 @@ TApplyResult TWeaponTableBase::ApplyCellEditor()
 {
     if (!PanelPending())
         return m_panelEdit.Tell(TApplyResult::Nothing(), PanelTyped());
+    const TRefusalFocus refusalFocus;
     // Every changed field is checked before any is written: the panel is
     // written whole or not at all.
     std::vector<std::optional<std::string>> values(m_panelFields.size());
@@ -734,7 +736,7 @@ TApplyResult TWeaponTableBase::ApplyCellEditor()
             continue;
         TTypedText typed = CheckTypedValue(f.Name(), f.Target, text);
         if (typed.Problem) {
-            f.Edit->setFocus();
+            refusalFocus.ReturnTo(f.Edit);
             return m_panelEdit.Tell(TApplyResult::Refusal(*typed.Problem), PanelTyped());
         }
         values[i] = std::move(typed.Bytes);
@@ -761,7 +763,7 @@ TApplyResult TWeaponTableBase::ApplyCellEditor()
     if (written)
         Modified();
     if (refusal) {
-        refused->setFocus();
+        refusalFocus.ReturnTo(refused);
         return m_panelEdit.Tell(TApplyResult::Refusal(*refusal), PanelTyped());
     }
     PendingMayHaveChanged();

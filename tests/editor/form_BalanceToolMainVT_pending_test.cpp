@@ -397,6 +397,35 @@ TEST_F(OutfitPanel, ATreeMarkDoesNotTellThePanelsRefusalAgain)
     EXPECT_TRUE(rows.contains(QStringLiteral("wpn_ak74_short / ammo_5.45x39_fmj"))) << rows.join(", ").toStdString();
 }
 
+// A double click on another row while both the grid's row and the panel hold
+// refused text: the first press tells the row's refusal and the user stays
+// in that row; the panel's refusal, held back for a gesture of its own, does
+// not take the user away, so the second press tells nothing either.
+TEST_F(OutfitPanel, ARefusalHeldBackForAnotherLeavesTheUserAtTheOneTold)
+{
+    const char* row = "wpn_ak74 / ammo_5.45x39_fmj";
+    OpenPanel(*table, TableCell(*table, row, "varnock_outfit_heavy"));
+    ASSERT_EQ(QApplication::focusWidget(), table->edtBN);
+    TModalBoxes boxes;
+    userInput::Type(QStringLiteral("0.7"));
+    userInput::ClickCell(table->gridData, TableCell(*table, row, "hit_power"));
+    userInput::Type(QStringLiteral("7") + Unmappable);
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    ASSERT_TRUE(boxes.Shown[0].startsWith(QStringLiteral("Броня не записана"))) << boxes.Shown[0].toStdString();
+    ASSERT_TRUE(table->gridData->TypedRow());
+    ASSERT_EQ(QApplication::focusWidget(), table->edtBN);
+
+    userInput::DoubleClickCell(table->gridData, TableCell(*table, "wpn_ak74 / ammo_5.45x39_ap", "hit_power"));
+    Idle();
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_TRUE(boxes.Shown[1].contains(Unmappable)) << boxes.Shown[1].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), table->gridData);
+    EXPECT_EQ(table->edtBN->text(), QStringLiteral("0.7"));
+    EXPECT_TRUE(table->gridData->TypedRow());
+    ExpectCaption(true, "both pending");
+}
+
 // ---------------------------------------------------------------- the focused object's frame
 
 class ObjectFramePending : public MainWindowPending {
@@ -974,8 +1003,9 @@ TEST_P(AskingCommandPending, PostsWhatIsTypedBeforeItAsks)
     case Typed::ToldRefusal:
     case Typed::Refused:
         ASSERT_EQ(asked.size(), typed == Typed::Refused ? 1u : 0u);
-        if (!asked.empty())
+        if (!asked.empty()) {
             EXPECT_TRUE(IsRefusal(asked[0]));
+        }
         EXPECT_EQ(SectionCost(), cost);
         EXPECT_EQ(w->Container()->ItemCount(), sections);
         EXPECT_TRUE(w->isVisible());

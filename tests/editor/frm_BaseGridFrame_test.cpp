@@ -266,8 +266,9 @@ TEST_F(GridFrame, AKeyAfterAHeaderClickGoesToNoHiddenCell)
     ASSERT_TRUE(grid().isColumnHidden(F::fPKey));
     for (const int column : {+F::fParamValue, +F::fParamName}) {
         userInput::ClickHeader(grid().horizontalHeader(), column);
-        if (grid().currentIndex().isValid())
+        if (grid().currentIndex().isValid()) {
             EXPECT_FALSE(grid().isColumnHidden(grid().FocusedColumn())) << column;
+        }
         userInput::Type("7");
         ASSERT_TRUE(grid().currentIndex().isValid());
         EXPECT_FALSE(grid().isColumnHidden(grid().FocusedColumn())) << column;

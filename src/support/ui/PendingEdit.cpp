@@ -3,6 +3,8 @@
 #include "support/ui/UserGesture.h"
 #include "support/ui/dlg_message.h"
 
+#include <QWidget>
+
 namespace {
 int OnTheWayDepth = 0;
 }  // namespace
@@ -20,6 +22,17 @@ TApplyOnTheWay::~TApplyOnTheWay()
 bool TApplyOnTheWay::Active()
 {
     return OnTheWayDepth > 0;
+}
+
+TRefusalFocus::TRefusalFocus()
+    : m_anotherTold(GestureToldRefusal())
+{
+}
+
+void TRefusalFocus::ReturnTo(QWidget* editor) const
+{
+    if (!m_anotherTold)
+        editor->setFocus();
 }
 
 void TPendingEdit::SetShown(const QString& text)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QWidget;
+
 // What an apply of typed text did.
 struct TApplyResult {
     enum TKind { NothingToDo, Applied, Refused };
@@ -30,6 +32,19 @@ public:
     TApplyOnTheWay(const TApplyOnTheWay&) = delete;
     TApplyOnTheWay& operator=(const TApplyOnTheWay&) = delete;
     static bool Active();
+};
+
+// Where the user goes when an apply's text is refused: back to the editor
+// that holds it, unless the gesture under way told another refusal before the
+// apply began. Then the user stays at the text told, and this one waits in
+// its editor, untold, for a gesture of its own.
+class TRefusalFocus {
+public:
+    TRefusalFocus();
+    void ReturnTo(QWidget* editor) const;
+
+private:
+    bool m_anotherTold;
 };
 
 // One editor's text between the model and the user. A grid keeps its typed

@@ -703,6 +703,7 @@ bool TBK_dxDBGrid::PostTypedRowOnTheWay()
     if (!m_dataSet || !m_dataSet->Active())
         return true;
     // A command can come while the cell's editor still holds the text.
+    const TRefusalFocus refusalFocus;
     if (m_editor)
         commitData(m_editor);
     {
@@ -710,7 +711,7 @@ bool TBK_dxDBGrid::PostTypedRowOnTheWay()
         if (m_dataSet->CheckBrowseMode())
             return true;
     }
-    setFocus();
+    refusalFocus.ReturnTo(this);
     return false;
 }
 
