@@ -203,6 +203,7 @@ public:
         Shown.push_back(QStringLiteral("[input] ") + APrompt);
         QWidget* before = QApplication::activeWindow();
         TInputQueryForm form(ACaption, APrompt, Value);
+        const TUnderWay underWay(m_inExec, &form);
         const bool ok = form.exec() == mrOk;
         Inputs.push_back({Shown.size(), ok, form.Edit()->text()});
         if (before) {
@@ -220,6 +221,14 @@ public:
         bool ok;
         QString text;
     };
+
+    // True from a box's closing until the code that showed it goes on: a box
+    // closed goes on running its own loop for the events already due, and a
+    // hand's next input comes once that loop is left.
+    bool Closing() const
+    {
+        return std::any_of(m_inExec.begin(), m_inExec.end(), [](const QPointer<QDialog>& f) { return f && !f->isVisible(); });
+    }
 
     std::vector<QString> Shown;      // every box, in the order they opened
     std::vector<QString> Unexpected; // modal windows that were no box of ours
@@ -252,6 +261,7 @@ private:
         auto form = CreateMessageDialog(Msg, Caption, QString(), DlgType, {}, Buttons, 0, 0);
         form->HelpContext = HelpCtx;
         m_answers.push_back({form.get(), answer, escape});
+        const TUnderWay underWay(m_inExec, form.get());
         const int result = form->exec();
         const bool escaped = m_answers.back().escaped;
         m_answers.pop_back();
@@ -337,7 +347,17 @@ private:
         return message ? message->text() : form->windowTitle();
     }
 
+    // A box's exec under way.
+    struct TUnderWay {
+        TUnderWay(std::vector<QPointer<QDialog>>& inExec, QDialog* form) : m_inExec(inExec) { m_inExec.push_back(form); }
+        ~TUnderWay() { m_inExec.pop_back(); }
+        TUnderWay(const TUnderWay&) = delete;
+        TUnderWay& operator=(const TUnderWay&) = delete;
+        std::vector<QPointer<QDialog>>& m_inExec;
+    };
+
     std::function<unsigned(unsigned)> m_choose;
+    std::vector<QPointer<QDialog>> m_inExec;
     QTimer m_closer;
     struct Answer {
         QDialog* form;
@@ -1215,7 +1235,8 @@ private:
     void DriveDialog()
     {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (m_driving || !m_boxes || !dialog || KindOf(dialog) == DialogKind::None || !dialog->isVisible())
+        if (m_driving || !m_boxes || !dialog || KindOf(dialog) == DialogKind::None || !dialog->isVisible() ||
+            m_boxes->Closing())
             return;
         m_driving = true;
         if (m_visit.dialog != dialog)
