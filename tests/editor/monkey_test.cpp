@@ -2106,6 +2106,23 @@ private:
     // may tell one of its own.
     void LeavingField() { m_leavingField = true; }
 
+    // A grid's typed row of the window, or its open editor, holds the text:
+    // the same refusal may be that row's own, which a cell's gesture tells.
+    bool ATypedRowHolds(const QString& text) const
+    {
+        for (TBK_dxDBGrid* g : w->findChildren<TBK_dxDBGrid*>()) {
+            TMemTable* table = g->DataSet();
+            if (g->window() != w.get() || !table || !(g->Editing() || g->TypedRow()))
+                continue;
+            if (const QLineEdit* editor = EditorOf(*g); editor && editor->text() == text)
+                return true;
+            for (int f = 0; f < table->FieldCount(); ++f)
+                if (table->Field(f).AsString() == text)
+                    return true;
+        }
+        return false;
+    }
+
     // A refusal told once is not told again on the way elsewhere while the
     // text it refused stays as it was: the step before told it, the user
     // saw it, and going to a tab, to the tree or out of the name or the
@@ -2116,7 +2133,8 @@ private:
             QString now;
             // Leaving a field, only the refusal of the field's own text counts.
             if (HeldText(m_lastTold.holder, now) && now == m_lastTold.text &&
-                (m_away || m_lastTold.message.contains(QStringLiteral("Текст \"") + now + QStringLiteral("\""))))
+                (m_away || (m_lastTold.message.contains(QStringLiteral("Текст \"") + now + QStringLiteral("\"")) &&
+                            !ATypedRowHolds(now))))
                 for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
                     if (!m_claimed.count(i) && m_boxes->Shown[i] == m_lastTold.message)
                         Fault("the refusal of \"" + Utf8(now) + "\" in " + NameOf(m_lastTold.holder) +
