@@ -277,10 +277,16 @@ QString TBaseEditFrame::DictText(const std::string& id) const
     return m_dictionary ? Text(m_dictionary->GetText(id)) : Text(id);
 }
 
-void TBaseEditFrame::FillHeader()
+void TBaseEditFrame::FillHeader(bool keepTyped)
 {
     if (!m_item)
         return;
+    // Refilled for a change of the parameters, the name and the description
+    // keep what is typed there and not applied yet, and a refusal told for it.
+    const QString typedName = edtName->text();
+    const QString typedDesc = memDesc->toPlainText();
+    const bool nameTyped = keepTyped && !edtName->isReadOnly() && m_name.Pending(typedName);
+    const bool descTyped = keepTyped && !memDesc->isReadOnly() && m_desc.Pending(typedDesc);
     m_filling = true;
 
     std::unique_ptr<TBitmap> icon = m_container ? m_container->GetItemIcon(m_item) : nullptr;
@@ -296,8 +302,14 @@ void TBaseEditFrame::FillHeader()
     }
 
     const std::string nameId = m_item->GetValue("inv_name");
-    edtName->setText(DictText(nameId));
+    const QString name = DictText(nameId);
     edtName->setReadOnly(!(m_item->HasValue("inv_name") && !nameId.empty()));
+    if (!nameTyped || edtName->isReadOnly()) {
+        edtName->setText(name);
+        m_name.SetShown(edtName->text());
+    } else if (name != m_name.Shown()) {
+        m_name.SetShown(name);
+    }
     btnUndoName->setEnabled(!edtName->isReadOnly() && m_dictionary && m_dictionary->Exists(nameId));
 
     pnlSection->setText(m_item->GetKind() == kindTrade ? FileTitle(m_item->FileName) : Text(m_item->Name()));
@@ -327,13 +339,17 @@ void TBaseEditFrame::FillHeader()
 
     for (QLineEdit* field : {edtName, edtParent})
         KeepTextWhole(field);
-    m_name.SetShown(edtName->text());
 
     const std::string descId = m_item->GetValue("description");
-    memDesc->setPlainText(m_dictionary ? FromTableText(m_dictionary->GetText(descId)) : Text(descId));
+    const QString desc = m_dictionary ? FromTableText(m_dictionary->GetText(descId)) : Text(descId);
     memDesc->setReadOnly(!(m_item->HasValue("description") && !descId.empty()));
+    if (!descTyped || memDesc->isReadOnly()) {
+        memDesc->setPlainText(desc);
+        m_desc.SetShown(memDesc->toPlainText());
+    } else if (desc != m_desc.Shown()) {
+        m_desc.SetShown(desc);
+    }
     btnUndoDesc->setEnabled(!memDesc->isReadOnly() && m_dictionary && m_dictionary->Exists(descId));
-    m_desc.SetShown(memDesc->toPlainText());
     m_filling = false;
     PendingMayHaveChanged();
 }
@@ -455,7 +471,7 @@ void TBaseEditFrame::MainGridModified()
 {
     m_subTabsStale = true;
     Modified(frm_P);
-    FillHeader();
+    FillHeader(true);
 }
 
 void TBaseEditFrame::SubGridModified(TChildFrame* sender)

@@ -78,7 +78,7 @@ public:
     TBaseGridFrame* frm_P;
 
     // --- operations ---
-    void FillHeader();
+    void FillHeader(bool keepTyped = false);
     // The one way a typed name or description goes into the string table,
     // whatever asks for it (the timer, Enter, leaving the field, the undo
     // button, SaveData); a refusal is told.

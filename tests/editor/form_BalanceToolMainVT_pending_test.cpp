@@ -573,6 +573,41 @@ TEST_F(ObjectFramePending, ARefusedNameOrDescriptionIsToldInOneBox)
     EXPECT_FALSE(w->Dictionary()->IsModified());
 }
 
+// A parameter written while the name or the description holds a refused
+// text refills the object's header: the text stays where it was typed,
+// still pending, and its refusal is not told again.
+TEST_F(ObjectFramePending, AParameterWrittenKeepsARefusedNameOrDescription)
+{
+    for (const bool description : {false, true}) {
+        SCOPED_TRACE(description ? "description" : "name");
+        TModalBoxes boxes;
+        QWidget* field = description ? Edit().memDesc->viewport() : static_cast<QWidget*>(Edit().edtName);
+        const Qt::KeyboardModifiers whole = description ? Qt::ControlModifier : Qt::NoModifier;
+        const auto text = [&] { return description ? Edit().memDesc->toPlainText() : Edit().edtName->text(); };
+        QTest::mouseClick(field, Qt::LeftButton);
+        userInput::Press(Qt::Key_End, whole);
+        userInput::Press(Qt::Key_Home, whole | Qt::ShiftModifier);
+        userInput::Type(QStringLiteral("Имя") + Unmappable);
+        const std::string cost = description ? "778" : "777";
+        TypeValue(QStringLiteral("cost"), QString::fromStdString(cost));
+        Idle();
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_TRUE(boxes.Shown[0].contains(Unmappable)) << boxes.Shown[0].toStdString();
+
+        userInput::ClickCell(&Grid(), ValueCell(QStringLiteral("inv_weight")));
+        Idle();
+        EXPECT_EQ(Cost(), cost);
+        EXPECT_EQ(text(), QStringLiteral("Имя") + Unmappable);
+        EXPECT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_FALSE(w->Dictionary()->IsModified());
+        ExpectCaption(true, "a parameter written");
+
+        QTest::mouseClick(field, Qt::LeftButton);
+        userInput::Press(Qt::Key_Escape);
+        Idle();
+    }
+}
+
 // A refused name or description is told once for the click that leaves it,
 // though the same click also moves the tree's focus or the page; the object
 // stays and the text waits in its field.
