@@ -2151,8 +2151,13 @@ private:
             return focus && (t.field == focus || (t.inCell && t.grid && EditorOf(*t.grid) == focus));
         });
         if (StepBoxes(shownBefore) == 1 && typed && focus->window() == w.get() && HeldText(focus, text)) {
+            // The name's and the description's refusals name their text; a
+            // box that does not came from elsewhere (a row the save posted),
+            // though the focus is back in the field.
+            const bool field = qobject_cast<TBaseEditFrame*>(FrameOfField(focus));
             for (std::size_t i = shownBefore; i < m_boxes->Shown.size(); ++i)
-                if (!m_claimed.count(i))
+                if (!m_claimed.count(i) &&
+                    (!field || m_boxes->Shown[i].contains(QStringLiteral("Текст \"") + text + QStringLiteral("\""))))
                     m_lastTold = {m_boxes->Shown[i], focus, text, m_step};
         }
     }
