@@ -2141,6 +2141,10 @@ private:
                               ", told at step " + std::to_string(m_lastTold.step) +
                               ", was told again as the user went elsewhere: " + Utf8(m_lastTold.message.left(200)));
         }
+        // A refusal is remembered while its text stays as it was: text that
+        // changed and came back since is a new try, told anew.
+        if (QString now; m_lastTold.holder && (!HeldText(m_lastTold.holder, now) || now != m_lastTold.text))
+            m_lastTold = ToldText();
         // The text a single box of this step told of, where the focus is after it.
         if (StepBoxes(shownBefore) == 0)
             return;
