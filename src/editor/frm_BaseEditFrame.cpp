@@ -307,8 +307,8 @@ void TBaseEditFrame::FillHeader(bool keepTyped)
     if (!nameTyped || edtName->isReadOnly()) {
         edtName->setText(name);
         m_name.SetShown(edtName->text());
-    } else if (name != m_name.Shown()) {
-        m_name.SetShown(name);
+    } else {
+        m_name.Rebase(name);
     }
     btnUndoName->setEnabled(!edtName->isReadOnly() && m_dictionary && m_dictionary->Exists(nameId));
 
@@ -346,8 +346,8 @@ void TBaseEditFrame::FillHeader(bool keepTyped)
     if (!descTyped || memDesc->isReadOnly()) {
         memDesc->setPlainText(desc);
         m_desc.SetShown(memDesc->toPlainText());
-    } else if (desc != m_desc.Shown()) {
-        m_desc.SetShown(desc);
+    } else {
+        m_desc.Rebase(desc);
     }
     btnUndoDesc->setEnabled(!memDesc->isReadOnly() && m_dictionary && m_dictionary->Exists(descId));
     m_filling = false;

@@ -54,6 +54,9 @@ public:
     // The text as the model holds it, now in the editor: once filled, and once applied.
     void SetShown(const QString& text);
     const QString& Shown() const { return m_shown; }
+    // The model's text changed under typed text that stays in the editor:
+    // a refusal told for that text still stands.
+    void Rebase(const QString& text) { m_shown = text; }
     // Typed text the model does not hold.
     bool Pending(const QString& typed) const { return typed != m_shown; }
     // Tells the user why `typed` was refused, in one box, unless that very
