@@ -1162,14 +1162,23 @@ private:
     {
         if (!item->isEnabled() || !item->isVisible())
             return false;
+        ClickMenuBarItem(menu, item);
+        return true;
+    }
+    // `menu` opened on the menu bar and `item` clicked, as the user does. A
+    // field left for the menu may tell a refusal on the way: the box shuts
+    // the menu, and the item is not reached.
+    void ClickMenuBarItem(QMenu* menu, QAction* item)
+    {
         Log("menu \"" + Utf8(menu->title()) + "\" → \"" + Utf8(item->text()) + "\"");
         QMenuBar* bar = w->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        if (!menu->isVisible())
-            return true;
+        if (!menu->isVisible()) {
+            Log("the menu did not open");
+            return;
+        }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         w->activateWindow();
-        return true;
     }
     // "Клонировать" or "Наследовать" from the menu of a tree's row, which
     // asks for the new section's name: the right click now, the item in the
@@ -2581,8 +2590,7 @@ private:
         Idle();
         for (int round = 0; round < 6; ++round) {
             const std::size_t shown = m_boxes->Shown.size();
-            Log("menu \"Файл\" → \"Сохранить\"");
-            ClickFileMenu(*w, w->mnuSave);
+            ClickMenuBarItem(w->mnuFile, w->mnuSave);
             Idle();
             for (std::size_t i = shown; i < m_boxes->Shown.size(); ++i)
                 Log("a box: " + Utf8(m_boxes->Shown[i].left(200)));
