@@ -34,8 +34,9 @@ monkey_steps_of() {
 #   monkey_program  the tests_editor binary
 #   monkey_logs     the folder each seed's log goes to (seed-N.log)
 #   monkey_steps, monkey_dialogs, monkey_aimed, monkey_jobs, monkey_limit
-#                   as VRNK_MONKEY_STEPS, _DIALOGS, _AIMED, _JOBS, and the
-#                   seconds one seed may take before it counts as hung
+#                   as VRNK_MONKEY_STEPS, _DIALOGS, _AIMED (0, 1 or mixed),
+#                   _JOBS, and the seconds one seed may take before it counts
+#                   as hung
 # and may define monkey_counts SEED RC: false when a failing seed is to be
 # passed over (its log is kept as seed-N.passed.log) and the search goes on.
 # monkey_search SECONDS then sets monkey_found (the failing seed, empty when
@@ -44,11 +45,30 @@ monkey_steps_of() {
 
 declare -A monkey_seed_of=()
 
+# Ends the script with a message and status 2 unless $1 is an aim: 0, 1 or mixed.
+monkey_check_aim() {
+  [[ $1 =~ ^(0|1|mixed)$ ]] && return 0
+  echo "scripts/monkey: VRNK_MONKEY_AIMED is not 0, 1 or mixed: '$1'" >&2
+  exit 2
+}
+
+# Whether seed $1 runs aimed (1) or not (0). Mixed runs every third seed
+# unaimed: the aims spend their steps where faults lived, and the plain walk
+# reaches states they pass by (a typed row beside a refused panel, then a
+# tick), so a run takes both.
+monkey_aim_of() {
+  if [ "$monkey_aimed" = mixed ]; then
+    echo $(($1 % 3 == 0 ? 0 : 1))
+  else
+    echo "$monkey_aimed"
+  fi
+}
+
 # One seed of $1 (a program) into the log $3. The shell that runs it becomes
 # `timeout`, which passes a stop on to the program: run it with & or in ( ).
 monkey_exec_seed() {
   VRNK_MONKEY_SEED=$2 VRNK_MONKEY_STEPS=$monkey_steps VRNK_MONKEY_DIALOGS=$monkey_dialogs \
-    VRNK_MONKEY_AIMED=$monkey_aimed exec timeout -k 10 "$monkey_limit" \
+    VRNK_MONKEY_AIMED=$(monkey_aim_of "$2") exec timeout -k 10 "$monkey_limit" \
     "$1" --gtest_filter=MonkeySeed.FromTheEnvironment >"$3" 2>&1
 }
 

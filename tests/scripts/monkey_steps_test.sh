@@ -2,6 +2,7 @@
 # scripts/monkey reads a seed's steps from its log as a number, whatever bytes
 # the log holds: a box's text cut inside a character, a file's own
 # Windows-1251. Run under a UTF-8 locale, where sed's "." matches neither.
+# It also gives each seed the aim it is run and reported with.
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -37,5 +38,25 @@ for bad in "" "135x" $'135\xd0' "-1" "1e3" "99999999999"; do
   expect "$(printf '%q' "$bad") as a number" "2:" monkey_number "a value" "$bad"
 done
 expect "400 as a number" "0:" monkey_number "a value" 400
+
+# the run's aim, a seed, the seed's aim (status:aim)
+cases=(
+  "mixed 3 0:0"
+  "mixed 4 0:1"
+  "mixed 5 0:1"
+  "mixed 281474976710655 0:0"
+  "1 3 0:1"
+  "0 4 0:0"
+)
+for c in "${cases[@]}"; do
+  read -r monkey_aimed seed want <<<"$c"
+  expect "aim of seed $seed in a run aimed $monkey_aimed" "$want" monkey_aim_of "$seed"
+done
+for aim in 0 1 mixed; do
+  expect "$aim as an aim" "0:" monkey_check_aim "$aim"
+done
+for bad in "" "2" "yes" "mixed1"; do
+  expect "$(printf '%q' "$bad") as an aim" "2:" monkey_check_aim "$bad"
+done
 
 ((failures == 0))
