@@ -332,7 +332,12 @@ TValueWrite SetBoneArmor(TVRNKItemBase* profile, std::string_view mask, const st
     for (const auto& [section, key] : keys) {
         const std::string v = section->GetValue(key);
         const size_t comma = v.find(',');
-        section->SetValue(key, comma == std::string::npos ? text : v.substr(0, comma + 1) + " " + text);
+        if (comma == std::string::npos) {
+            section->SetValue(key, text);
+            continue;
+        }
+        // No blank after the comma when nothing follows it: the file would not give it back.
+        section->SetValue(key, v.substr(0, comma + 1) + (text.empty() ? "" : " " + text));
     }
     return TValueWrite::Written;
 }

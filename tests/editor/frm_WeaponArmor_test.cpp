@@ -587,6 +587,26 @@ TEST_F(ArmorEdit, PanelArmourWritesEveryMatchingKeyOwnOrOfADirectParent)
     EXPECT_FALSE(f.game.Item("prof_a")->IsValueModified("hit_fraction"));
 }
 
+// A blank typed as the armour leaves the key's first value and its comma,
+// and the model holds what the saved file gives back.
+TEST_F(ArmorEdit, PanelArmourTypedBlankIsHeldAsTheFileGivesItBack)
+{
+    f.game.container.FindItem("prof_a")->SetValue("bip01_l_hand", "0.5, 0.3");
+    f.frame.cbxBodyPart->setCurrentIndex(7);  // "bip01*hand"
+    f.Activate();
+    f.Focus("wpn_b / ammo_b", "prof_a");
+    f.frame.ShowCellEditor();
+    ASSERT_EQ(QApplication::focusWidget(), f.frame.edtBN);
+    userInput::Retype(QStringLiteral(" "));
+    userInput::Press(Qt::Key_Return);
+    EXPECT_EQ(f.game.Item("prof_a")->GetValue("bip01_l_hand"), "0.5,");
+    f.game.container.Save();
+    TVrnkContainer again;
+    again.LoadGameFolder(f.game.dir.Path());
+    ASSERT_NE(again.FindItem("prof_a"), nullptr);
+    EXPECT_EQ(again.FindItem("prof_a")->GetValue("bip01_l_hand"), f.game.Item("prof_a")->GetValue("bip01_l_hand"));
+}
+
 TEST(WeaponArmorBones, InheritedArmourIsWrittenInTheDirectParentOnly)
 {
     ArmorFixture f;

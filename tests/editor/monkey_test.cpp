@@ -133,6 +133,7 @@ const MonkeyRun FixedRuns[] = {
     {36, 250, true},
     {14709043174593, 200, true, true},
     {106507414323327, 200, true, true},
+    {209671988937882, 400, true, false},
 };
 
 void PrintTo(const MonkeyRun& run, std::ostream* os)
