@@ -133,6 +133,7 @@ const MonkeyRun FixedRuns[] = {
     {36, 250, true},
     {14709043174593, 200, true, true},
     {106507414323327, 200, true, true},
+    {271184685587165, 370, true, true},
     {209671988937882, 400, true, false},
 };
 
@@ -1978,6 +1979,7 @@ private:
         m_aimedRow = AimedRow();
         m_inputsSeen = m_boxes->Inputs.size();
         m_itemsBefore = w->Container()->ItemCount();
+        m_modelSeen = ModelText();
     }
 
     // The boxes of the step that no gesture inside a dialog, nor the answer
@@ -2300,6 +2302,7 @@ private:
         std::vector<Cell> cells;      // a grid's typed cells; a field's one
         std::function<std::string()> model;  // what the model holds where the text goes
         std::string was;                     // that, before the typing
+        int sameWrites = 0;                  // its frame's writes that changed nothing, before the typing
     };
     std::vector<Typed> m_typed;
     QPointer<QWidget> m_typingFocus;
@@ -2440,6 +2443,7 @@ private:
         t.cells.push_back({-1, m_typingText, held});
         t.model = [this] { return ModelText(); };
         t.was = m_typingModel;
+        t.sameWrites = SameWrites(frame);
         m_typed.push_back(std::move(t));
     }
     // Where the text typed into a cell goes: the window's model, or the
@@ -2516,7 +2520,11 @@ private:
             std::string texts;
             for (const Typed::Cell& c : t.cells)
                 texts += (texts.empty() ? "\"" : ", \"") + Utf8(c.held) + "\"";
-            if (!told && !tookBack && !same && t.model() == t.was)
+            // A field may show other than its value holds (a damage scale
+            // that is no number shows the one the table computes with): a
+            // text typed to the value held is written, and the model stays.
+            const bool writtenAsHeld = t.frame && SameWrites(t.frame) != t.sameWrites;
+            if (!told && !tookBack && !same && !writtenAsHeld && t.model() == t.was)
                 Fault("the text " + texts + " typed at step " + std::to_string(t.step) + " into " + t.where +
                       " is gone: the model does not hold it, no box told of it, and no editor holds it");
             it = m_typed.erase(it);
@@ -2532,8 +2540,17 @@ private:
             if (!m_watched.insert(frame).second)
                 return;
             using Frame = std::remove_pointer_t<decltype(frame)>;
-            QObject::connect(frame, &Frame::OnModified, &m_watcher, [this] { NoteEditedFiles(); });
-            QObject::connect(frame, &QObject::destroyed, &m_watcher, [this](QObject* gone) { m_watched.erase(gone); });
+            QObject::connect(frame, &Frame::OnModified, &m_watcher, [this, frame] {
+                std::string model = ModelText();
+                if (model == m_modelSeen)
+                    ++m_sameWrites[frame];
+                m_modelSeen = std::move(model);
+                NoteEditedFiles();
+            });
+            QObject::connect(frame, &QObject::destroyed, &m_watcher, [this](QObject* gone) {
+                m_watched.erase(gone);
+                m_sameWrites.erase(gone);
+            });
         };
         for (TBaseEditFrame* frame : w->findChildren<TBaseEditFrame*>())
             watch(frame);
@@ -2570,6 +2587,12 @@ private:
             if (!keys.count(key))
                 m_deletedSections.insert(key);
         m_sections = std::move(keys);
+    }
+    // The writes a frame told of so far that left the model as it was.
+    int SameWrites(const QObject* frame) const
+    {
+        const auto it = m_sameWrites.find(frame);
+        return it == m_sameWrites.end() ? 0 : it->second;
     }
     static std::string Canonical(const std::string& path) { return fs::weakly_canonical(path).string(); }
     std::string Root() const { return game.toStdString(); }
@@ -2775,6 +2798,8 @@ private:
     std::set<std::string> m_edited;
     std::set<std::string> m_sections;         // the model's sections after the last step
     std::set<QObject*> m_watched;             // the frames WatchFrames connected to
+    std::map<const QObject*, int> m_sameWrites;  // the writes each of them told of that changed nothing
+    std::string m_modelSeen;                     // the model at the step's start or its last write
     QObject m_watcher;                        // the receiver of their notices, gone before the window
     std::set<std::string> m_deletedSections;  // deleted by a step
 };
